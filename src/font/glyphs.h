@@ -1,0 +1,56 @@
+// Glyph records and the three glyph sets, filled once at start by LoadArabFont.
+//
+// A glyph is a cell of 16 rows; each column is one 16-bit word, bit j = row j, and column 0 is
+// the glyph's rightmost column.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace sulam {
+
+inline constexpr int LetterGlyphColumns = 12;
+inline constexpr int MarkGlyphColumns = 7;
+inline constexpr int SignGlyphColumns = 17;
+inline constexpr int GlyphRows = 16;
+
+inline constexpr int LetterGlyphCount = 91;
+inline constexpr int MarkGlyphCount = 17;
+inline constexpr int SignGlyphCount = 40;
+
+inline constexpr std::uint8_t NoGlyph = 255;
+
+// Mark glyphs beyond those of the mark codes (glyph = mark code - 1).
+inline constexpr std::uint8_t ShaddaMarkGlyph = 15;
+inline constexpr std::uint8_t TildeMarkGlyph = 16;
+
+struct TLetterGlyph {
+  std::uint8_t Width = 0;   // columns, at most 12
+  std::uint8_t Anchor = 0;  // 1-based header position of the first "M", 0 if none
+  std::uint8_t Top = 0;     // row marked "T", 0 if none
+  std::uint8_t Bottom = 0;  // 16 minus the row marked "B", 0 if none
+  bool Raised = false;      // drawn with its marks 2 pixels higher
+  std::array<std::uint16_t, LetterGlyphColumns> Columns{};
+};
+
+struct TMarkGlyph {
+  std::uint8_t Width = 0;  // columns, at most 7
+  std::uint8_t Rise = 0;   // 8 minus the topmost ink row; 0 for a mark that hangs from row 8
+  std::array<std::uint16_t, MarkGlyphColumns> Columns{};
+};
+
+struct TSignGlyph {
+  std::uint8_t Width = 0;  // columns, at most 17
+  std::array<std::uint16_t, SignGlyphColumns> Columns{};
+};
+
+using LetterGlyphSet = std::array<TLetterGlyph, LetterGlyphCount>;
+using MarkGlyphSet = std::array<TMarkGlyph, MarkGlyphCount>;
+using SignGlyphSet = std::array<TSignGlyph, SignGlyphCount>;
+
+// Written only by LoadArabFont, read by the painter and the layout.
+extern LetterGlyphSet LetterGlyphs;
+extern MarkGlyphSet MarkGlyphs;
+extern SignGlyphSet SignGlyphs;
+
+}  // namespace sulam

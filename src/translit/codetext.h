@@ -1,0 +1,81 @@
+// The letter-code form of Arabic text: a byte string of two-byte pairs.
+//
+// Pair i is (letter byte, mark byte). Letter byte = 0x80 | letter code (0..37, 0 = sign pair);
+// mark byte = 0xC0 | field. In a letter pair the field is the mark code (bits 0-3) plus
+// DoubledBit and TildeBit; in a sign pair it is the sign code (0..57). Every byte has bit 7 set and
+// only mark bytes have bit 6 set, so a byte can be classified on its own and a two-byte search can
+// only match on a pair boundary.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace sulam {
+
+using CodeText = std::string;
+using CodeView = std::string_view;
+
+struct CodePair {
+  std::uint8_t letter_byte;
+  std::uint8_t mark_byte;
+};
+
+inline constexpr std::uint8_t LetterByteBase = 0x80;
+inline constexpr std::uint8_t MarkByteBase = 0xC0;
+inline constexpr std::uint8_t DoubledBit = 16;
+inline constexpr std::uint8_t TildeBit = 32;
+inline constexpr std::uint8_t MarkCodeMask = 0x0F;
+inline constexpr std::uint8_t FieldMask = 0x3F;
+
+inline constexpr int LastLetterCode = 37;
+inline constexpr int LastMarkCode = 15;
+inline constexpr int LastSignCode = 57;
+
+// Letter codes the other subsystems single out.
+inline constexpr std::uint8_t SignLetter = 0;      // the pair is a sign pair
+inline constexpr std::uint8_t Alif = 4;            // also the carrier of a vowel without letter
+inline constexpr std::uint8_t AlifMadda = 7;
+inline constexpr std::uint8_t Lam = 29;
+inline constexpr std::uint8_t TehMarbuta = 36;
+inline constexpr std::uint8_t Tatweel = 37;        // the elongation stroke
+
+// Sign codes the other subsystems single out.
+inline constexpr std::uint8_t SpaceSign = 0;
+inline constexpr std::uint8_t CommaSign = 2;
+inline constexpr std::uint8_t FirstDigitSign = 48;
+inline constexpr std::uint8_t LastDigitSign = 57;
+
+// The mark code written when no vowel is: sukun.
+inline constexpr std::uint8_t DefaultMark = 8;
+
+inline constexpr char SpacePairBytes[] = {'\x80', '\xC0'};
+inline constexpr CodeView SpacePair{SpacePairBytes, 2};
+
+constexpr bool IsLetterByte(std::uint8_t b) { return (b & 0xC0) == 0x80; }
+constexpr bool IsMarkByte(std::uint8_t b) { return (b & 0xC0) == 0xC0; }
+
+constexpr std::uint8_t LetterCodeOf(CodePair p) { return p.letter_byte & 0x7F; }
+constexpr std::uint8_t FieldOf(CodePair p) { return p.mark_byte & FieldMask; }
+constexpr std::uint8_t MarkCodeOf(CodePair p) { return p.mark_byte & MarkCodeMask; }
+constexpr bool IsSignPair(CodePair p) { return LetterCodeOf(p) == SignLetter; }
+constexpr bool IsDigitSign(std::uint8_t sign) { return sign >= FirstDigitSign && sign <= LastDigitSign; }
+
+constexpr CodePair MakePair(std::uint8_t letter_code, std::uint8_t field) {
+  return {static_cast<std::uint8_t>(LetterByteBase | letter_code),
+          static_cast<std::uint8_t>(MarkByteBase | field)};
+}
+
+inline std::size_t PairCount(CodeView text) { return text.size() / 2; }
+
+// Pair i counted from 0 (the byte layout counts from 1; the code does not).
+inline CodePair PairAt(CodeView text, std::size_t i) {
+  return {static_cast<std::uint8_t>(text[2 * i]), static_cast<std::uint8_t>(text[2 * i + 1])};
+}
+
+inline void AppendPair(CodeText& text, CodePair p) {
+  text.push_back(static_cast<char>(p.letter_byte));
+  text.push_back(static_cast<char>(p.mark_byte));
+}
+
+}  // namespace sulam

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what is missing (Debian), builds, and then runs the program (`run`) or all tests (`test`).
+set -euo pipefail
+mode=${1:-run}
+cd "$(dirname "$0")/.."
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+
+packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
+          qt6-base-dev xvfb xauth)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  $sudo apt-get update
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j"$(nproc)"
+
+case "$mode" in
+  run)
+    ./build/sulam latin "bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi"
+    ./build/sulam tally "bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi"
+    ;;
+  test)
+    ctest --test-dir build --output-on-failure -j"$(nproc)"
+    ;;
+  *)
+    echo "usage: tools/setup.sh run|test" >&2
+    exit 2
+    ;;
+esac
