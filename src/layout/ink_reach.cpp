@@ -27,17 +27,19 @@ std::int32_t TopInkRow(std::uint16_t rows) { return rows == 0 ? NoInk : std::cou
 
 bool HasInk(const TMarkGlyph& mark) { return InkRows(mark.Columns, mark.Width) != 0; }
 
-// Highest row a mark can ink, relative to its reference row. A mark with a Rise of 1..8 grows up
-// from it by Rise rows; any other Rise hangs down from it or, for the odd values a mark without
-// ink in its upper half gets, draws no more than the upper half allows.
+// The painter draws a mark of Rise 0 downwards from its reference row and any other upwards, by
+// Rise rows; a Rise above 8 counts as 8, for the drawing and for the stacking alike.
+constexpr std::int32_t MaxRise = 8;
+
+// Highest row a mark can ink, relative to its reference row.
 std::int32_t MarkTop(const TMarkGlyph& mark) {
   if (!HasInk(mark)) return NoInk;
   if (mark.Rise == 0) return 0;
-  return -(std::min<std::int32_t>(mark.Rise, 8) - 1);
+  return -(std::min<std::int32_t>(mark.Rise, MaxRise) - 1);
 }
 
-// How far the next mark of the stack moves up after this one.
-std::int32_t MarkLift(const TMarkGlyph& mark) { return mark.Rise; }
+// How far the next mark of the stack moves up after this one, ink or none.
+std::int32_t MarkLift(const TMarkGlyph& mark) { return std::min<std::int32_t>(mark.Rise, MaxRise); }
 
 bool IsPlacedBelow(int mark_glyph) { return ((mark_glyph + 1) & 3) == 3; }
 

@@ -17,8 +17,8 @@ namespace {
 using testing::Codes;
 using testing::Letter;
 
-// A random font that keeps to what the loader can produce: Rise is 8 minus the topmost ink row of
-// the mark, 0 when that row is 8 or lower.
+// A random font that keeps to what a font file can give: Rise is 8 minus the topmost ink row of
+// the mark, 0 when that row is 8, and wraps round below 0 when it is lower still.
 void LoadFarReachingFont(std::mt19937& random) {
   auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   for (TLetterGlyph& glyph : LetterGlyphs) {
@@ -33,11 +33,11 @@ void LoadFarReachingFont(std::mt19937& random) {
   for (TMarkGlyph& mark : MarkGlyphs) {
     mark = {};
     mark.Width = static_cast<std::uint8_t>(1 + below(MarkGlyphColumns));
-    const int top_row = below(12);
+    const int top_row = below(14);
     for (int i = 0; i < mark.Width; ++i) {
       mark.Columns[i] = static_cast<std::uint16_t>((random() | 1u) << top_row);
     }
-    mark.Rise = static_cast<std::uint8_t>(top_row < 8 ? 8 - top_row : 0);
+    mark.Rise = static_cast<std::uint8_t>(8 - top_row);
   }
   for (TSignGlyph& sign : SignGlyphs) {
     sign = {};
