@@ -38,11 +38,14 @@ constexpr int FontPixelHeight = 11;
 
 QString Title() { return QString::fromLatin1(ProgramTitle); }
 
-// The desktop's own UI font, bold at the designed character height.
+// The desktop's own UI font, bold at the designed character height. The input and the tally are
+// Latin letters, digits and signs, which need no shaping; without it a keystroke in a 100 KB line
+// costs the edit box a third of the time.
 QFont WindowFont() {
   QFont font = QApplication::font();
   font.setPixelSize(FontPixelHeight);
   font.setBold(true);
+  font.setStyleStrategy(QFont::PreferNoShaping);
   return font;
 }
 
@@ -217,9 +220,11 @@ void TdlgTemu::edtKataChange() {
   ClearCanvas(canvas);
   const CodeText codes = LatinToCodes(ReaderBytes(edtKata.text()));
   DrawCodeText(canvas, Image1.width() - 1, 0, codes);
+  // The picture goes on screen now, before the edit boxes lay out and paint their lines, which for
+  // a long text takes them longer than the whole redraw.
+  Image1.repaint();
   edtgema.setText(QString::fromLatin1(AbjadTally(codes)));
   edtgema.setCursorPosition(0);  // show the line from its start: count and sum
-  Image1.update();
 }
 
 void TdlgTemu::FormResize() {
