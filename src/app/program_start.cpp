@@ -9,8 +9,7 @@
 
 #include "app/dlg_temu.h"
 #include "font/font_loader.h"
-#include "translit/latin_writer.h"
-#include "translit/search_lists.h"
+#include "translit/prepare.h"
 
 namespace sulam {
 namespace {
@@ -33,8 +32,7 @@ void ReportStartFailure(const char* message) {
 }  // namespace
 
 bool StartCore() {
-  PrepareSearchLists();
-  PrepareCharSets();
+  PrepareTransliteration();
   try {
     LoadArabFont();
   } catch (const std::exception& error) {  // FontError, or a failure of the file system itself
