@@ -76,9 +76,10 @@ void OnPngError(png_structp png, png_const_charp message) {
 }
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// Kept apart from WritePng, and everything with a destructor made before the setjmp, so that
-// libpng's longjmp never skips a destructor.
-bool WritePngRows(const Bitmap& picture, std::FILE* out, std::string& message) {
+// Kept apart from WritePng, which owns everything with a destructor (the row buffer too), so that
+// libpng's longjmp back to here skips no destructor and clobbers no live variable.
+bool WritePngRows(const Bitmap& picture, std::FILE* out, std::vector<std::uint8_t>& row,
+                  std::string& message) {
   PngErrors errors;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
   if (png == nullptr) {
@@ -86,7 +87,6 @@ bool WritePngRows(const Bitmap& picture, std::FILE* out, std::string& message) {
     return false;
   }
   png_infop info = png_create_info_struct(png);
-  std::vector<std::uint8_t> row(PackedRowBytes(picture));
   if (setjmp(errors.jump) != 0) {
     png_destroy_write_struct(&png, &info);
     message = errors.message;
@@ -129,8 +129,9 @@ bool WritePng(const Bitmap& picture, const std::filesystem::path& file, std::str
   }
   File out = OpenForWriting(file, error);
   if (!out) return false;
+  std::vector<std::uint8_t> row(PackedRowBytes(picture));
   std::string message;
-  if (!WritePngRows(picture, out.get(), message)) {
+  if (!WritePngRows(picture, out.get(), row, message)) {
     error = Describe(file, message.c_str(), errno);
     return false;
   }
