@@ -28,7 +28,7 @@
 #include "layout/line_layout.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
-#include "translit/search_lists.h"
+#include "translit/prepare.h"
 #include "translit/unicode_text.h"
 
 namespace sulam {
@@ -256,8 +256,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace sulam
 
 int main(int argc, char** argv) {
-  sulam::PrepareSearchLists();
-  sulam::PrepareCharSets();
+  sulam::PrepareTransliteration();
   sulam::LoadArabFontFrom(ARABFONT);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
-#include "translit/search_lists.h"
+#include "translit/prepare.h"
 
 namespace sulam {
 namespace {
@@ -30,11 +29,7 @@ std::string Hex(std::string_view bytes) {
 class UnicodeText : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static std::once_flag prepared;
-    std::call_once(prepared, [] {
-      PrepareSearchLists();
-      PrepareCharSets();
-    });
+    PrepareTransliteration();
   }
 };
 
@@ -52,11 +47,11 @@ TEST_F(UnicodeText, WritesWordsAsArabicIsTyped) {
       {"rra", "\u0631\u0651\u064E"},                             // shadda before the vowel
       {"kulluN", "\u0643\u064F\u0644\u0651\u064C"},              // shadda with dammatan
       {"kitaabaN", "\u0643\u0650\u062A\u064E\u0627\u0628\u064B"},  // long a: alif without mark
-      {"baiNiN", "\u0628\u064E\u064A\u0652\u0646\u064D"},        // "ai", kasratan
+      {"bainiN", "\u0628\u064E\u064A\u0652\u0646\u064D"},        // "ai", kasratan
       {"nuur", "\u0646\u064F\u0648\u0652\u0631\u0652"},          // long u: waw with sukun
       {"kabiir", "\u0643\u064E\u0628\u0650\u064A\u0652\u0631\u0652"},
       {"[@l]llaAHi", "\u0627\u0644\u0644\u0651\u0670\u0647\u0650"},  // standing fatha
-      {"huU biI", "\u0647\u0657 \u0628\u0656"},
+      {"HuU biI", "\u0647\u0657 \u0628\u0656"},
       {"laa", "\u0644\u064E\u0627"},                             // lam-alif: two letters
       {"[l@`l`@lA]", "\u0644\u0623\u0644\u0625\u0644\u0622"},
       {"A", "\u0622\u0652"},
