@@ -2,11 +2,13 @@
 //   Ours:          LatinToCodes, ClearCanvas, DrawCodeText with arabfont.txt (read, shape, lay out, draw);
 //   HarfBuzzFreeType: the text as Unicode (converted once, outside the timing), each word shaped by
 //                  HarfBuzz with Noto Naskh Arabic at 16 px, every shaped glyph rasterised by FreeType
-//                  (1-bit) and copied into the bitmap;
+//                  (1-bit, without hinting, which costs four times as much again) and copied into
+//                  the bitmap;
 //   HarfBuzzFreeTypeCached: the same with each glyph rasterised only once per run and its bitmap
 //                  reused, as a real text stack's glyph cache does.
 // Both sides wrap words into right-to-left lines 30 px apart at the same width and stop at the
-// bottom of the bitmap. After the runs the ratios are printed.
+// bottom of the bitmap, and the stack is given exactly the words that ours shows ("words"), so
+// that both draw the same visible text. After the runs the ratios are printed.
 #include <benchmark/benchmark.h>
 
 #include <ft2build.h>
@@ -14,6 +16,7 @@
 #include <hb-ft.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -21,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "font/bitmap.h"
@@ -61,6 +65,47 @@ std::string SampleLatin(std::size_t bytes) {
 
 // ---- Ours ----------------------------------------------------------------------------------------
 
+Bitmap DrawOurs(CodeView codes) {
+  Bitmap canvas(CanvasW, CanvasH);
+  ClearCanvas(canvas);
+  DrawCodeText(canvas, CanvasW - 1, 0, codes);
+  return canvas;
+}
+
+bool SamePicture(const Bitmap& a, const Bitmap& b) {
+  const std::size_t size = static_cast<std::size_t>(a.Stride()) * static_cast<std::size_t>(a.Height());
+  return std::equal(a.Data(), a.Data() + size, b.Data());
+}
+
+// Where each word after the first starts: just after a space pair.
+std::vector<std::size_t> WordEnds(CodeView codes) {
+  std::vector<std::size_t> ends;
+  for (std::size_t i = 0; i < PairCount(codes); ++i) {
+    if (codes.substr(2 * i, 2) == SpacePair) ends.push_back(2 * i);
+  }
+  ends.push_back(codes.size());
+  return ends;
+}
+
+// How many words our layout shows: the fewest first words that draw the whole text's picture.
+// The other stack is given exactly these words, so that both draw the same visible text.
+std::size_t WordsShownByOurs(CodeView codes) {
+  const std::vector<std::size_t> ends = WordEnds(codes);
+  const Bitmap whole = DrawOurs(codes);
+  std::size_t low = 1, high = ends.size();
+  while (low < high) {
+    const std::size_t mid = (low + high) / 2;
+    if (SamePicture(DrawOurs(codes.substr(0, ends[mid - 1])), whole)) {
+      high = mid;
+    } else {
+      low = mid + 1;
+    }
+  }
+  return low;
+}
+
+// ---- Ours, timed ---------------------------------------------------------------------------------
+
 void BM_Ours(benchmark::State& state) {
   const std::string latin = SampleLatin(static_cast<std::size_t>(state.range(0)));
   Bitmap canvas(CanvasW, CanvasH);
@@ -70,6 +115,7 @@ void BM_Ours(benchmark::State& state) {
     DrawCodeText(canvas, CanvasW - 1, 0, codes);
     benchmark::DoNotOptimize(canvas.Data());
   }
+  state.counters["words"] = static_cast<double>(WordsShownByOurs(LatinToCodes(latin)));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
@@ -126,7 +172,7 @@ void CopyMono(Bitmap& canvas, std::int32_t x, std::int32_t y, const std::uint8_t
 }
 
 const GlyphImage& RenderGlyph(Stack& s, hb_codepoint_t glyph, GlyphImage& out) {
-  FT_Load_Glyph(s.face.get(), glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
+  FT_Load_Glyph(s.face.get(), glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING);
   const FT_GlyphSlot slot = s.face->glyph;
   const FT_Bitmap& b = slot->bitmap;
   out.left = slot->bitmap_left;
@@ -153,12 +199,18 @@ std::vector<std::string> Words(const std::string& unicode) {
 
 // Lays the words out right to left as DrawCodeText does, shaping each one, and draws every glyph.
 // The cache, when given, holds each glyph's picture after its first use.
-std::int32_t DrawWithStack(Stack& s, Bitmap& canvas, const std::vector<std::string>& words,
-                           std::map<hb_codepoint_t, GlyphImage>* cache) {
+struct StackDrawn {
+  std::int32_t lines = 1;
+  std::size_t words = 0;
+};
+
+StackDrawn DrawWithStack(Stack& s, Bitmap& canvas, const std::vector<std::string>& words,
+                         std::map<hb_codepoint_t, GlyphImage>* cache) {
   hb_buffer_t* buffer = s.buffer.get();
   GlyphImage scratch;
   std::int64_t pen = static_cast<std::int64_t>(CanvasW) * 64;  // right edge, 26.6
-  std::int32_t line_top = 0, lines = 1;
+  std::int32_t line_top = 0;
+  StackDrawn drawn;
   for (const std::string& word : words) {
     hb_buffer_clear_contents(buffer);
     hb_buffer_add_utf8(buffer, word.data(), static_cast<int>(word.size()), 0, -1);
@@ -174,9 +226,9 @@ std::int32_t DrawWithStack(Stack& s, Bitmap& canvas, const std::vector<std::stri
     if (pen - width < 0 && pen != static_cast<std::int64_t>(CanvasW) * 64) {
       pen = static_cast<std::int64_t>(CanvasW) * 64;
       line_top += LinePitch;
-      ++lines;
+      if (line_top + LinePitch > CanvasH) break;
+      ++drawn.lines;
     }
-    if (line_top + LinePitch > CanvasH) break;
     std::int64_t x = pen - width;  // glyphs come in visual order, left to right
     for (unsigned i = 0; i < count; ++i) {
       const GlyphImage* g = nullptr;
@@ -193,8 +245,9 @@ std::int32_t DrawWithStack(Stack& s, Bitmap& canvas, const std::vector<std::stri
       x += pos[i].x_advance;
     }
     pen -= width + s.space_advance;
+    ++drawn.words;
   }
-  return lines;
+  return drawn;
 }
 
 void RunStack(benchmark::State& state, bool cached) {
@@ -204,16 +257,19 @@ void RunStack(benchmark::State& state, bool cached) {
     return;
   }
   const std::string latin = SampleLatin(static_cast<std::size_t>(state.range(0)));
-  const std::vector<std::string> words = Words(CodesToUnicode(LatinToCodes(latin)));
+  const CodeText codes = LatinToCodes(latin);
+  std::vector<std::string> words = Words(CodesToUnicode(codes));
+  words.resize(std::min(words.size(), WordsShownByOurs(codes)));
   Bitmap canvas(CanvasW, CanvasH);
   std::map<hb_codepoint_t, GlyphImage> cache;
-  std::int32_t lines = 0;
+  StackDrawn drawn;
   for (auto _ : state) {
     canvas.FillWhite();
-    lines = DrawWithStack(*stack, canvas, words, cached ? &cache : nullptr);
+    drawn = DrawWithStack(*stack, canvas, words, cached ? &cache : nullptr);
     benchmark::DoNotOptimize(canvas.Data());
   }
-  state.counters["lines"] = lines;
+  state.counters["lines"] = drawn.lines;
+  state.counters["words"] = static_cast<double>(drawn.words);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
@@ -223,6 +279,33 @@ void BM_HarfBuzzFreeTypeCached(benchmark::State& state) { RunStack(state, true);
 BENCHMARK(BM_Ours)->Arg(1 << 10)->Arg(100 << 10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HarfBuzzFreeType)->Arg(1 << 10)->Arg(100 << 10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HarfBuzzFreeTypeCached)->Arg(1 << 10)->Arg(100 << 10)->Unit(benchmark::kMicrosecond);
+
+// A plain PBM picture, to look at what both sides drew.
+void WritePbm(const Bitmap& canvas, const std::string& file) {
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  if (!f) return;
+  std::fprintf(f, "P4\n%d %d\n", canvas.Width(), canvas.Height());
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(canvas.Width() + 7) / 8);
+  for (std::int32_t y = 0; y < canvas.Height(); ++y) {
+    std::fill(row.begin(), row.end(), 0);
+    for (std::int32_t x = 0; x < canvas.Width(); ++x) {
+      if (canvas.IsBlack(x, y)) row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+    }
+    std::fwrite(row.data(), 1, row.size(), f);
+  }
+  std::fclose(f);
+}
+
+// --dump=PREFIX: PREFIX-ours.pbm and PREFIX-stack.pbm of the 1 KB text, before the runs.
+void DumpPictures(const std::string& prefix) {
+  const CodeText codes = LatinToCodes(SampleLatin(1 << 10));
+  WritePbm(DrawOurs(codes), prefix + "-ours.pbm");
+  std::optional<Stack> stack = Stack::Open();
+  if (!stack) return;
+  Bitmap canvas(CanvasW, CanvasH);
+  DrawWithStack(*stack, canvas, Words(CodesToUnicode(codes)), nullptr);
+  WritePbm(canvas, prefix + "-stack.pbm");
+}
 
 // Prints, after the usual table, how many times faster ours is than each stack run.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -258,6 +341,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   sulam::PrepareTransliteration();
   sulam::LoadArabFontFrom(ARABFONT);
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.starts_with("--dump=")) {
+      sulam::DumpPictures(std::string(arg.substr(7)));
+      std::copy(argv + i + 1, argv + argc, argv + i);
+      --argc;
+      --i;
+    }
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   sulam::RatioReporter reporter;
