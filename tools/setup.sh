@@ -8,7 +8,7 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
-          qt6-base-dev xvfb xauth)
+          qt6-base-dev xvfb xauth unicode-data)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -23,8 +23,15 @@ cmake --build build -j"$(nproc)"
 
 case "$mode" in
   run)
-    ./build/sulam latin "bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi"
-    ./build/sulam tally "bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi"
+    if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+      exec ./build/sulam32
+    fi
+    initial="bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi"
+    echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set), so the window cannot open."
+    echo "Drawing the window's initial text instead: $initial"
+    ./build/sulam render "$initial" -o sulam32.png
+    ./build/sulam tally "$initial"
+    echo "The picture is in $(pwd)/sulam32.png"
     ;;
   test)
     ctest --test-dir build --output-on-failure -j"$(nproc)"

@@ -1,0 +1,359 @@
+#include "translit/unicode_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "translit/latin_reader.h"
+#include "translit/unicode_letters.h"
+#include "translit/unicode_marks.h"
+#include "translit/unicode_presentation_forms.h"
+#include "translit/unicode_signs.h"
+
+namespace sulam {
+namespace {
+
+// ---- UTF-8 ---------------------------------------------------------------------------------
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// The next well-formed character at pos, advancing past it; nothing (and one byte skipped) where
+// the bytes are not well-formed UTF-8: overlong forms, surrogates and values above U+10FFFF are
+// refused like stray continuation bytes, so that resynchronising never swallows a good character.
+std::optional<char32_t> NextUtf8(std::string_view s, std::size_t& pos) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
+  const std::uint8_t lead = byte(pos);
+  int length = 0;
+  std::uint8_t low = 0x80, high = 0xBF;  // the range allowed for the second byte
+  if (lead < 0x80) {
+    ++pos;
+    return lead;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    ++pos;
+    return std::nullopt;
+  }
+  if (pos + length > s.size() || byte(pos + 1) < low || byte(pos + 1) > high) {
+    ++pos;
+    return std::nullopt;
+  }
+  char32_t c = lead & (0x7F >> length);
+  for (int k = 1; k < length; ++k) {
+    const std::uint8_t b = byte(pos + k);
+    if ((b & 0xC0) != 0x80) {
+      ++pos;
+      return std::nullopt;
+    }
+    c = (c << 6) | (b & 0x3F);
+  }
+  pos += length;
+  return c;
+}
+
+// ---- What each character is -------------------------------------------------------------------
+
+enum class Role : std::uint8_t {
+  Unknown,
+  Letter,      // code = letter code
+  Sign,        // code = sign code
+  Vowel,       // code = mark code 1..12 of a one-character mark
+  SmallMeem,   // the meem of mark codes 13-15
+  Shadda,
+  Maddah,
+  HamzaAbove,  // combining hamza: an alif, waw or yeh written in decomposed form
+  HamzaBelow,
+};
+
+struct CharRole {
+  Role role = Role::Unknown;
+  std::uint8_t code = 0;
+};
+
+// Characters that are read although nothing is written as them: other spellings of a sign.
+struct AlsoReadAs {
+  char32_t character;
+  std::uint8_t sign;
+};
+
+inline constexpr std::array<AlsoReadAs, 20> OtherSignSpellings = {{
+    {0x0009, 0},  {0x00A0, 0},                              // tab, no-break space: space
+    {0x002C, 2},  {0x066C, 2},                              // comma, ARABIC THOUSANDS SEPARATOR
+    {0x066B, 1},  {0x06D4, 1},                              // ARABIC DECIMAL SEPARATOR, FULL STOP
+    {0x003B, 4},  {0x003F, 6},                              // semicolon, question mark
+    {0x007B, 15}, {0x007D, 16},                             // plain braces
+    {0x0030, 48}, {0x0031, 49}, {0x0032, 50}, {0x0033, 51}, // European digits
+    {0x0034, 52}, {0x0035, 53}, {0x0036, 54}, {0x0037, 55},
+    {0x0038, 56}, {0x0039, 57},
+}};
+
+// The Arabic block U+0600..U+06FF, filled from the writing tables so that the two directions
+// cannot disagree. Extended Arabic-Indic digits are read as digits too.
+constexpr std::array<CharRole, 256> MakeArabicBlockRoles() {
+  std::array<CharRole, 256> roles{};
+  const auto set = [&](char32_t c, Role role, int code) {
+    if (c >= 0x0600 && c <= 0x06FF) roles[c - 0x0600] = {role, static_cast<std::uint8_t>(code)};
+  };
+  for (int code = 1; code <= LastLetterCode; ++code) set(LetterUnicode[code], Role::Letter, code);
+  for (int code = 1; code <= LastMarkCode; ++code) {
+    if (MarkUnicode[code].second == 0) {
+      set(MarkUnicode[code].first, Role::Vowel, code);
+    } else {
+      set(MarkUnicode[code].second, Role::SmallMeem, 0);
+    }
+  }
+  set(ShaddaUnicode, Role::Shadda, 0);
+  set(MaddahUnicode, Role::Maddah, 0);
+  set(0x0654, Role::HamzaAbove, 0);
+  set(0x0655, Role::HamzaBelow, 0);
+  for (int digit = 0; digit <= 9; ++digit) set(0x06F0 + digit, Role::Sign, FirstDigitSign + digit);
+  for (int code = 0; code <= LastSignCode; ++code) {
+    if (SignUnicode[code] != 0) set(SignUnicode[code], Role::Sign, code);
+  }
+  return roles;
+}
+
+inline constexpr std::array<CharRole, 256> ArabicBlockRoles = MakeArabicBlockRoles();
+
+CharRole RoleOf(char32_t c) {
+  if (c >= 0x0600 && c <= 0x06FF) return ArabicBlockRoles[c - 0x0600];
+  for (int code = 0; code <= LastSignCode; ++code) {
+    if (SignUnicode[code] == c && c != 0) return {Role::Sign, static_cast<std::uint8_t>(code)};
+  }
+  for (const AlsoReadAs& other : OtherSignSpellings) {
+    if (other.character == c) return {Role::Sign, other.sign};
+  }
+  return {};
+}
+
+const PresentationForm* FindPresentationForm(char32_t c) {
+  const auto* it = std::lower_bound(
+      PresentationForms.begin(), PresentationForms.end(), c,
+      [](const PresentationForm& row, char32_t key) { return row.form < key; });
+  return it != PresentationForms.end() && it->form == c ? it : nullptr;
+}
+
+// ---- Reading: one letter and the marks that follow it ----------------------------------------
+
+struct OpenLetter {
+  std::uint8_t letter = 0;  // 0: no letter is open, a mark now needs the carrier
+  std::uint8_t vowel = 0;   // mark code 1..12 of a one-character mark, 0 none
+  bool meem = false;
+  bool doubled = false;
+  bool tilde = false;
+  bool hamza_joined = false;
+};
+
+struct Reading {
+  UnicodeReading result;
+  OpenLetter open;
+};
+
+std::uint8_t OpenMarkCode(const OpenLetter& l) {
+  if (!l.meem) return l.vowel;
+  return static_cast<std::uint8_t>(l.vowel == 0 ? 12 : 12 + l.vowel);
+}
+
+void CloseLetter(Reading& r) {
+  if (r.open.letter == 0) return;
+  const OpenLetter& l = r.open;
+  const auto field = static_cast<std::uint8_t>(OpenMarkCode(l) | (l.doubled ? DoubledBit : 0) |
+                                               (l.tilde ? TildeBit : 0));
+  AppendPair(r.result.codes, MakePair(l.letter, field));
+  r.open = {};
+}
+
+void OpenNewLetter(Reading& r, std::uint8_t letter) {
+  CloseLetter(r);
+  r.open.letter = letter;
+}
+
+// The elongation stroke never carries a mark, so a mark after it goes on the carrier as well.
+OpenLetter& LetterForMark(Reading& r, bool fits) {
+  if (r.open.letter == 0 || r.open.letter == Tatweel || !fits) OpenNewLetter(r, Alif);
+  return r.open;
+}
+
+bool VowelFits(const OpenLetter& l, std::uint8_t vowel) {
+  return l.vowel == 0 && (!l.meem || vowel <= 3);
+}
+
+bool MeemFits(const OpenLetter& l) { return !l.meem && l.vowel <= 3; }
+
+// A decomposed ALEF WITH HAMZA ABOVE and the like: join the hamza with its letter.
+std::optional<std::uint8_t> LetterWithHamza(std::uint8_t letter, Role hamza) {
+  if (hamza == Role::HamzaBelow) return letter == Alif ? std::optional<std::uint8_t>(5) : std::nullopt;
+  switch (letter) {
+    case Alif: return 6;
+    case 33: return 3;  // waw
+    case 34: return 2;  // yeh
+    case 35: return 2;  // alef maksura, as some keyboards write the yeh of hamza
+    default: return std::nullopt;
+  }
+}
+
+void Drop(Reading& r) {
+  CloseLetter(r);
+  ++r.result.dropped_characters;
+}
+
+void ReadBaseCharacter(Reading& r, char32_t c) {
+  const CharRole role = RoleOf(c);
+  switch (role.role) {
+    case Role::Letter:
+      OpenNewLetter(r, role.code);
+      break;
+    case Role::Sign:
+      CloseLetter(r);
+      AppendPair(r.result.codes, MakePair(SignLetter, role.code));
+      break;
+    case Role::Vowel: {
+      OpenLetter& l = LetterForMark(r, VowelFits(r.open, role.code));
+      l.vowel = role.code;
+      break;
+    }
+    case Role::SmallMeem:
+      LetterForMark(r, MeemFits(r.open)).meem = true;
+      break;
+    case Role::Shadda:
+      LetterForMark(r, !r.open.doubled).doubled = true;
+      break;
+    case Role::Maddah:
+      LetterForMark(r, !r.open.tilde).tilde = true;
+      break;
+    case Role::HamzaAbove:
+    case Role::HamzaBelow: {
+      const auto joined = r.open.hamza_joined ? std::nullopt : LetterWithHamza(r.open.letter, role.role);
+      if (joined) {
+        r.open.letter = *joined;
+        r.open.hamza_joined = true;
+      } else {
+        Drop(r);
+      }
+      break;
+    }
+    case Role::Unknown:
+      Drop(r);
+      break;
+  }
+}
+
+void ReadCharacter(Reading& r, char32_t c) {
+  if (RoleOf(c).role == Role::Unknown) {
+    if (const PresentationForm* form = FindPresentationForm(c)) {
+      for (char16_t base : form->base) ReadBaseCharacter(r, base);
+      return;
+    }
+  }
+  ReadBaseCharacter(r, c);
+}
+
+// ---- Writing -----------------------------------------------------------------------------------
+
+bool IsDigitOrCommaPair(CodePair p) {
+  return IsSignPair(p) && (IsDigitSign(FieldOf(p)) || FieldOf(p) == CommaSign);
+}
+
+void ReversePairs(CodeText& codes, std::size_t first, std::size_t end) {
+  for (std::size_t a = first, b = end; a + 1 < b; ++a, --b) {
+    std::swap(codes[2 * a], codes[2 * (b - 1)]);
+    std::swap(codes[2 * a + 1], codes[2 * (b - 1) + 1]);
+  }
+}
+
+// Undoes the reader's reversal of digit runs. Within a stored stretch of digits and commas the
+// leading commas were typed before the number (a comma never starts a run); the rest is the run,
+// reversed. Reversing it back gives a text that the reader's reversal turns into this one again.
+CodeText TypedDigitOrder(CodeView codes) {
+  CodeText typed(codes.substr(0, codes.size() & ~std::size_t{1}));
+  const std::size_t count = PairCount(typed);
+  std::size_t i = 0;
+  while (i < count) {
+    if (!IsDigitOrCommaPair(PairAt(typed, i))) {
+      ++i;
+      continue;
+    }
+    while (i < count && IsSignPair(PairAt(typed, i)) && FieldOf(PairAt(typed, i)) == CommaSign) ++i;
+    const std::size_t start = i;
+    while (i < count && IsDigitOrCommaPair(PairAt(typed, i))) ++i;
+    ReversePairs(typed, start, i);
+  }
+  return typed;
+}
+
+void AppendLetterPair(std::string& out, CodePair p) {
+  const std::uint8_t letter = LetterCodeOf(p);
+  if (letter > LastLetterCode) return;
+  AppendUtf8(out, LetterUnicode[letter]);
+  const std::uint8_t field = FieldOf(p);
+  if (field & DoubledBit) AppendUtf8(out, ShaddaUnicode);
+  const MarkChars& mark = MarkUnicode[field & MarkCodeMask];
+  if (mark.first != 0) AppendUtf8(out, mark.first);
+  if (mark.second != 0) AppendUtf8(out, mark.second);
+  if (field & TildeBit) AppendUtf8(out, MaddahUnicode);
+}
+
+void AppendSignPair(std::string& out, CodePair p) {
+  const std::uint8_t sign = FieldOf(p);
+  if (sign <= LastSignCode && SignUnicode[sign] != 0) AppendUtf8(out, SignUnicode[sign]);
+}
+
+}  // namespace
+
+std::string CodesToUnicode(CodeView codes) {
+  const CodeText typed = TypedDigitOrder(codes);
+  std::string out;
+  out.reserve(typed.size() * 2);
+  for (std::size_t i = 0; i < PairCount(typed); ++i) {
+    const CodePair p = PairAt(typed, i);
+    if (IsSignPair(p)) {
+      AppendSignPair(out, p);
+    } else {
+      AppendLetterPair(out, p);
+    }
+  }
+  return out;
+}
+
+UnicodeReading UnicodeToCodes(std::string_view utf8) {
+  Reading r;
+  r.result.codes.reserve(utf8.size());
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    if (const std::optional<char32_t> c = NextUtf8(utf8, pos)) {
+      ReadCharacter(r, *c);
+    } else {
+      ++r.result.invalid_bytes;  // noise, not a character: the open letter keeps its marks
+    }
+  }
+  CloseLetter(r);
+  ReverseDigitRuns(r.result.codes);
+  return r.result;
+}
+
+}  // namespace sulam
