@@ -1,17 +1,56 @@
 // Joining and word drawing: contextual forms, lam-alif ligatures, measuring and drawing one word.
+//
+// MeasureWord and DrawWord walk a word through the same GlyphStepAt, so the width measured is
+// always exactly the distance drawn.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "font/bitmap.h"
+#include "layout/join_tables.h"
 #include "translit/codetext.h"
 
 namespace sulam {
+
+// The joining context of a letter from its own joining and its neighbours' in the word; a missing
+// neighbour counts as Joining::None.
+constexpr std::uint8_t JoinContext(Joining previous, Joining self, Joining next) {
+  std::uint8_t context = 0;
+  if (JoinsForward(previous)) context |= JoinedToPrevious;
+  if (previous == Joining::Lam && self == Joining::Alif) context |= AlifAfterLam;
+  if (TakesJoin(next)) context |= JoinedToNext;
+  if (self == Joining::Lam && next == Joining::Alif) context |= LamBeforeAlif;
+  return context;
+}
+
+// A letter that does not join forward never takes a form joined to the next letter, whatever
+// follows it: without this a teh marbuta before a letter would pick its empty initial form.
+constexpr JoinForm FormOf(std::uint8_t context, Joining self) {
+  const std::uint8_t sides = JoinsForward(self) ? (JoinedToPrevious | JoinedToNext) : JoinedToPrevious;
+  return static_cast<JoinForm>(context & sides);
+}
+
+// One pair's contribution to a word: the glyph to draw at the running column and how far the
+// running column then moves left.
+struct GlyphStep {
+  enum class Kind : std::uint8_t { Nothing, Letter, Sign };
+  Kind kind = Kind::Nothing;
+  std::uint8_t glyph = NoGlyph;  // into LetterGlyphs or SignGlyphs, by kind
+  std::uint8_t marks = 0;        // the mark field drawn with a letter glyph
+  std::int32_t advance = 0;
+};
+
+// Pair i (from 0) of the word, with its neighbours inside the word.
+GlyphStep GlyphStepAt(CodeView word, std::size_t i);
 
 // Width in pixels of the word (a CodeText without space pairs); an odd last byte is ignored.
 std::int32_t MeasureWord(CodeView word);
 // Draws the word from column x leftwards; y is the top row of the text line.
 void DrawWord(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word);
+// DrawWord that stops as soon as nothing more of the word can reach the canvas: no glyph drawn at
+// column c inks a column right of c + right_reach. The pixels are DrawWord's.
+void DrawWordVisible(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word,
+                     std::int32_t right_reach);
 
 }  // namespace sulam

@@ -7,8 +7,15 @@
 
 namespace sulam {
 
-// Never fails: characters that no rule reads are dropped.
+// Never fails: characters that no rule reads are dropped; a vowel, long vowel or tilde that
+// follows no letter goes on the carrier alif.
 CodeText LatinToCodes(std::string_view text);
+
+// The same, appended to out, so that a caller converting many lines can reuse one buffer.
+void AppendLatinToCodes(std::string_view text, CodeText& out);
+
+// Reverses each digit run (a digit followed by digits and commas) in place, so that the
+// right-to-left drawing shows the digits in the order in which they were typed.
 void ReverseDigitRuns(CodeText& codes);
 
 }  // namespace sulam

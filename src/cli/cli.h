@@ -1,0 +1,87 @@
+// What the commands of the command-line tool share: the command table's row, usage errors,
+// checked output and the ways of reading input.
+//
+// A command is one function in its own source file plus one row in command_table.cpp.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace sulam::cli {
+
+// The arguments after the command's name, byte for byte as given.
+using Args = std::span<const std::string_view>;
+
+// Exit statuses.
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitFailure = 1;  // input or output failed
+inline constexpr int ExitUsage = 2;    // unknown command or option, wrong arguments
+
+struct Command {
+  std::string_view name;
+  std::string_view synopsis;  // the arguments, as in "[TEXT]"
+  std::string_view summary;   // one line
+  int (*run)(Args args);
+};
+
+// All commands, in the order the usage text lists them.
+std::span<const Command> Commands();
+
+// Writes the usage text to stdout (on request) or stderr (after an error).
+void PrintUsage(bool to_stderr);
+
+// "sulam: " message and the usage on stderr; returns ExitUsage.
+int UsageError(std::string_view message);
+
+// The parts joined, for messages.
+std::string Concat(std::initializer_list<std::string_view> parts);
+
+// "sulam: " message on stderr; returns ExitFailure.
+int Failure(std::string_view message);
+
+// Buffered output to a file descriptor that remembers the first write error (a closed pipe, a
+// full disk) and stops writing after it. Finish flushes and reports.
+class Output {
+ public:
+  explicit Output(int fd = 1);
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  // Commands may append to the buffer directly and then call FlushIfFull.
+  std::string& Buffer() { return buffer_; }
+  void Write(std::string_view text);
+  void FlushIfFull();
+  bool Failed() const { return error_ != 0; }
+
+  // Flushes; on any write error prints "sulam: cannot write output: reason" and returns
+  // ExitFailure, else ExitOk.
+  int Finish();
+
+ private:
+  void Flush();
+
+  std::string buffer_;
+  int fd_;
+  int error_ = 0;
+};
+
+// Appends the converted line (without its line end) to out.
+using LineConverter = std::function<void(std::string_view line, std::string& out)>;
+
+// The usual arguments of a converting command: [TEXT], "-" or nothing for standard input, "--"
+// before a TEXT that begins with "-", "-h"/"--help". Converts TEXT to one line of output, or
+// standard input line by line (a line ends at LF; a CR before it is removed), one output line
+// per input line. Returns the exit status.
+int ConvertTextOrLines(std::string_view command, Args args, const LineConverter& convert);
+
+// Reads all of standard input into text. On failure prints why and returns false.
+bool ReadAllInput(std::string& text);
+
+// Calls on_line for every line of standard input, as ConvertTextOrLines does, until it returns
+// false. On a read failure prints why and returns false.
+bool ForEachInputLine(const std::function<bool(std::string_view line)>& on_line);
+
+}  // namespace sulam::cli

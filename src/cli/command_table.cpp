@@ -1,0 +1,20 @@
+// The command table: one row per command, in the order the usage text lists them.
+#include <array>
+
+#include "cli/commands.h"
+
+namespace sulam::cli {
+namespace {
+
+constexpr std::array CommandTable = {
+    //       name     synopsis  summary
+    Command{"codes", "[TEXT]", "the letter codes: one 4-hex-digit pair (letter, mark) each", RunCodes},
+    Command{"latin", "[TEXT]", "the text rewritten in canonical transliteration", RunLatin},
+    Command{"tally", "[TEXT]", "the abjad tally: (count)sum=sum(values )", RunTally},
+};
+
+}  // namespace
+
+std::span<const Command> Commands() { return CommandTable; }
+
+}  // namespace sulam::cli

@@ -1,0 +1,9 @@
+#include "font/glyphs.h"
+
+namespace sulam {
+
+LetterGlyphSet LetterGlyphs{};
+MarkGlyphSet MarkGlyphs{};
+SignGlyphSet SignGlyphs{};
+
+}  // namespace sulam

@@ -1,0 +1,21 @@
+// How far from where it is drawn any glyph of the loaded sets can put ink, so that the line layout
+// can skip what cannot reach the canvas without changing a pixel.
+#pragma once
+
+#include <cstdint>
+
+namespace sulam {
+
+struct InkReach {
+  // No glyph of a line inks a row above the line's top row + top. Marks stack upwards from a
+  // letter's "T" row, so this is usually negative: a line can ink rows above its own top.
+  std::int32_t top;
+  // No glyph drawn at column c inks a column right of c + right; marks centred on an anchor that
+  // lies right of a narrow glyph make this positive.
+  std::int32_t right;
+};
+
+// Read from the glyph sets as they are now: a few hundred steps, cheap enough for every redraw.
+InkReach ReachOfLoadedGlyphs();
+
+}  // namespace sulam

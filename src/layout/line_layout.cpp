@@ -1,0 +1,51 @@
+#include "layout/line_layout.h"
+
+#include "font/painter.h"
+#include "layout/ink_reach.h"
+#include "layout/word_layout.h"
+
+namespace sulam {
+
+void DrawCodeText(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView text) {
+  TargetCanvas = &canvas;
+  const InkReach reach = ReachOfLoadedGlyphs();
+  const std::int64_t space = MeasureWord(SpacePair);
+  const std::int64_t canvas_bottom = canvas.Clip().bottom;
+  // Lines only ever move down, so once a line cannot reach the canvas the rest of the text cannot
+  // either; a long text then costs no more than what is on screen.
+  auto out_of_sight = [&](std::int64_t line_top) { return line_top + reach.top >= canvas_bottom; };
+
+  // Wide positions: a word of gigabytes must not wrap the column round.
+  std::int64_t column = x;
+  std::int64_t line_top = y;
+  std::size_t start = 0;
+  while (!out_of_sight(line_top)) {
+    const std::size_t end = text.find(SpacePair, start);
+    const bool last_word = end == CodeView::npos;
+    // Every word is measured and drawn whole, however long.
+    const CodeView word = text.substr(start, last_word ? CodeView::npos : end - start);
+    const std::int64_t width = MeasureWord(word);
+    // A word that would reach column -1 or beyond starts a new line; one wider than the whole
+    // line is drawn from the right edge all the same and runs off the left.
+    if (column - width < 0) {
+      column = CanvasWidth() - 1;
+      line_top += LinePitch;
+      if (out_of_sight(line_top)) return;
+    }
+    DrawWordVisible(canvas, static_cast<std::int32_t>(column), static_cast<std::int32_t>(line_top),
+                    word, reach.right);
+    if (last_word) return;
+    column -= width + space;
+    start = end + SpacePair.size();
+  }
+}
+
+void ClearCanvas(Bitmap& canvas) { canvas.FillWhite(); }
+
+std::int32_t CanvasWidth() {
+  if (TargetCanvas == nullptr) return 0;
+  const ClipRect clip = TargetCanvas->Clip();
+  return clip.right - clip.left;
+}
+
+}  // namespace sulam

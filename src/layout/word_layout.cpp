@@ -1,0 +1,104 @@
+#include "layout/word_layout.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "font/glyphs.h"
+#include "font/painter.h"
+
+namespace sulam {
+namespace {
+
+std::uint8_t LetterCodeAt(CodeView word, std::size_t i) {
+  return LetterCodeOf(PairAt(word, i));
+}
+
+// A JoinForms value of 255 draws nothing and takes no room.
+std::int32_t LetterGlyphWidth(std::uint8_t glyph) {
+  return glyph == NoGlyph ? 0 : LetterGlyphs[glyph].Width;
+}
+
+GlyphStep SignStep(std::uint8_t sign_code) {
+  if (sign_code == SpaceSign) {
+    return {GlyphStep::Kind::Letter, SpaceGlyph, 0, LetterGlyphWidth(SpaceGlyph)};
+  }
+  // Sign codes without a glyph (31..47, or above 57) never come from the reader: nothing, no room.
+  const std::uint8_t glyph = SignGlyphOf(sign_code);
+  if (glyph == NoGlyph) return {};
+  return {GlyphStep::Kind::Sign, glyph, 0, SignGlyphs[glyph].Width};
+}
+
+GlyphStep LetterStep(std::uint8_t code, std::uint8_t marks, std::uint8_t previous_code,
+                     std::uint8_t next_code) {
+  if (code > LastLetterCode) return {};
+  const Joining self = JoiningOf(code);
+  const std::uint8_t context = JoinContext(JoiningOf(previous_code), self, JoiningOf(next_code));
+  const JoinForm form = FormOf(context, self);
+  // Every letter takes the room of its own contextual glyph, also when another glyph is drawn in
+  // its place: a lam-alif spans the lam's joining glyph plus the alif's final one.
+  const std::uint8_t own_glyph = JoinForms[code][form];
+  GlyphStep step{GlyphStep::Kind::Letter, own_glyph, marks, LetterGlyphWidth(own_glyph)};
+  if (context & AlifAfterLam) {
+    step.glyph = SpaceGlyph;  // only the alif's marks, over its own column
+  } else if (context & LamBeforeAlif) {
+    step.glyph = JoinForms[next_code + LamAlifRowBase][form];
+  }
+  return step;
+}
+
+template <typename Visit>
+void ForEachGlyphStep(CodeView word, Visit&& visit) {
+  const std::size_t n = PairCount(word);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!visit(GlyphStepAt(word, i))) return;
+  }
+}
+
+void DrawStep(std::int32_t column, std::int32_t y, const GlyphStep& step) {
+  switch (step.kind) {
+    case GlyphStep::Kind::Letter: DrawLetterGlyph(column, y, step.glyph, step.marks); break;
+    case GlyphStep::Kind::Sign: DrawSignGlyph(column, y, step.glyph); break;
+    case GlyphStep::Kind::Nothing: break;
+  }
+}
+
+}  // namespace
+
+GlyphStep GlyphStepAt(CodeView word, std::size_t i) {
+  const CodePair pair = PairAt(word, i);
+  if (IsSignPair(pair)) return SignStep(FieldOf(pair));
+  // A missing neighbour reads as code 0, the sign pair, which joins nothing.
+  const std::uint8_t previous_code = i > 0 ? LetterCodeAt(word, i - 1) : SignLetter;
+  const std::uint8_t next_code = i + 1 < PairCount(word) ? LetterCodeAt(word, i + 1) : SignLetter;
+  return LetterStep(LetterCodeOf(pair), FieldOf(pair), previous_code, next_code);
+}
+
+std::int32_t MeasureWord(CodeView word) {
+  // Summed wide so that a word of gigabytes saturates instead of wrapping round.
+  std::int64_t width = 0;
+  ForEachGlyphStep(word, [&](const GlyphStep& step) {
+    width += step.advance;
+    return true;
+  });
+  return static_cast<std::int32_t>(std::min<std::int64_t>(width, std::numeric_limits<std::int32_t>::max()));
+}
+
+void DrawWord(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word) {
+  DrawWordVisible(canvas, x, y, word, std::numeric_limits<std::int32_t>::max());
+}
+
+void DrawWordVisible(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word,
+                     std::int32_t right_reach) {
+  TargetCanvas = &canvas;
+  std::int64_t column = x;
+  const std::int64_t last_visible_column = -static_cast<std::int64_t>(right_reach);
+  ForEachGlyphStep(word, [&](const GlyphStep& step) {
+    // The running column only moves left, so once a glyph cannot reach column 0 no later one can.
+    if (column < last_visible_column) return false;
+    DrawStep(static_cast<std::int32_t>(column), y, step);
+    column -= step.advance;
+    return true;
+  });
+}
+
+}  // namespace sulam

@@ -1,0 +1,119 @@
+// The layout skips lines below the canvas and the off-canvas end of long words; these tests check
+// that doing so never changes a pixel, with fonts whose marks reach far above and right.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "font/glyphs.h"
+#include "layout/ink_reach.h"
+#include "layout/line_layout.h"
+#include "layout/word_layout.h"
+#include "test_font.h"
+
+namespace sulam {
+namespace {
+
+using testing::Codes;
+using testing::Letter;
+
+// A random font that keeps to what a font file can give: Rise is 8 minus the topmost ink row of
+// the mark, 0 when that row is 8, and wraps round below 0 when it is lower still.
+void LoadFarReachingFont(std::mt19937& random) {
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (TLetterGlyph& glyph : LetterGlyphs) {
+    glyph = {};
+    glyph.Width = static_cast<std::uint8_t>(1 + below(LetterGlyphColumns));
+    glyph.Anchor = static_cast<std::uint8_t>(below(20));
+    glyph.Top = static_cast<std::uint8_t>(below(16));
+    glyph.Bottom = static_cast<std::uint8_t>(below(17));
+    glyph.Raised = below(2) == 1;
+    for (int i = 0; i < glyph.Width; ++i) glyph.Columns[i] = static_cast<std::uint16_t>(random());
+  }
+  for (TMarkGlyph& mark : MarkGlyphs) {
+    mark = {};
+    mark.Width = static_cast<std::uint8_t>(1 + below(MarkGlyphColumns));
+    const int top_row = below(14);
+    for (int i = 0; i < mark.Width; ++i) {
+      mark.Columns[i] = static_cast<std::uint16_t>((random() | 1u) << top_row);
+    }
+    mark.Rise = static_cast<std::uint8_t>(8 - top_row);
+  }
+  for (TSignGlyph& sign : SignGlyphs) {
+    sign = {};
+    sign.Width = static_cast<std::uint8_t>(1 + below(SignGlyphColumns));
+    for (int i = 0; i < sign.Width; ++i) sign.Columns[i] = static_cast<std::uint16_t>(random());
+  }
+}
+
+// Words rich in lam-alifs and marks, a few signs, and spaces, some doubled.
+CodeText RandomText(std::mt19937& random, int pairs) {
+  CodeText text;
+  for (int i = 0; i < pairs; ++i) {
+    const unsigned roll = random() % 16;
+    std::uint8_t code = static_cast<std::uint8_t>(1 + random() % LastLetterCode);
+    std::uint8_t field = static_cast<std::uint8_t>(random() % 64);
+    if (roll < 3) code = Lam;
+    if (roll == 3) code = static_cast<std::uint8_t>(Alif + random() % 4);
+    if (roll == 4) code = SignLetter, field = static_cast<std::uint8_t>(random() % 64);
+    if (roll >= 13) code = SignLetter, field = SpaceSign;
+    AppendPair(text, MakePair(code, field));
+  }
+  return text;
+}
+
+bool SameRows(const Bitmap& a, const Bitmap& b, int rows) {
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.IsBlack(x, y) != b.IsBlack(x, y)) return false;
+  return true;
+}
+
+TEST(CullingTest, LinesBelowTheCanvasAreSkippedWithoutChangingAPixel) {
+  std::mt19937 random(20261222);
+  for (int round = 0; round < 300; ++round) {
+    LoadFarReachingFont(random);
+    const CodeText text = RandomText(random, 20 + static_cast<int>(random() % 300));
+    const int width = 20 + static_cast<int>(random() % 200);
+    const int height = 1 + static_cast<int>(random() % 150);
+    Bitmap culled(width, height);
+    Bitmap tall(width, height + 400);  // everything that can reach the first rows is drawn on it
+    DrawCodeText(culled, width - 1, 0, text);
+    DrawCodeText(tall, width - 1, 0, text);
+    ASSERT_TRUE(SameRows(culled, tall, height)) << "round " << round;
+  }
+}
+
+TEST(CullingTest, TheOffCanvasEndOfAWordIsSkippedWithoutChangingAPixel) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    LoadFarReachingFont(random);
+    const CodeText word = RandomText(random, 1 + static_cast<int>(random() % 60));
+    const int x = static_cast<int>(random() % 120) - 20;
+    Bitmap whole(60, 60);
+    Bitmap visible(60, 60);
+    DrawWord(whole, x, 20, word);
+    DrawWordVisible(visible, x, 20, word, ReachOfLoadedGlyphs().right);
+    ASSERT_TRUE(SameRows(whole, visible, 60)) << "round " << round;
+  }
+}
+
+TEST(CullingTest, MarksStackedAboveALineStillReachTheLastRow) {
+  testing::LoadIdentityFont({{0, 4}, {14, 6}});
+  // Doubled sign, fatha and tilde each 8 rows tall on a raised "b": upper reference row y + 8,
+  // so the stack reaches y + 8 - 23 = y - 15.
+  for (int mark : {ShaddaMarkGlyph, std::uint8_t{0}, TildeMarkGlyph}) MarkGlyphs[mark] = {1, 8, {0xFF}};
+  LetterGlyphs[14].Raised = true;
+  ASSERT_EQ(ReachOfLoadedGlyphs().top, -15);
+
+  const std::uint8_t all_marks = DoubledBit | 1 | TildeBit;
+  const CodeText word = Codes({Letter(8, all_marks)});
+  const CodeText text = word + std::string(SpacePair) + word + std::string(SpacePair) + word;
+  // Each word fills its own line on a canvas 10 wide; the third line (top row 60) reaches row 45.
+  Bitmap canvas(10, 46);
+  DrawCodeText(canvas, 9, 0, text);
+  EXPECT_TRUE(canvas.IsBlack(9 - 6 + 1, 45));
+}
+
+}  // namespace
+}  // namespace sulam

@@ -1,0 +1,133 @@
+#include "layout/line_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "font/painter.h"
+#include "layout/word_layout.h"
+#include "test_font.h"
+
+namespace sulam {
+namespace {
+
+using testing::Codes;
+using testing::Drawn;
+using testing::DrawnGlyphs;
+using testing::Letter;
+using testing::Sign;
+
+constexpr int SpaceWidth = 4;
+constexpr int StrokeWidth = 11;  // glyph 71, the elongation stroke in every form
+constexpr int OneWidth = 1;      // sign glyph 1, the digit "1"
+
+class LineLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::LoadIdentityFont({{0, SpaceWidth}, {71, StrokeWidth}}, {{1, OneWidth}});
+  }
+};
+
+// A text of words made of elongation strokes ('#'), digit ones ('1') and spaces (' ').
+CodeText Text(std::string_view spelling) {
+  CodeText text;
+  for (char c : spelling) {
+    if (c == '#') text += Codes({Letter(Tatweel)});
+    if (c == '1') text += Codes({Sign(49)});
+    if (c == ' ') text += Codes({Sign(SpaceSign)});
+  }
+  return text;
+}
+
+struct Placed {
+  int line;
+  Drawn glyph;
+  bool operator==(const Placed&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Placed& p) {
+  return out << "line " << p.line << ": " << p.glyph;
+}
+
+std::vector<Placed> Strokes(int line, int count, int from_column) {
+  std::vector<Placed> placed;
+  for (int i = 0; i < count; ++i) placed.push_back({line, {'L', 71, from_column - i * StrokeWidth}});
+  return placed;
+}
+std::vector<Placed> operator+(std::vector<Placed> a, const std::vector<Placed>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::vector<Placed> Layout(std::string_view spelling, int width, int x, int lines = 4) {
+  Bitmap canvas(width, lines * LinePitch);
+  DrawCodeText(canvas, x, 0, Text(spelling));
+  std::vector<Placed> placed;
+  for (int line = 0; line < lines; ++line) {
+    for (const Drawn& d : DrawnGlyphs(canvas, line * LinePitch)) placed.push_back({line, d});
+  }
+  return placed;
+}
+
+TEST_F(LineLayoutTest, WordsSpacesAndWrapping) {
+  struct Case {
+    const char* name;
+    std::string_view text;
+    int width, x;
+    std::vector<Placed> placed;
+  };
+  const std::vector<Case> cases = {
+      {"empty text", "", 100, 99, {}},
+      {"spaces only", "   ", 100, 99, {}},
+      {"each space moves on by glyph 0", "   #", 100, 99, Strokes(0, 1, 99 - 3 * SpaceWidth)},
+      {"one space", "# #", 100, 99, Strokes(0, 1, 99) + Strokes(0, 1, 99 - 11 - SpaceWidth)},
+      {"two spaces leave an empty word that takes no room", "#  #", 100, 99,
+       Strokes(0, 1, 99) + Strokes(0, 1, 99 - 11 - 2 * SpaceWidth)},
+      {"trailing space", "# ", 100, 99, Strokes(0, 1, 99)},
+      {"a word as wide as x ends at column 1", "######### #", 100, 99,
+       Strokes(0, 9, 99) + Strokes(1, 1, 99)},
+      {"a word one wider than x wraps", "#########1", 100, 99,
+       Strokes(1, 9, 99) + std::vector<Placed>{{1, {'S', 1, 0}}}},
+      // The eleventh stroke lies left of column 0.
+      {"an over-wide first word goes to line 2; the empty word after it to line 3",
+       "###########  #", 100, 99, Strokes(1, 10, 99) + Strokes(2, 1, 99 - SpaceWidth)},
+      {"lines after the first start at the canvas's last column", "#### #### #### ####", 100, 50,
+       Strokes(0, 4, 50) + Strokes(1, 4, 99) + Strokes(1, 4, 99 - 48) + Strokes(2, 4, 99)},
+      {"long words are drawn whole", "############################## 1", 400, 399,
+       Strokes(0, 30, 399) + std::vector<Placed>{{0, {'S', 1, 399 - 330 - SpaceWidth}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Layout(c.text, c.width, c.x), c.placed);
+  }
+}
+
+TEST_F(LineLayoutTest, AWordMadeOfManyStrokesKeepsAllOfThem) {
+  // 1000 strokes on one line that holds them all: nothing is cut, the last stroke still shows.
+  const std::string strokes(1000, '#');
+  Bitmap canvas(11010, 40);
+  DrawCodeText(canvas, 11009, 0, Text(strokes + " 1"));
+  const std::vector<Drawn> drawn = DrawnGlyphs(canvas, 0);
+  ASSERT_EQ(drawn.size(), 1001u);
+  EXPECT_EQ(drawn[999], (Drawn{'L', 71, 11009 - 999 * StrokeWidth}));
+  EXPECT_EQ(drawn[1000], (Drawn{'S', 1, 11009 - 11000 - SpaceWidth}));
+  EXPECT_EQ(MeasureWord(Text(strokes)), 11000);
+}
+
+TEST_F(LineLayoutTest, CanvasWidthIsTheTargetsClipWidth) {
+  Bitmap canvas(123, 45);
+  DrawCodeText(canvas, 0, 0, "");
+  EXPECT_EQ(TargetCanvas, &canvas);
+  EXPECT_EQ(CanvasWidth(), 123);
+}
+
+TEST_F(LineLayoutTest, ClearCanvasPaintsEveryPixelWhite) {
+  Bitmap canvas(37, 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 37; ++x) canvas.SetBlack(x, y);
+  ClearCanvas(canvas);
+  EXPECT_TRUE(testing::IsBlank(canvas));
+}
+
+}  // namespace
+}  // namespace sulam
