@@ -31,7 +31,8 @@ class FontText {
   int LinesRead() const { return lines_read_; }
 
   std::string_view ReadLine() {
-    const std::size_t end = std::min(text_.find_first_of("\r\n", pos_), text_.size());
+    std::size_t end = pos_;
+    while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
     const std::string_view line = text_.substr(pos_, end - pos_);
     pos_ = end;
     if (pos_ < text_.size()) {

@@ -135,6 +135,7 @@ constexpr std::array<CharRole, 256> MakeArabicBlockRoles() {
   for (int code = 0; code <= LastSignCode; ++code) {
     if (SignUnicode[code] != 0) set(SignUnicode[code], Role::Sign, code);
   }
+  for (const AlsoReadAs& other : OtherSignSpellings) set(other.character, Role::Sign, other.sign);
   return roles;
 }
 
@@ -286,22 +287,20 @@ void ReversePairs(CodeText& codes, std::size_t first, std::size_t end) {
   }
 }
 
-// Undoes the reader's reversal of digit runs. Within a stored stretch of digits and commas the
-// leading commas were typed before the number (a comma never starts a run); the rest is the run,
-// reversed. Reversing it back gives a text that the reader's reversal turns into this one again.
+// Undoes the reader's reversal of digit runs: each stretch of digits and commas is reversed whole.
+// A comma stored before the digits was typed after them ("1, 2") or, less often, before them
+// (",12"); both read to the same codes, and this choice gives the reader's codes back either way.
 CodeText TypedDigitOrder(CodeView codes) {
   CodeText typed(codes.substr(0, codes.size() & ~std::size_t{1}));
   const std::size_t count = PairCount(typed);
-  std::size_t i = 0;
-  while (i < count) {
-    if (!IsDigitOrCommaPair(PairAt(typed, i))) {
-      ++i;
-      continue;
-    }
-    while (i < count && IsSignPair(PairAt(typed, i)) && FieldOf(PairAt(typed, i)) == CommaSign) ++i;
+  for (std::size_t i = 0; i < count;) {
     const std::size_t start = i;
     while (i < count && IsDigitOrCommaPair(PairAt(typed, i))) ++i;
-    ReversePairs(typed, start, i);
+    if (i == start) {
+      ++i;
+    } else {
+      ReversePairs(typed, start, i);
+    }
   }
   return typed;
 }

@@ -1,0 +1,99 @@
+// The main window dlgTemu: the input line, the picture of its Arabic script and the tally line.
+#pragma once
+
+#include <optional>
+
+#include <QFrame>
+#include <QImage>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QString>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "font/bitmap.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+namespace sulam {
+
+inline constexpr char ProgramTitle[] = "Sulam32";
+inline constexpr char InitialText[] = "bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi";
+
+// The application title labels the task-bar button and the caption of every message box.
+void SetApplicationTitle();
+
+// The About message, its lines joined by line feeds.
+QString AboutMessage();
+
+class TdlgTemu : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TdlgTemu(QWidget* parent = nullptr);
+
+  // The picture as drawn at the last redraw, null while Image1 holds none: the core's bitmap, and
+  // the monochrome image that shows the same memory.
+  const Bitmap* Picture() const { return picture_ ? &*picture_ : nullptr; }
+  Bitmap* Picture() { return picture_ ? &*picture_ : nullptr; }
+  const QImage& PictureImage() const { return picture_image_; }
+
+  // The handlers. Each runs on the user-interface thread, one at a time, to completion.
+  void Panel1Resize();
+  void Exit1Click();
+  void CopyBitmap1Click();
+  void edtKataChange();
+  void CopyText1Click();
+  void CopyUnicode1Click();
+  void PasteText1Click();
+  void info1Click();
+  void FormResize();
+  void Sulam1Click();
+  void Panel2Resize();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // The client area below the menu bar. The widgets are members, declared parent before child:
+  // every child is destroyed before its parent, which then has nothing of ours left to delete.
+  QWidget client_;
+  QVBoxLayout client_layout_;
+
+ public:
+  QFrame Panel1;
+  QLineEdit edtKata;
+  QMenuBar* MainMenu1 = nullptr;  // the menus and their items belong to the menu bar
+  QMenu* File1 = nullptr;
+  QAction* Exit1 = nullptr;
+  QMenu* Edit1 = nullptr;
+  QAction* CopyText1 = nullptr;
+  QAction* CopyUnicode1 = nullptr;
+  QAction* CopyBitmap1 = nullptr;
+  QAction* PasteText1 = nullptr;
+  QWidget Image1;
+  QAction* N1 = nullptr;
+  QAction* info1 = nullptr;
+  QMenu* Debug1 = nullptr;
+  QAction* Sulam1 = nullptr;
+  QFrame Panel2;
+  QLineEdit edtgema;
+
+ private:
+  void BuildMenus();
+  void PlaceComponents();
+  void ConnectHandlers();
+  Bitmap& Image1Canvas();
+  void PaintImage1(const QRect& damaged);
+  template <typename Handler>
+  void RunHandler(Handler handler);
+
+  // Image1's picture: created at the control's size when first drawn on, discarded on resize.
+  std::optional<Bitmap> picture_;
+  QImage picture_image_;  // wraps picture_'s memory, never owns it
+};
+
+}  // namespace sulam

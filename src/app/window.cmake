@@ -1,0 +1,26 @@
+# The window program sulam32: a Qt 6 Widgets shell over the toolkit-free core. Only this file and
+# the targets it makes know Qt; sulam_core never links it.
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+
+# The window class and the start-up steps, shared by sulam32, the window tests and benchmarks.
+add_library(sulam_window STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/dlg_temu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dlg_temu.h
+  ${CMAKE_CURRENT_LIST_DIR}/program_start.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/program_start.h
+  ${CMAKE_CURRENT_LIST_DIR}/reader_bytes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/reader_bytes.h)
+set_target_properties(sulam_window PROPERTIES AUTOMOC ON)
+target_compile_definitions(sulam_window PRIVATE SULAM_VERSION="${PROJECT_VERSION}")
+target_link_libraries(sulam_window PUBLIC sulam_core Qt6::Widgets)
+
+add_executable(sulam32 ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(sulam32 PRIVATE sulam_window)
+# Beside arabfont.txt in the build tree, so ./build/sulam32 finds its font.
+set_target_properties(sulam32 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+install(TARGETS sulam32 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/data/sulam32.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/data/sulam32.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -1,0 +1,331 @@
+// The window as a user drives it: typing, the clipboard commands, resizing and the hidden command.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/dlg_temu.h"
+#include "app/reader_bytes.h"
+#include "font/bitmap.h"
+#include "layout/line_layout.h"
+#include "translit/latin_reader.h"
+
+// Readable failure messages.
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace sulam {
+namespace {
+
+const QString Initial = QString::fromLatin1(InitialText);
+const QString InitialTally =
+    QStringLiteral("(19)786=sum(2 60 40 1 30 30 5 1 30 200 8 40 50 1 30 200 8 10 40 )");
+const QString EmptyTally = QStringLiteral("(0)0=sum()");
+const QString Untouched = QStringLiteral("not redrawn");
+
+QClipboard& Clipboard() { return *QGuiApplication::clipboard(); }
+
+// What the core draws for text on a picture of the given size: the window must show exactly this.
+Bitmap Drawn(const QString& text, QSize size) {
+  Bitmap bitmap(size.width(), size.height());
+  ClearCanvas(bitmap);
+  DrawCodeText(bitmap, size.width() - 1, 0, LatinToCodes(ReaderBytes(text)));
+  return bitmap;
+}
+
+::testing::AssertionResult SamePixels(const Bitmap& actual, const Bitmap& expected) {
+  if (actual.Width() != expected.Width() || actual.Height() != expected.Height()) {
+    return ::testing::AssertionFailure() << "size " << actual.Width() << "x" << actual.Height()
+                                         << ", expected " << expected.Width() << "x"
+                                         << expected.Height();
+  }
+  for (int y = 0; y < actual.Height(); ++y) {
+    for (int x = 0; x < actual.Width(); ++x) {
+      if (actual.IsBlack(x, y) != expected.IsBlack(x, y)) {
+        return ::testing::AssertionFailure() << "pixels differ first at (" << x << ", " << y << ")";
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+bool AllBlack(const Bitmap& bitmap) {
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      if (!bitmap.IsBlack(x, y)) return false;
+    }
+  }
+  return true;
+}
+
+bool InkInRows(const Bitmap& bitmap, int top, int bottom) {
+  for (int y = top; y < bottom; ++y) {
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      if (bitmap.IsBlack(x, y)) return true;
+    }
+  }
+  return false;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Clipboard().clear();
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    ASSERT_NE(window_.Picture(), nullptr);
+  }
+
+  const Bitmap& Picture() const { return *window_.Picture(); }
+
+  // Blackens the whole picture and marks the tally line: a redraw cannot leave either as it is.
+  void MarkStale() {
+    Bitmap& picture = *window_.Picture();
+    for (int y = 0; y < picture.Height(); ++y) {
+      for (int x = 0; x < picture.Width(); ++x) picture.SetBlack(x, y);
+    }
+    window_.edtgema.setText(Untouched);
+  }
+
+  void ExpectNotRedrawn() {
+    EXPECT_EQ(window_.edtgema.text(), Untouched);
+    EXPECT_TRUE(AllBlack(Picture()));
+  }
+
+  void ExpectShows(const QString& text) {
+    EXPECT_EQ(window_.edtKata.text(), text);
+    EXPECT_TRUE(SamePixels(Picture(), Drawn(text, window_.Image1.size())));
+  }
+
+  TdlgTemu window_;
+};
+
+TEST_F(WindowTest, StartsAtDesignedSizeShowingInitialTextAndTally) {
+  EXPECT_EQ(window_.windowTitle(), QStringLiteral("Sulam32"));
+  EXPECT_EQ(window_.Image1.size(), QSize(328, 174));
+  EXPECT_EQ(window_.edtKata.geometry(), QRect(2, 2, 324, 21));
+  EXPECT_EQ(window_.Panel1.height(), 25);
+  EXPECT_EQ(window_.Panel2.height(), 18);
+  EXPECT_TRUE(window_.edtgema.isReadOnly());
+  EXPECT_TRUE(window_.font().bold());
+  EXPECT_EQ(window_.font().pixelSize(), 11);
+  ExpectShows(Initial);
+  EXPECT_TRUE(InkInRows(Picture(), 0, 16));
+  EXPECT_EQ(window_.edtgema.text(), InitialTally);
+}
+
+TEST_F(WindowTest, TypingOneCharacterRedrawsPictureAndTally) {
+  window_.edtKata.end(false);
+  MarkStale();
+  QTest::keyClick(&window_.edtKata, 'b');
+  ExpectShows(Initial + QLatin1Char('b'));
+  EXPECT_EQ(window_.edtgema.text(),
+            QStringLiteral("(20)788=sum(2 60 40 1 30 30 5 1 30 200 8 40 50 1 30 200 8 10 40 2 )"));
+}
+
+TEST_F(WindowTest, PasteOfTheSameTextRedrawsNothing) {
+  Clipboard().setText(Initial);
+  MarkStale();
+  window_.PasteText1->trigger();
+  EXPECT_EQ(window_.edtKata.text(), Initial);
+  ExpectNotRedrawn();
+}
+
+TEST_F(WindowTest, PasteWithoutTextOnClipboardEmptiesInputAndPicture) {
+  for (const bool image_only : {false, true}) {
+    SCOPED_TRACE(image_only ? "clipboard holds an image" : "clipboard empty");
+    window_.edtKata.setText(Initial);
+    Clipboard().clear();
+    if (image_only) Clipboard().setImage(window_.PictureImage().copy());
+    window_.PasteText1->trigger();
+    EXPECT_EQ(window_.edtKata.text(), QString());
+    EXPECT_TRUE(SamePixels(Picture(), Bitmap(328, 174)));
+    EXPECT_EQ(window_.edtgema.text(), EmptyTally);
+  }
+}
+
+TEST_F(WindowTest, LongPasteIsKeptWhole) {
+  QString text;
+  while (text.size() < 100'000) text += Initial + QLatin1Char(' ');
+  Clipboard().setText(text);
+  window_.PasteText1->trigger();
+  EXPECT_EQ(window_.edtKata.text(), text);
+}
+
+TEST_F(WindowTest, CopyTextThenPasteTextChangesNothing) {
+  const QString text = Initial + QString::fromUtf8(" \u0628 \u1E63 \U0001F600 \u00E9");
+  window_.edtKata.setText(text);
+  MarkStale();
+  window_.CopyText1->trigger();
+  EXPECT_EQ(Clipboard().text(), text);
+  window_.PasteText1->trigger();
+  EXPECT_EQ(window_.edtKata.text(), text);
+  ExpectNotRedrawn();
+}
+
+TEST_F(WindowTest, CopyUnicodePutsTheVocalisedArabicOnTheClipboard) {
+  MarkStale();
+  window_.CopyUnicode1->trigger();
+  EXPECT_EQ(Clipboard().text(),
+            QString::fromUtf8("\u0628\u0650\u0633\u0652\u0640\u0640\u0640\u0640\u0640\u0645\u0650 "
+                              "\u0627\u0644\u0644\u0651\u0670\u0647\u0650 "
+                              "\u0627\u0644\u0631\u0651\u064E\u062D\u0652\u0645\u0670\u0646\u0650 "
+                              "\u0627\u0644\u0631\u0651\u064E\u062D\u0650\u064A\u0652"
+                              "\u0640\u0640\u0640\u0640\u0640\u0645\u0650"));
+  EXPECT_EQ(window_.edtKata.text(), Initial);
+  ExpectNotRedrawn();
+}
+
+TEST_F(WindowTest, NarrowerWindowRebuildsPictureAtNewWidthAndWraps) {
+  window_.resize(150, window_.height());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(window_.Image1.size(), QSize(150, 174));
+  ExpectShows(Initial);
+  EXPECT_TRUE(InkInRows(Picture(), 30, 60));  // the text no longer fits one line
+  EXPECT_EQ(window_.edtKata.width(), 146);
+  EXPECT_EQ(window_.edtgema.width(), 150);
+  EXPECT_EQ(window_.edtgema.text(), InitialTally);
+}
+
+TEST_F(WindowTest, CopyBitmapGivesMonochromePictureAsDrawn) {
+  window_.CopyBitmap1->trigger();
+  window_.resize(200, 300);  // rebuilds the picture's memory; the clipboard keeps its own copy
+  QCoreApplication::processEvents();
+  const QImage copied = Clipboard().image();
+  ASSERT_EQ(copied.size(), QSize(328, 174));
+  EXPECT_EQ(copied.depth(), 1);
+  const Bitmap expected = Drawn(Initial, QSize(328, 174));
+  Bitmap seen(328, 174);
+  for (int y = 0; y < copied.height(); ++y) {
+    for (int x = 0; x < copied.width(); ++x) {
+      if (copied.pixel(x, y) == qRgb(0, 0, 0)) seen.SetBlack(x, y);
+      else EXPECT_EQ(copied.pixel(x, y), qRgb(255, 255, 255));
+    }
+  }
+  EXPECT_TRUE(SamePixels(seen, expected));
+}
+
+TEST_F(WindowTest, ForeignCharactersDrawNothing) {
+  struct Case {
+    QString pasted;
+    QString drawn_as;
+  };
+  const Case cases[] = {
+      {QString::fromUtf8("\u0628\u4E2D\U0001F600\u00E9"), QString()},
+      {Initial + QString::fromUtf8("\u4E2D\u0628"), Initial},
+      {QString::fromUtf8("\u0628 ") + Initial, QLatin1Char(' ') + Initial},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pasted.toStdString());
+    Clipboard().setText(c.pasted);
+    window_.PasteText1->trigger();
+    EXPECT_EQ(window_.edtKata.text(), c.pasted);  // the input keeps what was pasted
+    EXPECT_TRUE(SamePixels(Picture(), Drawn(c.drawn_as, window_.Image1.size())));
+  }
+  EXPECT_EQ(window_.edtgema.text(), InitialTally);
+
+  // Typed, too: QTest::keyClicks cannot send these characters, a key event with text can.
+  window_.edtKata.setText(Initial);
+  window_.edtKata.end(false);
+  MarkStale();
+  QTest::sendKeyEvent(QTest::Click, &window_.edtKata, Qt::Key_unknown,
+                      QString::fromUtf8("\u0628"), Qt::NoModifier);
+  EXPECT_EQ(window_.edtKata.text(), Initial + QString::fromUtf8("\u0628"));
+  EXPECT_TRUE(SamePixels(Picture(), Drawn(Initial, window_.Image1.size())));
+  EXPECT_EQ(window_.edtgema.text(), InitialTally);
+}
+
+TEST_F(WindowTest, MenusHoldTheirItemsAndDebugIsHidden) {
+  const auto captions = [](const QList<QAction*>& actions, bool visible_only) {
+    QStringList list;
+    for (const QAction* action : actions) {
+      if (visible_only && !action->isVisible()) continue;
+      list << (action->isSeparator() ? QStringLiteral("-") : action->text());
+      EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
+    }
+    return list;
+  };
+  EXPECT_EQ(captions(window_.MainMenu1->actions(), true),
+            (QStringList{"&File", "&Edit"}));
+  EXPECT_EQ(captions(window_.MainMenu1->actions(), false),
+            (QStringList{"&File", "&Edit", "&Debug"}));
+  EXPECT_EQ(captions(window_.File1->actions(), false), (QStringList{"&Ikhwal", "-", "E&xit"}));
+  EXPECT_EQ(captions(window_.Edit1->actions(), false),
+            (QStringList{"Copy &Text", "Copy &Unicode", "&Copy Bitmap", "&Paste Text"}));
+  EXPECT_EQ(captions(window_.Debug1->actions(), false), (QStringList{"&Sulam"}));
+}
+
+TEST_F(WindowTest, HiddenSulamCommandRewritesInputInCanonicalSpelling) {
+  const QString canonical =
+      QStringLiteral("bis#_#_#_#_#mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#_#_#_#_#mi");
+  window_.Sulam1->trigger();
+  ExpectShows(canonical);
+  EXPECT_TRUE(SamePixels(Picture(), Drawn(Initial, window_.Image1.size())));
+  EXPECT_EQ(window_.edtgema.text(), InitialTally);
+
+  MarkStale();
+  window_.Sulam1->trigger();  // already canonical: the same text, so nothing to redraw
+  EXPECT_EQ(window_.edtKata.text(), canonical);
+  ExpectNotRedrawn();
+
+  window_.edtKata.setText(QString::fromUtf8("b\u0628a\u00E9"));
+  window_.Sulam1->trigger();
+  EXPECT_EQ(window_.edtKata.text().indexOf(QString::fromUtf8("\u0628")), -1);
+  EXPECT_EQ(window_.edtKata.text().indexOf(QString::fromUtf8("\u00E9")), -1);
+}
+
+TEST_F(WindowTest, IkhwalShowsAboutBoxAndExitCloses) {
+  QString title;
+  QString text;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      title = box->windowTitle();
+      text = box->text();
+      box->accept();
+    }
+  });
+  closer.start(10);
+  window_.info1->trigger();
+  EXPECT_EQ(title, QStringLiteral("Sulam32"));
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 5);
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Sulam32")));
+  EXPECT_EQ(lines[1], QString());
+  EXPECT_EQ(lines[2], QStringLiteral("Cara cepat membuat tulisan arab"));
+  EXPECT_EQ(lines[3], QStringLiteral("Bacalah BACALAH.DOC yang disertakan"));
+  EXPECT_TRUE(lines[4].startsWith(QStringLiteral("comments to:")));
+  EXPECT_GT(lines[4].size(), 12);
+
+  window_.Exit1->trigger();
+  EXPECT_FALSE(window_.isVisible());
+}
+
+TEST(WindowStart, MalformedFontStopsTheProgramBeforeAnyWindow) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile font(dir.filePath(QStringLiteral("arabfont.txt")));
+  ASSERT_TRUE(font.open(QIODevice::WriteOnly));
+  font.write("garbage\r\n");
+  font.close();
+
+  QProcess program;
+  program.setWorkingDirectory(dir.path());
+  program.start(QStringLiteral(SULAM32_PROGRAM), {});
+  ASSERT_TRUE(program.waitForFinished(10'000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_NE(program.exitCode(), 0);
+  EXPECT_TRUE(program.readAllStandardError().contains("arabfont.txt"));
+}
+
+}  // namespace
+}  // namespace sulam

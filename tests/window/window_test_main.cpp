@@ -1,0 +1,20 @@
+// The window tests need a QApplication and the loaded core, but listing the tests (which CTest
+// does at build time, without a display) must need neither.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QByteArray>
+
+#include "app/dlg_temu.h"
+#include "app/program_start.h"
+
+int main(int argc, char* argv[]) {
+  testing::InitGoogleTest(&argc, argv);
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  if (!sulam::StartCore()) return 1;
+  sulam::SetApplicationTitle();
+  return RUN_ALL_TESTS();
+}
