@@ -15,7 +15,7 @@ size=32  # the specimen draws its 16-pixel samples at twice their size
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-"$build/tools/specimen" --font "$build/arabfont.txt" -o "$tmp/specimen.png" --unicode "$tmp/words.txt"
+"$build/tools/specimen" --font data/arabfont.txt -o "$tmp/specimen.png" --unicode "$tmp/words.txt"
 
 n=0
 while IFS= read -r line; do

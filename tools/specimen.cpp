@@ -4,6 +4,8 @@
 //
 //   specimen [-o FILE] [--font FILE] [--unicode FILE]
 //
+//   e.g. build/tools/specimen --font data/arabfont.txt -o docs/specimen.png
+//
 // --unicode writes the sample lines as Unicode text, one sample line a line, so that
 // tools/reference.sh can draw the very same words with a real Arabic font beside the sheet.
 #include <algorithm>
@@ -306,7 +308,7 @@ bool WriteUnicodeLines(const std::vector<CodeText>& lines, const std::string& fi
 constexpr std::string_view Usage = "usage: specimen [-o FILE] [--font FILE] [--unicode FILE]\n";
 
 int Run(int argc, char** argv) {
-  std::string output = "specimen.png", font = std::string(FontFileName), unicode;
+  std::string output = "specimen.png", font, unicode;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (i + 1 >= argc || (arg != "-o" && arg != "--font" && arg != "--unicode")) {
@@ -318,7 +320,12 @@ int Run(int argc, char** argv) {
   }
   PrepareTransliteration();
   try {
-    LoadArabFontFrom(font);
+    // Without --font, the font is looked for where the programs look for it.
+    if (font.empty()) {
+      LoadArabFont();
+    } else {
+      LoadArabFontFrom(font);
+    }
   } catch (const FontError& e) {
     std::cerr << "specimen: " << e.what() << '\n';
     return 1;

@@ -54,12 +54,12 @@ std::set<std::uint8_t> SelectableLetterGlyphs() {
   return glyphs;
 }
 
-class FontFileTest : public ::testing::Test {
+class ShippedFontTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { LoadArabFontFrom(FontFileName); }
 };
 
-TEST_F(FontFileTest, EverySelectableGlyphHasInkAndWidth) {
+TEST_F(ShippedFontTest, EverySelectableGlyphHasInkAndWidth) {
   for (std::uint8_t glyph : SelectableLetterGlyphs()) {
     SCOPED_TRACE("letter glyph " + std::to_string(glyph));
     EXPECT_GT(LetterGlyphs[glyph].Width, 0);
@@ -84,7 +84,7 @@ TEST_F(FontFileTest, EverySelectableGlyphHasInkAndWidth) {
 
 // The painter draws a mark above from its rows 0-7 standing on row 7, and one below from row 8
 // down; ink elsewhere would be cut off or leave the mark floating.
-TEST_F(FontFileTest, MarksAboveRestOnRow7AndMarksBelowHangFromRow8) {
+TEST_F(ShippedFontTest, MarksAboveRestOnRow7AndMarksBelowHangFromRow8) {
   for (int glyph = 0; glyph < MarkGlyphCount; ++glyph) {
     SCOPED_TRACE("mark glyph " + std::to_string(glyph));
     const std::uint16_t rows = InkRows(MarkGlyphs[glyph]);
@@ -100,7 +100,7 @@ TEST_F(FontFileTest, MarksAboveRestOnRow7AndMarksBelowHangFromRow8) {
 }
 
 // Signs abut letters and each other with no gap of their own.
-TEST_F(FontFileTest, SignsKeepABlankColumnOnBothSides) {
+TEST_F(ShippedFontTest, SignsKeepABlankColumnOnBothSides) {
   for (std::uint8_t glyph : SignGlyphMap) {
     if (glyph == NoGlyph) continue;
     SCOPED_TRACE("sign glyph " + std::to_string(glyph));
@@ -113,7 +113,7 @@ TEST_F(FontFileTest, SignsKeepABlankColumnOnBothSides) {
 
 // The layout draws a lam-alif at the lam's column and moves on by the lam's joining glyph plus
 // the alif's final glyph; the alif's marks go over glyph 0's anchor in the alif's place.
-TEST_F(FontFileTest, LamAlifLigaturesSpanLamAndAlifAndCarryTheAlifUnderItsMarks) {
+TEST_F(ShippedFontTest, LamAlifLigaturesSpanLamAndAlifAndCarryTheAlifUnderItsMarks) {
   const TLetterGlyph& lam = LetterGlyphs[JoinForms[Lam][Initial]];
   const TLetterGlyph& space = LetterGlyphs[SpaceGlyph];
   for (std::uint8_t alif = Alif; alif <= AlifMadda; ++alif) {
@@ -183,7 +183,7 @@ std::string FaultReport(const std::map<std::string, std::string>& faults) {
 
 // Every pair of letters, each with and without a joining neighbour on its far side (a beh, or a
 // lam before an alif, which makes the joined ligature), drawn without marks.
-TEST_F(FontFileTest, JoinedLettersMeetOnTheStrokeRowAndUnjoinedOnesDoNotTouch) {
+TEST_F(ShippedFontTest, JoinedLettersMeetOnTheStrokeRowAndUnjoinedOnesDoNotTouch) {
   constexpr std::int32_t x = 60, y = 0;
   constexpr std::int32_t stroke_y = y + LetterBase + StrokeRow;
   std::map<std::string, std::string> faults;
@@ -242,7 +242,7 @@ bool MarksTouchBody(const Bitmap& bare, const Bitmap& marked) {
 
 // Each letter with each mark, alone and between tatweels (a lam also before an alif, with marks
 // on both): no mark may touch the letters' ink.
-TEST_F(FontFileTest, MarksKeepClearOfTheLetters) {
+TEST_F(ShippedFontTest, MarksKeepClearOfTheLetters) {
   constexpr std::int32_t x = 60, y = 0;
   std::vector<std::uint8_t> mark_fields;
   for (std::uint8_t code = 1; code <= LastMarkCode; ++code) mark_fields.push_back(code);
