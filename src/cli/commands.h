@@ -10,5 +10,6 @@ int RunLatin(Args args);  // translit_commands.cpp
 int RunTally(Args args);  // translit_commands.cpp
 int RunUnicode(Args args);   // unicode_commands.cpp
 int RunTranslit(Args args);  // unicode_commands.cpp
+int RunRender(Args args);    // render_command.cpp
 
 }  // namespace sulam::cli
