@@ -1,5 +1,6 @@
 #include "app/abjad_tally.h"
 
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -13,6 +14,30 @@ struct ByteTally {
   std::uint32_t length = 0;
   char text[8] = {};
 };
+
+// A block whose even bytes are all letter bytes and odd bytes all mark bytes, as in every
+// CodeText the reader makes: then only the letter bytes need looking at.
+// Checked eight bytes at a time; a little-endian load puts the first byte of each pair low.
+bool IsPairAligned(CodeView block) {
+  static_assert(std::endian::native == std::endian::little);
+  constexpr std::uint64_t Top = 0xC0C0C0C0C0C0C0C0;
+  constexpr std::uint64_t Pairs = 0xC080C080C080C080;  // letter byte first, in the low byte
+  if (block.size() % 8 != 0) {
+    bool aligned = block.size() % 2 == 0;
+    for (std::size_t k = 0; k + 1 < block.size(); k += 2) {
+      aligned &= (static_cast<unsigned char>(block[k]) & 0xC0) == 0x80;
+      aligned &= (static_cast<unsigned char>(block[k + 1]) & 0xC0) == 0xC0;
+    }
+    return aligned;
+  }
+  std::uint64_t wrong = 0;
+  for (std::size_t k = 0; k < block.size(); k += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, block.data() + k, 8);
+    wrong |= (word & Top) ^ Pairs;
+  }
+  return wrong == 0;
+}
 
 constexpr std::array<ByteTally, 256> MakeByteTallies() {
   std::array<ByteTally, 256> tallies{};
@@ -33,42 +58,54 @@ constexpr std::array<ByteTally, 256> MakeByteTallies() {
 
 constexpr std::array<ByteTally, 256> ByteTallies = MakeByteTallies();
 
-void AppendNumber(std::string& out, std::uint64_t n) {
-  char digits[24];
-  auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  out.append(digits, end);
-}
+// The longest list n bytes can give: every byte a letter byte with a four-digit value.
+constexpr std::size_t ListBound(std::size_t n) { return 5 * n; }
 
 }  // namespace
 
 std::string AbjadTally(CodeView codes) {
-  // First the totals, which come before the list, and the list's exact length.
+  // One pass writes the list behind room for the head "(count)sum=sum(", which needs the totals
+  // of the same pass; the head is then put right in front of the list and the room before it cut.
+  // The list is written block by block, each block into room made just before (and so still in
+  // the cache when it is written), never into room for the worst case of the whole text at once.
+  constexpr std::size_t HeadRoom = 48;  // "(", 20 digits, ")", 20 digits, "=sum("
+  constexpr std::size_t Block = 4096;
+  std::string line;
+  line.reserve(HeadRoom + ListBound(codes.size()) + sizeof(ByteTally::text) + 1);
+  line.resize(HeadRoom);
   std::uint64_t count = 0;
   std::uint64_t sum = 0;
-  std::size_t list_length = 0;
-  for (char c : codes) {
-    const ByteTally& t = ByteTallies[static_cast<unsigned char>(c)];
-    count += t.length != 0;
-    sum += t.value;
-    list_length += t.length;
+  for (std::size_t begin = 0; begin < codes.size(); begin += Block) {
+    const CodeView block = codes.substr(begin, Block);
+    const std::size_t written = line.size();
+    line.resize(written + ListBound(block.size()) + sizeof(ByteTally::text));
+    char* out = line.data() + written;
+    auto add = [&](char c) {
+      const ByteTally& t = ByteTallies[static_cast<unsigned char>(c)];
+      std::memcpy(out, t.text, sizeof t.text);
+      out += t.length;
+      count += t.length != 0;
+      sum += t.value;
+    };
+    if (IsPairAligned(block)) {
+      for (std::size_t k = 0; k < block.size(); k += 2) add(block[k]);  // mark bytes count nothing
+    } else {
+      for (char c : block) add(c);
+    }
+    line.resize(static_cast<std::size_t>(out - line.data()));
   }
 
-  std::string line = "(";
-  AppendNumber(line, count);
-  line += ')';
-  AppendNumber(line, sum);
-  line += "=sum(";
-
-  // Then the list, one block copy per byte; the slack takes the padding of the last entry.
-  const std::size_t list_start = line.size();
-  line.resize(list_start + list_length + sizeof(ByteTally::text));
-  char* out = line.data() + list_start;
-  for (char c : codes) {
-    const ByteTally& t = ByteTallies[static_cast<unsigned char>(c)];
-    std::memcpy(out, t.text, sizeof t.text);
-    out += t.length;
-  }
-  line.resize(list_start + list_length);
+  char head[HeadRoom];
+  char* h = head;
+  *h++ = '(';
+  h = std::to_chars(h, head + 21, count).ptr;
+  *h++ = ')';
+  h = std::to_chars(h, head + 42, sum).ptr;
+  std::memcpy(h, "=sum(", 5);
+  h += 5;
+  const auto head_length = static_cast<std::size_t>(h - head);
+  std::memcpy(line.data() + HeadRoom - head_length, head, head_length);
+  line.erase(0, HeadRoom - head_length);
   line += ')';
   return line;
 }

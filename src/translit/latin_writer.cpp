@@ -12,130 +12,161 @@ namespace {
 TCharSet letter_end_chars{};
 TCharSet mark_start_chars{};
 
-// The longest piece a letter pair can write: "_", a bracket, the letter twice, a two-character
-// mark and "~".
+// The longest text of one letter pair: "_", a bracket, the letter twice, a two-character mark
+// and "~".
 constexpr std::size_t MaxLetterPiece = 9;
 
-struct Piece {
-  char chars[MaxLetterPiece + 1];
-  std::size_t size = 0;
+// What the separator rules ask of the last character written and the first of the next piece,
+// one byte per pair of characters, built by PrepareCharSets with the sets.
+enum JoinBits : std::uint8_t {
+  EndThenMarkStart = 1,  // rule 3: a letter's last character, then a mark's first
+  SpellsLetter = 2,      // rule 4: the two spell a two-character letter
+  SpellsVowel = 4,       // rule 5: the two spell a long vowel or a two-character mark
+};
+std::array<std::array<std::uint8_t, 128>, 128> join_bits{};
 
-  void Add(char c) { chars[size++] = c; }
-  void Add(const TSpelling& s) {
-    for (std::size_t k = 0; k < s.size(); ++k) chars[size++] = s.chars[k];
+// A letter pair's text when it ends no long vowel and has no bracket or separator in front: the
+// letter (left out for a plain carrier under a vowel or tilde), again if doubled, the mark and
+// the tilde. Indexed by letter code and field.
+struct Body {
+  char chars[8] = {};  // copied as one block; only the first length count
+  std::uint8_t length = 0;
+
+  constexpr void Add(const TSpelling& s) {
+    for (std::size_t k = 0; k < s.size(); ++k) chars[length++] = s.chars[k];
   }
-  char First() const { return size > 0 ? chars[0] : '\0'; }
+  constexpr char First() const { return chars[0]; }
+  constexpr char Last() const { return length > 0 ? chars[length - 1] : '\0'; }
 };
 
-struct LetterPair {
-  std::uint8_t letter;
-  std::uint8_t field;
-  std::uint8_t Mark() const { return field & MarkCodeMask; }
-  bool Doubled() const { return (field & DoubledBit) != 0; }
-  bool Tilde() const { return (field & TildeBit) != 0; }
-};
+// The reader puts a vowel or tilde that follows no letter on the carrier alif, so the carrier's
+// own spelling can go when a vowel or tilde is written in its place. Only a plain carrier:
+// letter 7, a doubled alif and the bare "@" (exactly mark 8) must spell themselves out. Outside
+// bracket mode, which is where the carrier can be left out, is exactly where its mark code is not
+// 0, since mark code 0 opens a bracket and any other closes one.
+constexpr bool CarrierLeftOut(std::uint8_t letter, std::uint8_t field) {
+  return letter == Alif && (field & MarkCodeMask) != 0 && field != DefaultMark &&
+         (field & DoubledBit) == 0;
+}
+
+using BodyTable = std::array<std::array<Body, 64>, 38>;
+constexpr BodyTable MakeBodies() {
+  BodyTable bodies{};
+  for (std::uint8_t letter = 1; letter <= LastLetterCode; ++letter) {
+    for (std::uint8_t field = 0; field < 64; ++field) {
+      Body& body = bodies[letter][field];
+      if (!CarrierLeftOut(letter, field)) body.Add(LatinLetters[letter]);
+      if (field & DoubledBit) body.Add(LatinLetters[letter]);
+      body.Add(LatinMarks[field & MarkCodeMask]);
+      if (field & TildeBit) body.Add(TSpelling("~"));
+    }
+  }
+  return bodies;
+}
+constexpr BodyTable Bodies = MakeBodies();
+
+// The LongVowels row whose first pair has this field (without DoubledBit) and whose second has
+// this letter, or -1; the second pair's mark code must still be the row's NextMark.
+using LongVowelTable = std::array<std::array<std::int8_t, 38>, 64>;
+constexpr LongVowelTable MakeLongVowelRows() {
+  LongVowelTable rows{};
+  for (auto& row : rows) row.fill(-1);
+  for (std::size_t k = LongVowels.size(); k-- > 0;) {  // the first matching row wins
+    rows[LongVowels[k].VowelMark][LongVowels[k].NextLetter] = static_cast<std::int8_t>(k);
+  }
+  return rows;
+}
+constexpr LongVowelTable LongVowelRows = MakeLongVowelRows();
+
+// What a long vowel's second pair writes: the vowel's second character ("a" for "aa", "u" for
+// "uu" and "au", "i" for "ii" and "ai"), and the tilde if it has one.
+using LongVowelBodyTable = std::array<std::array<Body, 2>, LongVowels.size()>;
+constexpr LongVowelBodyTable MakeLongVowelBodies() {
+  LongVowelBodyTable bodies{};
+  for (std::size_t k = 0; k < LongVowels.size(); ++k) {
+    for (int tilde = 0; tilde < 2; ++tilde) {
+      Body& body = bodies[k][tilde];
+      body.chars[body.length++] = LongVowels[k].Spelling.chars[1];
+      if (tilde) body.chars[body.length++] = '~';
+    }
+  }
+  return bodies;
+}
+constexpr LongVowelBodyTable LongVowelBodies = MakeLongVowelBodies();
+
+// A letter's spelling when it has one character, else 0; and its first character.
+constexpr std::array<char, 38> MakeSingleChars() {
+  std::array<char, 38> single{};
+  for (std::size_t k = 1; k < single.size(); ++k) single[k] = LatinLetters[k].size() == 1 ? LatinLetters[k].chars[0] : 0;
+  return single;
+}
+constexpr std::array<char, 38> SingleChars = MakeSingleChars();
 
 struct WriterState {
-  const TSearchIndex& index;
-  char* out;    // next free byte
-  char* begin;  // start of what this call writes
+  char* out;  // next free byte
   bool bracket_mode = false;
   bool has_previous_letter = false;  // pair i-1 is a letter pair
-  LetterPair previous{};
-
-  char LastOut() const { return out > begin ? out[-1] : '\0'; }
-  void Write(const char* chars, std::size_t n) {
-    std::memcpy(out, chars, n);
-    out += n;
-  }
+  std::uint8_t previous_letter = 0;
+  std::uint8_t previous_field = 0;
+  char last = 0;  // the last character written by a letter pair
 };
 
 unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
 
-// The long vowel that pair p ends when it follows previous: p's piece is then only the vowel's
-// second character, since the previous piece ends with its first. A doubled or vowelled
-// lengthening letter is no long vowel: the reader never makes one.
-const TLongVowel* LongVowelEndedBy(const WriterState& s, LetterPair p) {
-  if (!s.has_previous_letter || p.Doubled()) return nullptr;
-  for (const TLongVowel& vowel : LongVowels) {
-    if ((s.previous.field & ~DoubledBit) == vowel.VowelMark && p.letter == vowel.NextLetter &&
-        p.Mark() == vowel.NextMark) {
-      return &vowel;
+// Whether the reader would join the piece to what is already written and read something else.
+// Evaluated without branches: these tests are too irregular for the processor to guess.
+bool NeedsSeparator(const WriterState& s, std::uint8_t letter, const Body& body) {
+  const std::uint8_t prev = s.previous_letter;
+  const std::uint8_t prev_mark = s.previous_field & MarkCodeMask;
+  const char first = body.First();
+  const std::uint8_t join = join_bits[Byte(s.last) & 127][Byte(first) & 127];
+  const bool prev_single = SingleChars[prev] != 0;
+  const bool prev_doubled = (s.previous_field & DoubledBit) != 0;
+  const bool no_mark_written = prev_mark == 0 || prev_mark == DefaultMark;
+
+  const bool rule1 = prev == letter;                                           // doubling
+  const bool rule2 = prev_single & (SingleChars[prev] == LatinLetters[letter].chars[0]);
+  const bool rule3 = (join & EndThenMarkStart) != 0;                           // a mark
+  const bool joinable = (SingleChars[letter] != 0) | (prev_single & !prev_doubled);
+  const bool rule4 = joinable & ((join & SpellsLetter) != 0);                  // a two-char letter
+  const bool rule5 = !s.bracket_mode & ((join & SpellsVowel) != 0);            // a vowel
+  const bool rule6 = (first == '~') & (prev != Tatweel) & ((s.previous_field & TildeBit) == 0);
+  return rule6 | (no_mark_written & (rule1 | rule2 | rule3 | rule4)) | (!no_mark_written & rule5);
+}
+
+void Emit(WriterState& s, const Body& body) {
+  std::memcpy(s.out, body.chars, sizeof body.chars);
+  s.out += body.length;
+  s.last = body.Last();
+}
+
+void WriteLetterPair(WriterState& s, std::uint8_t letter, std::uint8_t field) {
+  const std::uint8_t mark = field & MarkCodeMask;
+  const bool tilde = (field & TildeBit) != 0;
+  if (s.has_previous_letter && (field & DoubledBit) == 0) {
+    const int row = LongVowelRows[s.previous_field & ~DoubledBit][letter];
+    if (row >= 0 && mark == LongVowels[row].NextMark) {
+      Emit(s, LongVowelBodies[row][tilde]);
+      s.previous_letter = letter;
+      s.previous_field = field;
+      return;
     }
   }
-  return nullptr;
-}
 
-// "[" in front of the first letter without a mark, "]" in front of the next letter with one.
-void SwitchBrackets(WriterState& s, LetterPair p, Piece& piece) {
-  if (p.letter == Tatweel) return;  // always field 0, and says nothing about brackets
-  if (p.Mark() == 0 && !s.bracket_mode) {
-    s.bracket_mode = true;
-    piece.Add('[');
-  } else if (p.Mark() != 0 && s.bracket_mode) {
-    s.bracket_mode = false;
-    piece.Add(']');
-  }
-}
-
-// The reader puts a vowel or tilde that follows no letter on the carrier alif, so the carrier's
-// own spelling can go when a vowel or tilde is written in its place. Only a plain carrier:
-// letter 7, a doubled alif and the bare "@" (exactly mark 8) must spell themselves out.
-bool CarrierLeftOut(const WriterState& s, LetterPair p) {
-  return p.letter == Alif && !s.bracket_mode && p.field != DefaultMark && !p.Doubled();
-}
-
-bool LastAndFirstSpell(const WriterState& s, SpellingList list, char last, char first) {
-  return s.index.FindTwo(list, Byte(last), Byte(first)) >= 0;
-}
-
-// Whether the reader would join the piece to what is already written and read something else.
-bool NeedsSeparator(const WriterState& s, LetterPair p, const Piece& piece) {
-  if (!s.has_previous_letter || piece.size == 0) return false;
-  const char first = piece.First();
-  if (first == '[' || first == ']') return false;  // a bracket separates already
-  const char last = s.LastOut();
-  const LetterPair prev = s.previous;
-  const TSpelling& own = LatinLetters[p.letter];
-  const TSpelling& prev_own = LatinLetters[prev.letter];
-
-  // Rule 6: a tilde would go on the previous letter.
-  if (first == '~' && prev.letter != Tatweel && !prev.Tilde()) return true;
-
-  if (prev.Mark() == 0 || prev.Mark() == DefaultMark) {
-    // Rule 1: the reader would double the previous letter.
-    if (prev.letter == p.letter) return true;
-    // Rule 2: the same, through the first character of a two-character spelling.
-    if (prev_own.size() == 1 && prev_own.chars[0] == own.chars[0]) return true;
-    // Rule 3: a mark would go on the previous letter.
-    if (letter_end_chars[Byte(last)] && mark_start_chars[Byte(first)]) return true;
-    // Rule 4: the two would read as one two-character letter.
-    const bool joinable = own.size() == 1 || (prev_own.size() == 1 && !prev.Doubled());
-    if (joinable && LastAndFirstSpell(s, SpellingList::Letters, last, first)) return true;
-    return false;
-  }
-  // Rule 5: the two would read as a long vowel or a two-character mark.
-  return !s.bracket_mode && (LastAndFirstSpell(s, SpellingList::LongVowels, last, first) ||
-                             LastAndFirstSpell(s, SpellingList::Marks, last, first));
-}
-
-void WriteLetterPair(WriterState& s, LetterPair p) {
-  Piece piece;
-  bool long_vowel = false;
-  if (const TLongVowel* vowel = LongVowelEndedBy(s, p)) {
-    piece.Add(vowel->Spelling.chars[1]);
-    long_vowel = true;
-  } else {
-    SwitchBrackets(s, p, piece);
-    if (!CarrierLeftOut(s, p)) piece.Add(LatinLetters[p.letter]);
-    if (p.Doubled()) piece.Add(LatinLetters[p.letter]);
-    piece.Add(LatinMarks[p.Mark()]);
-  }
-  if (p.Tilde()) piece.Add('~');
-  if (!long_vowel && NeedsSeparator(s, p, piece)) *s.out++ = '_';
-  s.Write(piece.chars, piece.size);
+  // "[" in front of the first letter without a mark, "]" in front of the next letter with one;
+  // the elongation stroke always has field 0 and says nothing about brackets.
+  const bool switches = letter != Tatweel && (mark == 0) != s.bracket_mode;
+  s.bracket_mode ^= switches;
+  const Body& body = Bodies[letter][field];
+  const bool separator = !switches && s.has_previous_letter && NeedsSeparator(s, letter, body);
+  *s.out = '_';
+  s.out += separator;
+  *s.out = s.bracket_mode ? '[' : ']';
+  s.out += switches;
+  Emit(s, body);
   s.has_previous_letter = true;
-  s.previous = p;
+  s.previous_letter = letter;
+  s.previous_field = field;
 }
 
 bool IsRunSign(CodePair p) {
@@ -152,7 +183,9 @@ std::size_t WriteDigitRun(WriterState& s, CodeView codes, std::size_t i, std::si
 }
 
 void WriteSign(WriterState& s, std::uint8_t sign) {
-  if (sign <= LastSignCode) s.Write(LatinSigns[sign].chars, LatinSigns[sign].size());
+  if (sign > LastSignCode) return;
+  std::memcpy(s.out, LatinSigns[sign].chars, 2);
+  s.out += LatinSigns[sign].size();
 }
 
 }  // namespace
@@ -164,6 +197,21 @@ void PrepareCharSets() {
   for (int code = 1; code <= LastMarkCode; ++code) {
     if (!LatinMarks[code].empty()) mark_start_chars[Byte(LatinMarks[code].first())] = true;
   }
+
+  const TSearchIndex& index = SearchIndex();
+  for (unsigned last = 0; last < 128; ++last) {
+    for (unsigned first = 0; first < 128; ++first) {
+      const auto l = static_cast<unsigned char>(last);
+      const auto f = static_cast<unsigned char>(first);
+      std::uint8_t bits = 0;
+      if (letter_end_chars[l] && mark_start_chars[f]) bits |= EndThenMarkStart;
+      if (index.FindTwo(SpellingList::Letters, l, f) >= 0) bits |= SpellsLetter;
+      if (index.FindTwo(SpellingList::LongVowels, l, f) >= 0 || index.FindTwo(SpellingList::Marks, l, f) >= 0) {
+        bits |= SpellsVowel;
+      }
+      join_bits[last][first] = bits;
+    }
+  }
 }
 
 const TCharSet& LetterEndChars() { return letter_end_chars; }
@@ -172,10 +220,10 @@ const TCharSet& MarkStartChars() { return mark_start_chars; }
 void AppendCodesToLatin(CodeView codes, std::string& out) {
   const std::size_t old_size = out.size();
   const std::size_t pairs = PairCount(codes);
-  // A digit run writes one character per pair, a sign at most two, a letter at most
-  // MaxLetterPiece plus its separator.
-  out.resize(old_size + pairs * (MaxLetterPiece + 1));
-  WriterState s{SearchIndex(), out.data() + old_size, out.data() + old_size};
+  // A digit run writes one character per pair, a sign at most two, a letter pair at most
+  // MaxLetterPiece; the slack takes the whole blocks that Emit and WriteSign copy.
+  out.resize(old_size + pairs * MaxLetterPiece + sizeof(Body::chars));
+  WriterState s{out.data() + old_size};
 
   std::size_t i = 0;
   while (i < pairs) {
@@ -189,7 +237,7 @@ void AppendCodesToLatin(CodeView codes, std::string& out) {
       }
       WriteSign(s, FieldOf(pair));
     } else if (letter <= LastLetterCode && IsLetterByte(pair.letter_byte)) {
-      WriteLetterPair(s, {letter, FieldOf(pair)});
+      WriteLetterPair(s, letter, FieldOf(pair));
     } else {
       s.has_previous_letter = false;  // no code of ours: nothing to write
     }

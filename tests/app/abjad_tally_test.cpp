@@ -41,6 +41,17 @@ TEST_F(AbjadTallyTest, ClassifiesBytesWithoutCountingPairs) {
   EXPECT_EQ(AbjadTally(std::string("\xC3\x88\xC3\xBF\xFF\x99")), "(2)1002=sum(2 1000 )");
 }
 
+TEST_F(AbjadTallyTest, StrayBytesInLongTextsShiftNothing) {
+  std::string typed;
+  for (int k = 0; k < 3000; ++k) typed += "bis#####mi [@l]llaAHi 12 ";
+  const CodeText codes = LatinToCodes(typed);
+  const std::string line = AbjadTally(codes);
+  // Mark bytes and bytes of no code count nothing, wherever they stand.
+  EXPECT_EQ(AbjadTally("\xC3" + codes), line);
+  EXPECT_EQ(AbjadTally(codes.substr(0, 5000) + "\xFF\xBF" + codes.substr(5000) + "\xC0"), line);
+  EXPECT_EQ(line.substr(0, 20), "(21000)504000=sum(2 ");
+}
+
 TEST_F(AbjadTallyTest, CountAndSumDoNotWrapOnLargeTexts) {
   const std::size_t ghains = 2'200'000;  // 2.2 thousand million: past the 32-bit range
   std::string codes;
