@@ -1,6 +1,7 @@
 #include "translit/latin_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <span>
 
@@ -46,9 +47,10 @@ struct ReaderState {
   std::size_t size;
   char* out;  // next free byte of the result
   std::size_t pos = 0;
-  bool bracket_mode = false;
-  std::uint8_t letter = 0;
-  std::uint8_t mark = 0;
+  // Whole words for the small fields, so that they stay in registers.
+  unsigned bracket_mode = 0;
+  unsigned letter = 0;
+  unsigned mark = 0;
   char* digit_run = nullptr;  // first pair of the digit run being appended, if any
 
   bool CharRemains() const { return pos < size; }
@@ -75,8 +77,9 @@ struct ReaderState {
     digit_run = nullptr;
   }
   void AppendSignPair() {
-    if (!ContinuesRun(mark)) EndDigitRun();
-    if (IsDigitSign(mark) && digit_run == nullptr) digit_run = out;
+    const auto sign = static_cast<std::uint8_t>(mark);
+    if (!ContinuesRun(sign)) EndDigitRun();
+    if (IsDigitSign(sign) && digit_run == nullptr) digit_run = out;
     AppendPair();
   }
   void AppendLetterPair() {
@@ -91,10 +94,10 @@ void SkipUnderscore(ReaderState& s) {
 
 void SwitchBrackets(ReaderState& s) {
   if (s.CharIs('[')) {
-    s.bracket_mode = true;
+    s.bracket_mode = 1;
     ++s.pos;
   } else if (s.CharIs(']')) {
-    s.bracket_mode = false;
+    s.bracket_mode = 0;
     ++s.pos;
   }
 }
@@ -163,35 +166,138 @@ void MatchMarks(ReaderState& s) {
   MatchTilde(s);
 }
 
-}  // namespace
+// What a vowel table code does to the pair: a mark code is added; a long vowel adds its vowel,
+// closes the pair and opens its lengthening letter's pair.
+struct VowelAction {
+  std::uint8_t add;
+  bool long_vowel;
+  std::uint8_t next_letter;
+  std::uint8_t next_mark;
+};
 
-void AppendLatinToCodes(std::string_view text, CodeText& out) {
+constexpr std::array<VowelAction, LongVowelCode + LongVowels.size()> MakeVowelActions() {
+  std::array<VowelAction, LongVowelCode + LongVowels.size()> actions{};
+  for (std::uint8_t code = 0; code < LongVowelCode; ++code) actions[code] = {code, false, 0, 0};
+  for (std::size_t row = 0; row < LongVowels.size(); ++row) {
+    const TLongVowel& v = LongVowels[row];
+    actions[LongVowelCode + row] = {v.VowelMark, true, v.NextLetter, v.NextMark};
+  }
+  return actions;
+}
+constexpr auto VowelActions = MakeVowelActions();
+
+// One step of the main loop, as the steps above describe it. Returns false at the end of the text.
+bool CarefulStep(ReaderState& s) {
+  SkipUnderscore(s);
+  SwitchBrackets(s);
+  if (!s.CharRemains()) return false;
+  const std::size_t start = s.pos;
+  if (MatchSign(s)) {
+    s.AppendSignPair();
+    return true;
+  }
+  MatchLetter(s);
+  MatchMarks(s);
+  if (s.pos != start) {
+    s.AppendLetterPair();
+  } else {
+    ++s.pos;  // no rule reads this character
+  }
+  return true;
+}
+
+// The same step where at least eight characters remain, for the common case: a sign, or a
+// letter (or the carrier) outside bracket mode that is not doubled. The next eight characters
+// are read as one word, and the vowel is looked up at each place where it can begin while the
+// letter is still being looked up, so that the step does not wait for one lookup before the
+// next. Returns false, having changed nothing, for everything else ("_", brackets, bracket mode,
+// doubling), which CarefulStep then takes.
+bool QuickStep(ReaderState& s) {
+  std::uint64_t w;
+  std::memcpy(&w, s.text + s.pos, sizeof w);
+  static_assert(std::endian::native == std::endian::little);
+  const unsigned c0 = w & 0xFF;
+  if (c0 == '_' || c0 == '[' || c0 == ']' || s.bracket_mode) return false;
+
+  const TReaderMatch sign = s.index.AtWord(ReaderTable::Signs, w);
+  if (sign.found()) {
+    s.letter = SignLetter;
+    s.mark = sign.code();
+    s.pos += sign.length();
+    s.AppendSignPair();
+    return true;
+  }
+
+  const TReaderMatch head = s.index.AtWord(ReaderTable::Letters, w);  // the carrier when none
+  const unsigned letter = head.code();
+  const unsigned length = head.length();
+  if (letter == Tatweel) {  // takes nothing
+    s.letter = letter;
+    s.mark = 0;
+    s.pos += length;
+    s.AppendLetterPair();
+    return true;
+  }
+  const OwnSpelling& own = OwnSpellings[letter];
+  if (((w >> (8 * length)) & own.mask) == own.chars) return false;  // doubled
+
+  const unsigned vowels = s.index.AtWord(ReaderTable::Vowels, w).bits |
+                          s.index.AtWord(ReaderTable::Vowels, w >> 8).bits << 8 |
+                          s.index.AtWord(ReaderTable::Vowels, w >> 16).bits << 16;
+  TReaderMatch vowel;
+  vowel.bits = static_cast<std::uint8_t>(vowels >> (8 * length));
+  std::size_t used = length + vowel.length();
+  // A rare tilde, as a branch: the next step need not wait for this test.
+  bool tilde = false;
+  if (s.text[s.pos + used] == '~') [[unlikely]] {
+    tilde = true;
+    ++used;
+  }
+
+  if (used == 0) {
+    ++s.pos;  // no rule reads this character
+    return true;
+  }
+  // Long vowels are too frequent and too irregular for the processor to guess: the pair that a
+  // long vowel closes is written either way and kept only for a long vowel.
+  const VowelAction& action = VowelActions[vowel.code()];
+  s.EndDigitRun();
+  s.out[0] = static_cast<char>(LetterByteBase | letter);
+  s.out[1] = static_cast<char>(MarkByteBase | action.add);
+  s.out += action.long_vowel ? 2 : 0;
+  s.letter = action.long_vowel ? action.next_letter : letter;
+  s.mark = (action.long_vowel ? action.next_mark : action.add) + (tilde ? TildeBit : 0);
+  s.pos += used;
+  s.AppendPair();
+  return true;
+}
+
+void ReadInto(std::string_view text, CodeText& out, bool quick) {
   const std::size_t old_size = out.size();
   // Every pair but the first of a long vowel takes at least one character, and a long vowel
   // takes two for its two pairs: at most one pair per character.
   out.resize(old_size + 2 * text.size());
   ReaderState s{ReaderIndex(), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
                 out.data() + old_size};
-
-  while (s.CharRemains()) {
-    SkipUnderscore(s);
-    SwitchBrackets(s);
-    if (!s.CharRemains()) break;
-    const std::size_t start = s.pos;
-    if (MatchSign(s)) {
-      s.AppendSignPair();
-      continue;
+  if (quick) {
+    while (s.pos + 8 <= s.size) {
+      if (!QuickStep(s)) CarefulStep(s);
     }
-    MatchLetter(s);
-    MatchMarks(s);
-    if (s.pos != start) {
-      s.AppendLetterPair();
-    } else {
-      ++s.pos;  // no rule reads this character
-    }
+  }
+  while (CarefulStep(s)) {
   }
   s.EndDigitRun();
   out.resize(static_cast<std::size_t>(s.out - out.data()));
+}
+
+}  // namespace
+
+void AppendLatinToCodes(std::string_view text, CodeText& out) { ReadInto(text, out, true); }
+
+CodeText LatinToCodesStepByStep(std::string_view text) {
+  CodeText codes;
+  ReadInto(text, codes, false);
+  return codes;
 }
 
 CodeText LatinToCodes(std::string_view text) {

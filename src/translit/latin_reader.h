@@ -14,6 +14,10 @@ CodeText LatinToCodes(std::string_view text);
 // The same, appended to out, so that a caller converting many lines can reuse one buffer.
 void AppendLatinToCodes(std::string_view text, CodeText& out);
 
+// The same as LatinToCodes, taking every step as the rules describe it, without the shortcut for
+// the common steps; for tests that the two agree.
+CodeText LatinToCodesStepByStep(std::string_view text);
+
 // Reverses each digit run (a digit followed by digits and commas) in place, so that the
 // right-to-left drawing shows the digits in the order in which they were typed.
 void ReverseDigitRuns(CodeText& codes);

@@ -102,13 +102,15 @@ constexpr std::array<char, 38> MakeSingleChars() {
 }
 constexpr std::array<char, 38> SingleChars = MakeSingleChars();
 
+// Whole words for the small fields: the state is kept in registers, and where it cannot be, a
+// word read back after a byte written stalls the processor.
 struct WriterState {
   char* out;  // next free byte
-  bool bracket_mode = false;
-  bool has_previous_letter = false;  // pair i-1 is a letter pair
-  std::uint8_t previous_letter = 0;
-  std::uint8_t previous_field = 0;
-  char last = 0;  // the last character written by a letter pair
+  unsigned bracket_mode = 0;
+  unsigned has_previous_letter = 0;  // pair i-1 is a letter pair
+  unsigned previous_letter = 0;
+  unsigned previous_field = 0;
+  unsigned last = 0;  // the last character written by a letter pair
 };
 
 unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
@@ -116,10 +118,10 @@ unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
 // Whether the reader would join the piece to what is already written and read something else.
 // Evaluated without branches: these tests are too irregular for the processor to guess.
 bool NeedsSeparator(const WriterState& s, std::uint8_t letter, const Body& body) {
-  const std::uint8_t prev = s.previous_letter;
-  const std::uint8_t prev_mark = s.previous_field & MarkCodeMask;
+  const unsigned prev = s.previous_letter;
+  const unsigned prev_mark = s.previous_field & MarkCodeMask;
   const char first = body.First();
-  const std::uint8_t join = join_bits[Byte(s.last) & 127][Byte(first) & 127];
+  const unsigned join = join_bits[s.last & 127][Byte(first) & 127];
   const bool prev_single = SingleChars[prev] != 0;
   const bool prev_doubled = (s.previous_field & DoubledBit) != 0;
   const bool no_mark_written = prev_mark == 0 || prev_mark == DefaultMark;
@@ -137,7 +139,7 @@ bool NeedsSeparator(const WriterState& s, std::uint8_t letter, const Body& body)
 void Emit(WriterState& s, const Body& body) {
   std::memcpy(s.out, body.chars, sizeof body.chars);
   s.out += body.length;
-  s.last = body.Last();
+  s.last = Byte(body.Last());
 }
 
 void WriteLetterPair(WriterState& s, std::uint8_t letter, std::uint8_t field) {
@@ -155,8 +157,8 @@ void WriteLetterPair(WriterState& s, std::uint8_t letter, std::uint8_t field) {
 
   // "[" in front of the first letter without a mark, "]" in front of the next letter with one;
   // the elongation stroke always has field 0 and says nothing about brackets.
-  const bool switches = letter != Tatweel && (mark == 0) != s.bracket_mode;
-  s.bracket_mode ^= switches;
+  const bool switches = letter != Tatweel && (mark == 0) != (s.bracket_mode != 0);
+  s.bracket_mode ^= static_cast<unsigned>(switches);
   const Body& body = Bodies[letter][field];
   const bool separator = !switches && s.has_previous_letter && NeedsSeparator(s, letter, body);
   *s.out = '_';

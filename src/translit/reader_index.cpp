@@ -42,7 +42,7 @@ void TReaderIndex::Build() {
           long_vowel >= 0 ? Match(LongVowelCode + long_vowel, 2)
                           : Match(index.FindTwo(SpellingList::Marks, first, second), 2),
       };
-      for (int t = 0; t < Tables; ++t) two_[t][(c1 << 8) | c2] = OrNone(two[t].found() ? two[t] : one[t], t);
+      for (int t = 0; t < Tables; ++t) two_[t][c1 | (c2 << 8)] = OrNone(two[t].found() ? two[t] : one[t], t);
     }
   }
 }

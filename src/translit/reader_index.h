@@ -38,8 +38,10 @@ class TReaderIndex {
  public:
   // At a position with at least two characters: c1 c2 as a two-character spelling, else c1 alone.
   TReaderMatch AtTwo(ReaderTable table, unsigned char c1, unsigned char c2) const {
-    return two_[Slot(table)][(static_cast<std::size_t>(c1) << 8) | c2];
+    return two_[Slot(table)][c1 | (static_cast<std::size_t>(c2) << 8)];
   }
+  // The same for two characters in a little-endian word, c1 in its low byte.
+  TReaderMatch AtWord(ReaderTable table, std::uint64_t word) const { return two_[Slot(table)][word & 0xFFFF]; }
   // At the last character.
   TReaderMatch AtLast(ReaderTable table, unsigned char c) const { return last_[Slot(table)][c]; }
 

@@ -54,5 +54,18 @@ TEST_F(RoundTripTest, RewriteReadsBackIntoTheSameCodes) {
   }
 }
 
+// The reader's shortcut for common steps must read exactly as the steps themselves.
+TEST_F(RoundTripTest, ShortcutReadsAsTheSteps) {
+  const std::vector<std::string> pieces = Pieces();
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> length(0, 60);
+  for (int n = 0; n < 5000; ++n) {
+    std::string typed;
+    for (int k = length(random); k > 0; --k) typed += pieces[pick(random)];
+    ASSERT_EQ(Notation(LatinToCodes(typed)), Notation(LatinToCodesStepByStep(typed))) << '"' << typed << '"';
+  }
+}
+
 }  // namespace
 }  // namespace sulam
