@@ -4,8 +4,11 @@
 // A command is one function in its own source file plus one row in command_table.cpp.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -76,6 +79,30 @@ using LineConverter = std::function<void(std::string_view line, std::string& out
 // standard input line by line (a line ends at LF; a CR before it is removed), one output line
 // per input line. Returns the exit status.
 int ConvertTextOrLines(std::string_view command, Args args, const LineConverter& convert);
+
+// As ConvertTextOrLines, for converters that keep nothing from one line to the next: standard
+// input is converted in large batches of lines, each batch shared out among several threads,
+// each with its own converter from make_converter; the output keeps the order of the input.
+using LineConverterMaker = std::function<LineConverter()>;
+int ConvertTextOrLinesInParallel(std::string_view command, Args args,
+                                 const LineConverterMaker& make_converter);
+
+// The argument parsing of ConvertTextOrLines: sets text when one is given; returns the exit
+// status when the command is done already (help, or a usage error), else nothing.
+std::optional<int> ParseTextArgument(std::string_view command, Args args,
+                                     std::optional<std::string_view>& text);
+
+// Converts text to one line of output.
+int ConvertText(std::string_view text, const LineConverter& convert);
+
+// A line without the CR that may end it.
+std::string_view WithoutCr(std::string_view line);
+
+// read(2) on standard input, retried when interrupted: the count, 0 at the end, -1 on an error.
+ssize_t ReadInput(char* data, std::size_t n);
+
+// Reports the error of the last ReadInput; returns false.
+bool ReportInputError();
 
 // Reads all of standard input into text. On failure prints why and returns false.
 bool ReadAllInput(std::string& text);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "cli/cli.h"
@@ -26,12 +27,16 @@ bool ReportReadError() {
   return false;
 }
 
+}  // namespace
+
 std::string_view WithoutCr(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return line;
 }
 
-}  // namespace
+ssize_t ReadInput(char* data, std::size_t n) { return ReadSome(0, data, n); }
+
+bool ReportInputError() { return ReportReadError(); }
 
 std::string Concat(std::initializer_list<std::string_view> parts) {
   std::string text;
@@ -119,8 +124,9 @@ bool ForEachInputLine(const std::function<bool(std::string_view line)>& on_line)
   return true;
 }
 
-int ConvertTextOrLines(std::string_view command, Args args, const LineConverter& convert) {
-  const std::string_view* text = nullptr;
+std::optional<int> ParseTextArgument(std::string_view command, Args args,
+                                     std::optional<std::string_view>& text) {
+  text.reset();
   bool from_stdin = false;
   bool options_ended = false;
   for (const std::string_view& arg : args) {
@@ -131,21 +137,30 @@ int ConvertTextOrLines(std::string_view command, Args args, const LineConverter&
       return ExitOk;
     } else if (!options_ended && arg.size() > 1 && arg.front() == '-') {
       return UsageError(Concat({"unknown option '", arg, "' for '", command, "'"}));
-    } else if (text != nullptr || from_stdin) {
+    } else if (text || from_stdin) {
       return UsageError(Concat({"'", command, "' takes one TEXT at most"}));
     } else if (!options_ended && arg == "-") {
       from_stdin = true;
     } else {
-      text = &arg;
+      text = arg;
     }
   }
+  return std::nullopt;
+}
+
+int ConvertText(std::string_view text, const LineConverter& convert) {
+  Output out;
+  convert(text, out.Buffer());
+  out.Buffer() += '\n';
+  return out.Finish();
+}
+
+int ConvertTextOrLines(std::string_view command, Args args, const LineConverter& convert) {
+  std::optional<std::string_view> text;
+  if (auto status = ParseTextArgument(command, args, text)) return *status;
+  if (text) return ConvertText(*text, convert);
 
   Output out;
-  if (text != nullptr) {
-    convert(*text, out.Buffer());
-    out.Buffer() += '\n';
-    return out.Finish();
-  }
   const bool read_ok = ForEachInputLine([&](std::string_view line) {
     convert(line, out.Buffer());
     out.Buffer() += '\n';

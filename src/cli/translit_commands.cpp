@@ -7,44 +7,57 @@
 namespace sulam::cli {
 namespace {
 
+// "88c3 80c0 ...": each pair as four lowercase hex digits, letter byte first, one space between.
 void AppendHexPairs(CodeView codes, std::string& out) {
   static constexpr char Hex[] = "0123456789abcdef";
-  for (std::size_t i = 0; i < PairCount(codes); ++i) {
-    if (i > 0) out += ' ';
-    for (int k = 0; k < 2; ++k) {
-      const auto b = static_cast<unsigned char>(codes[2 * i + k]);
-      out += Hex[b >> 4];
-      out += Hex[b & 15];
-    }
+  const std::size_t pairs = PairCount(codes);
+  if (pairs == 0) return;
+  const std::size_t start = out.size();
+  out.resize(start + 5 * pairs - 1);
+  char* p = out.data() + start;
+  for (std::size_t i = 0; i < pairs; ++i) {
+    const auto letter = static_cast<unsigned char>(codes[2 * i]);
+    const auto mark = static_cast<unsigned char>(codes[2 * i + 1]);
+    if (i > 0) *p++ = ' ';
+    p[0] = Hex[letter >> 4];
+    p[1] = Hex[letter & 15];
+    p[2] = Hex[mark >> 4];
+    p[3] = Hex[mark & 15];
+    p += 4;
   }
 }
 
 }  // namespace
 
+// Each converter keeps its own buffer for the letter codes, so that lines are converted without
+// allocating anew, on as many threads as there are converters.
 int RunCodes(Args args) {
-  CodeText codes;
-  return ConvertTextOrLines("codes", args, [&](std::string_view line, std::string& out) {
-    codes.clear();
-    AppendLatinToCodes(line, codes);
-    AppendHexPairs(codes, out);
+  return ConvertTextOrLinesInParallel("codes", args, [] {
+    return [codes = CodeText()](std::string_view line, std::string& out) mutable {
+      codes.clear();
+      AppendLatinToCodes(line, codes);
+      AppendHexPairs(codes, out);
+    };
   });
 }
 
 int RunLatin(Args args) {
-  CodeText codes;
-  return ConvertTextOrLines("latin", args, [&](std::string_view line, std::string& out) {
-    codes.clear();
-    AppendLatinToCodes(line, codes);
-    AppendCodesToLatin(codes, out);
+  return ConvertTextOrLinesInParallel("latin", args, [] {
+    return [codes = CodeText()](std::string_view line, std::string& out) mutable {
+      codes.clear();
+      AppendLatinToCodes(line, codes);
+      AppendCodesToLatin(codes, out);
+    };
   });
 }
 
 int RunTally(Args args) {
-  CodeText codes;
-  return ConvertTextOrLines("tally", args, [&](std::string_view line, std::string& out) {
-    codes.clear();
-    AppendLatinToCodes(line, codes);
-    out += AbjadTally(codes);
+  return ConvertTextOrLinesInParallel("tally", args, [] {
+    return [codes = CodeText()](std::string_view line, std::string& out) mutable {
+      codes.clear();
+      AppendLatinToCodes(line, codes);
+      out += AbjadTally(codes);
+    };
   });
 }
 

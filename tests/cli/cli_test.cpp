@@ -106,14 +106,17 @@ TEST_F(CliTest, StandardInputLineByLine) {
 TEST_F(CliTest, LongInputKeepsEveryLine) {
   std::string input;
   std::string expected;
-  for (int k = 0; k < 40000; ++k) {
-    input += k % 2 ? "bis#####mi\n" : "12,3 a\n";
-    expected += k % 2 ? "bis#_#_#_#_#mi\n" : "12,3 a\n";
+  // Numbered lines, several megabytes: the tool converts them in batches on several threads,
+  // and the order must survive.
+  for (int k = 0; k < 400000; ++k) {
+    const std::string number = std::to_string(k);
+    input.append(k % 2 ? "bis#####mi " : "12,3 a ").append(number).append(k % 3 ? "\n" : "\r\n");
+    expected.append(k % 2 ? "bis#_#_#_#_#mi " : "12,3 a ").append(number).append("\n");
   }
   std::string long_line;  // longer than any read chunk
   for (int k = 0; k < 300000; ++k) long_line += "ba";
-  input.append(long_line).append("\n");
-  expected.append(long_line).append("\n");
+  input.append(long_line).append("\nbaa");  // and a last line without its LF
+  expected.append(long_line).append("\nbaa\n");
   const RunResult r = Run({"latin"}, input);
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(r.out == expected) << "output of " << r.out.size() << " bytes differs";

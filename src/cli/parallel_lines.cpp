@@ -1,0 +1,148 @@
+// Line-by-line conversion of standard input on several threads.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/cli.h"
+
+namespace sulam::cli {
+namespace {
+
+constexpr std::size_t BatchPerWorker = 1 << 17;
+constexpr unsigned MaxWorkers = 14;
+
+unsigned WorkerCount() { return std::clamp(std::thread::hardware_concurrency(), 1u, MaxWorkers); }
+
+// Converts every line of text, a run of whole lines (the last one may lack its LF), into out.
+void ConvertLines(std::string_view text, const LineConverter& convert, std::string& out) {
+  while (!text.empty()) {
+    const std::size_t lf = text.find('\n');
+    const std::string_view line = text.substr(0, lf);
+    convert(WithoutCr(line), out);
+    out += '\n';
+    text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+  }
+}
+
+// Splits text, whole lines, into about equal parts at line ends.
+std::vector<std::string_view> SplitAtLineEnds(std::string_view text, unsigned parts) {
+  std::vector<std::string_view> pieces;
+  const std::size_t target = text.size() / parts + 1;
+  while (!text.empty()) {
+    std::size_t end = text.size();
+    if (pieces.size() + 1 < parts && target < text.size()) {
+      const std::size_t lf = text.find('\n', target - 1);
+      end = lf == std::string_view::npos ? text.size() : lf + 1;
+    }
+    pieces.push_back(text.substr(0, end));
+    text.remove_prefix(end);
+  }
+  return pieces;
+}
+
+// A buffer of input that is filled by read(2) and holds whole lines plus the start of the next.
+// Not zeroed: only what is read into it is ever touched.
+class Batch {
+ public:
+  explicit Batch(std::size_t capacity)
+      : data_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
+
+  // Reads until full or at the end of input; a line longer than the buffer makes it grow.
+  // Returns false on a read error.
+  bool Fill() {
+    while (!at_end_) {
+      if (filled_ == capacity_) {
+        if (LastLineEnd() != std::string_view::npos) return true;
+        Grow();
+      }
+      const ssize_t got = ReadInput(data_.get() + filled_, capacity_ - filled_);
+      if (got < 0) return false;
+      if (got == 0) at_end_ = true;
+      filled_ += static_cast<std::size_t>(got);
+    }
+    return true;
+  }
+
+  bool AtEnd() const { return at_end_; }
+  bool Empty() const { return filled_ == 0; }
+
+  // The whole lines read so far (all of it at the end of input).
+  std::string_view Lines() const {
+    const std::size_t lf = LastLineEnd();
+    const std::size_t whole = at_end_ || lf == std::string_view::npos ? filled_ : lf + 1;
+    return {data_.get(), whole};
+  }
+
+  // Starts next with what follows the whole lines of this batch.
+  void HandRestTo(Batch& next) const {
+    const std::size_t whole = Lines().size();
+    next.filled_ = 0;
+    next.at_end_ = at_end_;
+    while (next.capacity_ < filled_ - whole) next.Grow();
+    std::memcpy(next.data_.get(), data_.get() + whole, filled_ - whole);
+    next.filled_ = filled_ - whole;
+  }
+
+ private:
+  std::size_t LastLineEnd() const { return std::string_view(data_.get(), filled_).rfind('\n'); }
+  void Grow() {
+    auto larger = std::make_unique_for_overwrite<char[]>(2 * capacity_);
+    std::memcpy(larger.get(), data_.get(), filled_);
+    data_ = std::move(larger);
+    capacity_ *= 2;
+  }
+
+  std::unique_ptr<char[]> data_;
+  std::size_t capacity_;
+  std::size_t filled_ = 0;
+  bool at_end_ = false;
+};
+
+}  // namespace
+
+int ConvertTextOrLinesInParallel(std::string_view command, Args args,
+                                 const LineConverterMaker& make_converter) {
+  std::optional<std::string_view> text;
+  if (auto status = ParseTextArgument(command, args, text)) return *status;
+  if (text) return ConvertText(*text, make_converter());
+
+  const unsigned workers = WorkerCount();
+  std::vector<LineConverter> converters;
+  for (unsigned k = 0; k < workers; ++k) converters.push_back(make_converter());
+  std::vector<std::string> outputs(workers);
+
+  // While the workers convert one batch, this thread reads the next.
+  Output out;
+  Batch current(workers * BatchPerWorker);
+  Batch next(workers * BatchPerWorker);
+  bool read_ok = current.Fill();
+  while (read_ok && !current.Empty() && !out.Failed()) {
+    const std::vector<std::string_view> parts = SplitAtLineEnds(current.Lines(), workers);
+    const bool more = !current.AtEnd();
+    current.HandRestTo(next);
+    {
+      std::vector<std::jthread> threads;
+      for (std::size_t k = 0; k < parts.size(); ++k) {
+        threads.emplace_back([&, k] {
+          outputs[k].clear();
+          ConvertLines(parts[k], converters[k], outputs[k]);
+        });
+      }
+      if (more) read_ok = next.Fill();
+    }
+    for (std::size_t k = 0; k < parts.size() && !out.Failed(); ++k) out.Write(outputs[k]);
+    std::swap(current, next);
+    if (!more) break;
+  }
+  if (!read_ok) {
+    ReportInputError();
+    out.Finish();
+    return ExitFailure;
+  }
+  return out.Finish();
+}
+
+}  // namespace sulam::cli
