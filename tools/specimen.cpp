@@ -39,11 +39,21 @@ struct LabelChar {
 };
 
 constexpr std::array<LabelChar, 15> LabelFont = {{
-    {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {7, 1, 7, 4, 7}},
-    {'3', {7, 1, 3, 1, 7}}, {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}},
-    {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 1, 2, 2}}, {'8', {7, 5, 7, 5, 7}},
-    {'9', {7, 5, 7, 1, 7}}, {'L', {4, 4, 4, 4, 7}}, {'M', {5, 7, 7, 5, 5}},
-    {'S', {7, 4, 7, 1, 7}}, {'R', {6, 5, 6, 5, 5}}, {'-', {0, 0, 7, 0, 0}},
+    {'0', {7, 5, 5, 5, 7}},
+    {'1', {2, 6, 2, 2, 7}},
+    {'2', {7, 1, 7, 4, 7}},
+    {'3', {7, 1, 3, 1, 7}},
+    {'4', {5, 5, 7, 1, 1}},
+    {'5', {7, 4, 7, 1, 7}},
+    {'6', {7, 4, 7, 5, 7}},
+    {'7', {7, 1, 1, 2, 2}},
+    {'8', {7, 5, 7, 5, 7}},
+    {'9', {7, 5, 7, 1, 7}},
+    {'L', {4, 4, 4, 4, 7}},
+    {'M', {5, 7, 7, 5, 5}},
+    {'S', {7, 4, 7, 1, 7}},
+    {'R', {6, 5, 6, 5, 5}},
+    {'-', {0, 0, 7, 0, 0}},
 }};
 
 constexpr int LabelScale = 2;
@@ -87,9 +97,9 @@ constexpr int SheetWidth = 1480;
 struct CellPicture {
   int width;
   const std::uint16_t* columns;
-  int stroke_row;  // where the row ticks go: the letters' stroke row, the signs' baseline
-  int anchor;      // letter glyphs: header position of "M", 0 if none
-  int top, bottom; // letter glyphs: rows marked T and B, -1 if none
+  int stroke_row;   // where the row ticks go: the letters' stroke row, the signs' baseline
+  int anchor;       // letter glyphs: header position of "M", 0 if none
+  int top, bottom;  // letter glyphs: rows marked T and B, -1 if none
   bool raised;
 };
 
@@ -100,7 +110,8 @@ void DrawCell(Bitmap& sheet, int right, int top, const CellPicture& cell) {
   const int height = GlyphRows * Zoom;
   for (int i = 0; i < cell.width; ++i) {
     for (int j = 0; j < GlyphRows; ++j) {
-      if (cell.columns[i] >> j & 1) FillBlack(sheet, right - (i + 1) * Zoom + 1, top + j * Zoom, Zoom, Zoom);
+      if (cell.columns[i] >> j & 1)
+        FillBlack(sheet, right - (i + 1) * Zoom + 1, top + j * Zoom, Zoom, Zoom);
     }
   }
   // Frame: dotted, so that it does not read as ink.
@@ -144,8 +155,9 @@ int DrawGlyphTable(Bitmap& sheet, int top, int count, int cell_columns, char set
 
 CellPicture LetterCell(int index) {
   const TLetterGlyph& g = LetterGlyphs[index];
-  return {g.Width, g.Columns.data(), 11, g.Anchor,
-          g.Top > 0 ? g.Top : -1, g.Bottom > 0 ? 16 - g.Bottom : -1, g.Raised};
+  return {g.Width,  g.Columns.data(),       11,
+          g.Anchor, g.Top > 0 ? g.Top : -1, g.Bottom > 0 ? 16 - g.Bottom : -1,
+          g.Raised};
 }
 
 CellPicture MarkCell(int index) {
@@ -179,10 +191,10 @@ std::vector<CodeText> LetterFormLines() {
   std::vector<CodeText> lines;
   CodeText line;
   for (std::uint8_t c = 1; c <= LastLetterCode; ++c) {
-    for (const CodeText& word : {LettersWord({c}), LettersWord({c, Tatweel}),
-                                 LettersWord({Tatweel, c, Tatweel}), LettersWord({Tatweel, c}),
-                                 LettersWord({Beh, c}), LettersWord({Beh, c, Beh}),
-                                 LettersWord({c, Beh})}) {
+    for (const CodeText& word :
+         {LettersWord({c}), LettersWord({c, Tatweel}), LettersWord({Tatweel, c, Tatweel}),
+          LettersWord({Tatweel, c}), LettersWord({Beh, c}), LettersWord({Beh, c, Beh}),
+          LettersWord({c, Beh})}) {
       AppendWord(line, word);
     }
     if (c % 4 == 0 || c == LastLetterCode) {
