@@ -1,6 +1,6 @@
 // The font's specimen sheet: every glyph of arabfont.txt by index at 4x, then sample words laid out
-// by the program itself at 2x (each letter in all its forms, every mark, shadda with each vowel,
-// the lam-alifs, the digits and signs, the window's initial text).
+// by the program itself at 2x and again at their real size (each letter in all its forms, every
+// mark, shadda with each vowel, the lam-alifs, the digits and signs, the window's initial text).
 //
 //   specimen [-o FILE] [--font FILE] [--unicode FILE]
 //
@@ -272,41 +272,39 @@ std::vector<CodeText> SampleLines() {
   return lines;
 }
 
-// Draws each sample line with the layout at 1x, then at SampleZoom right-aligned on the sheet.
-int DrawSamples(Bitmap& sheet, int top, const std::vector<CodeText>& lines) {
-  const int line_width = (SheetWidth - 2 * Margin) / SampleZoom;
+// Draws each sample line with the layout at 1x, then `zoom` times enlarged and right-aligned on
+// the sheet.
+int DrawSamples(Bitmap& sheet, int top, const std::vector<CodeText>& lines, int zoom) {
+  const int line_width = (SheetWidth - 2 * Margin) / zoom;
   for (const CodeText& codes : lines) {
     Bitmap line(line_width, LinePitch);
     DrawCodeText(line, line_width - 1, 0, codes);
     for (int y = 0; y < line.Height(); ++y) {
       for (int x = 0; x < line.Width(); ++x) {
-        if (line.IsBlack(x, y)) {
-          FillBlack(sheet, Margin + x * SampleZoom, top + y * SampleZoom, SampleZoom, SampleZoom);
-        }
+        if (line.IsBlack(x, y)) FillBlack(sheet, Margin + x * zoom, top + y * zoom, zoom, zoom);
       }
     }
-    top += LinePitch * SampleZoom;
+    top += LinePitch * zoom;
   }
   return top;
 }
 
-int SheetHeight(const std::vector<CodeText>& lines) {
-  // Drawn once off-sheet to learn the height: cheaper to state than to keep in step by hand.
-  Bitmap probe(SheetWidth, 1);
-  int top = Margin;
-  top = DrawGlyphTable(probe, top, LetterGlyphCount, LetterGlyphColumns, 'L', LetterCell);
-  top = DrawGlyphTable(probe, top, MarkGlyphCount, MarkGlyphColumns, 'M', MarkCell);
-  top = DrawGlyphTable(probe, top, SignGlyphCount, SignGlyphColumns, 'S', SignCell);
-  return top + static_cast<int>(lines.size()) * LinePitch * SampleZoom + Margin;
-}
-
-Bitmap DrawSheet(const std::vector<CodeText>& lines) {
-  Bitmap sheet(SheetWidth, SheetHeight(lines));
+// The glyph tables, the samples enlarged, then the samples at their real size; returns the y
+// below the last of them.
+int DrawSections(Bitmap& sheet, const std::vector<CodeText>& lines) {
   int top = Margin;
   top = DrawGlyphTable(sheet, top, LetterGlyphCount, LetterGlyphColumns, 'L', LetterCell);
   top = DrawGlyphTable(sheet, top, MarkGlyphCount, MarkGlyphColumns, 'M', MarkCell);
   top = DrawGlyphTable(sheet, top, SignGlyphCount, SignGlyphColumns, 'S', SignCell);
-  DrawSamples(sheet, top, lines);
+  top = DrawSamples(sheet, top, lines, SampleZoom);
+  return DrawSamples(sheet, top + Margin, lines, 1);
+}
+
+Bitmap DrawSheet(const std::vector<CodeText>& lines) {
+  // A first pass on a one-row sheet, whose drawing is clipped away, measures the height.
+  Bitmap probe(SheetWidth, 1);
+  Bitmap sheet(SheetWidth, DrawSections(probe, lines) + Margin);
+  DrawSections(sheet, lines);
   return sheet;
 }
 
