@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian), builds, and then runs the program (`run`) or all tests (`test`).
+# `bench` (or SULAM_BENCH_STACK=1 with any mode) also installs HarfBuzz, FreeType and the Noto fonts
+# and builds the side-by-side benchmark against them; `bench` then runs it.
 set -euo pipefail
 mode=${1:-run}
 cd "$(dirname "$0")/.."
@@ -10,6 +12,11 @@ sudo=""
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
           qt6-base-dev xvfb xauth unicode-data)
 missing=()
+stack=${SULAM_BENCH_STACK:-0}
+[ "$mode" = bench ] && stack=1
+if [ "$stack" = 1 ]; then
+  packages+=(libharfbuzz-dev libfreetype-dev fonts-noto-core)
+fi
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
@@ -18,7 +25,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+stack_option=()
+[ "$stack" = 1 ] && stack_option=(-DSULAM_BENCH_STACK=ON)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "${stack_option[@]}"
 cmake --build build -j"$(nproc)"
 
 case "$mode" in
@@ -36,8 +45,11 @@ case "$mode" in
   test)
     ctest --test-dir build --output-on-failure -j"$(nproc)"
     ;;
+  bench)
+    ./build/bench/stack/bench_stack
+    ;;
   *)
-    echo "usage: tools/setup.sh run|test" >&2
+    echo "usage: tools/setup.sh run|test|bench" >&2
     exit 2
     ;;
 esac

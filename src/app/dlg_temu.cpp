@@ -21,6 +21,7 @@
 #include "layout/line_layout.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
+#include "translit/unicode_text.h"
 
 namespace sulam {
 namespace {
@@ -106,6 +107,7 @@ void TdlgTemu::BuildMenus() {
 
   Edit1 = MainMenu1->addMenu(QStringLiteral("&Edit"));
   CopyText1 = Edit1->addAction(QStringLiteral("Copy &Text"));
+  CopyUnicode1 = Edit1->addAction(QStringLiteral("Copy &Unicode"));
   CopyBitmap1 = Edit1->addAction(QStringLiteral("&Copy Bitmap"));
   PasteText1 = Edit1->addAction(QStringLiteral("&Paste Text"));
 
@@ -167,6 +169,7 @@ void TdlgTemu::ConnectHandlers() {
   on_trigger(info1, &TdlgTemu::info1Click);
   on_trigger(Exit1, &TdlgTemu::Exit1Click);
   on_trigger(CopyText1, &TdlgTemu::CopyText1Click);
+  on_trigger(CopyUnicode1, &TdlgTemu::CopyUnicode1Click);
   on_trigger(CopyBitmap1, &TdlgTemu::CopyBitmap1Click);
   on_trigger(PasteText1, &TdlgTemu::PasteText1Click);
   on_trigger(Sulam1, &TdlgTemu::Sulam1Click);
@@ -242,6 +245,13 @@ void TdlgTemu::Panel2Resize() { edtgema.resize(Panel2.width(), edtgema.height())
 void TdlgTemu::Exit1Click() { close(); }
 
 void TdlgTemu::CopyText1Click() { QGuiApplication::clipboard()->setText(edtKata.text()); }
+
+// The Arabic as text, for pasting into editors, browsers and chats rather than as a picture.
+void TdlgTemu::CopyUnicode1Click() {
+  const std::string unicode = CodesToUnicode(LatinToCodes(ReaderBytes(edtKata.text())));
+  QGuiApplication::clipboard()->setText(
+      QString::fromUtf8(unicode.data(), static_cast<qsizetype>(unicode.size())));
+}
 
 // A copy: the picture's own memory is rebuilt on the next resize.
 void TdlgTemu::CopyBitmap1Click() { QGuiApplication::clipboard()->setImage(picture_image_.copy()); }

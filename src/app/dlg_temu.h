@@ -46,6 +46,7 @@ class TdlgTemu : public QMainWindow {
   void CopyBitmap1Click();
   void edtKataChange();
   void CopyText1Click();
+  void CopyUnicode1Click();
   void PasteText1Click();
   void info1Click();
   void FormResize();
@@ -70,6 +71,7 @@ class TdlgTemu : public QMainWindow {
   QAction* Exit1 = nullptr;
   QMenu* Edit1 = nullptr;
   QAction* CopyText1 = nullptr;
+  QAction* CopyUnicode1 = nullptr;
   QAction* CopyBitmap1 = nullptr;
   QAction* PasteText1 = nullptr;
   QWidget Image1;

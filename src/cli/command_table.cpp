@@ -11,6 +11,11 @@ constexpr std::array CommandTable = {
     Command{"codes", "[TEXT]", "the letter codes: one 4-hex-digit pair (letter, mark) each", RunCodes},
     Command{"latin", "[TEXT]", "the text rewritten in canonical transliteration", RunLatin},
     Command{"tally", "[TEXT]", "the abjad tally: (count)sum=sum(values )", RunTally},
+    Command{"unicode", "[TEXT]", "the text as Unicode Arabic (UTF-8)", RunUnicode},
+    Command{"translit", "[TEXT]", "Unicode Arabic (UTF-8) in canonical transliteration", RunTranslit},
+    Command{"render", "[TEXT] -o FILE [--width W] [--height H]",
+            "the window's picture of TEXT, or of all of standard input, as 1-bit PNG (PBM: *.pbm)",
+            RunRender},
 };
 
 }  // namespace

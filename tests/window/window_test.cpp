@@ -172,6 +172,19 @@ TEST_F(WindowTest, CopyTextThenPasteTextChangesNothing) {
   ExpectNotRedrawn();
 }
 
+TEST_F(WindowTest, CopyUnicodePutsTheVocalisedArabicOnTheClipboard) {
+  MarkStale();
+  window_.CopyUnicode1->trigger();
+  EXPECT_EQ(Clipboard().text(),
+            QString::fromUtf8("\u0628\u0650\u0633\u0652\u0640\u0640\u0640\u0640\u0640\u0645\u0650 "
+                              "\u0627\u0644\u0644\u0651\u0670\u0647\u0650 "
+                              "\u0627\u0644\u0631\u0651\u064E\u062D\u0652\u0645\u0670\u0646\u0650 "
+                              "\u0627\u0644\u0631\u0651\u064E\u062D\u0650\u064A\u0652"
+                              "\u0640\u0640\u0640\u0640\u0640\u0645\u0650"));
+  EXPECT_EQ(window_.edtKata.text(), Initial);
+  ExpectNotRedrawn();
+}
+
 TEST_F(WindowTest, NarrowerWindowRebuildsPictureAtNewWidthAndWraps) {
   window_.resize(150, window_.height());
   QCoreApplication::processEvents();
@@ -247,7 +260,7 @@ TEST_F(WindowTest, MenusHoldTheirItemsAndDebugIsHidden) {
             (QStringList{"&File", "&Edit", "&Debug"}));
   EXPECT_EQ(captions(window_.File1->actions(), false), (QStringList{"&Ikhwal", "-", "E&xit"}));
   EXPECT_EQ(captions(window_.Edit1->actions(), false),
-            (QStringList{"Copy &Text", "&Copy Bitmap", "&Paste Text"}));
+            (QStringList{"Copy &Text", "Copy &Unicode", "&Copy Bitmap", "&Paste Text"}));
   EXPECT_EQ(captions(window_.Debug1->actions(), false), (QStringList{"&Sulam"}));
 }
 

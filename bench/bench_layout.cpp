@@ -1,0 +1,117 @@
+// A redraw as the window does it on every keystroke: clear, read the Latin text, lay it out and
+// draw it, tally it.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/abjad_tally.h"
+#include "font/bitmap.h"
+#include "font/font_loader.h"
+#include "layout/line_layout.h"
+#include "layout/word_layout.h"
+#include "translit/latin_reader.h"
+#include "translit/search_lists.h"
+
+namespace {
+
+using namespace sulam;
+
+constexpr std::string_view InitialText = "bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi";
+
+// The initial text over and over, as a long document would look: many words, all marked.
+std::string LongText(std::size_t bytes) {
+  std::string text;
+  while (text.size() < bytes) {
+    text += InitialText;
+    text += ' ';
+  }
+  text.resize(bytes);
+  return text;
+}
+
+void Redraw(Bitmap& canvas, std::string_view latin) {
+  ClearCanvas(canvas);
+  const CodeText codes = LatinToCodes(latin);
+  DrawCodeText(canvas, canvas.Width() - 1, 0, codes);
+  std::string tally = AbjadTally(codes);
+  benchmark::DoNotOptimize(tally);
+  benchmark::DoNotOptimize(canvas.Data());
+}
+
+void BM_RedrawInitialText_328x174(benchmark::State& state) {
+  Bitmap canvas(328, 174);
+  for (auto _ : state) Redraw(canvas, InitialText);
+}
+BENCHMARK(BM_RedrawInitialText_328x174);
+
+void BM_Redraw100KB_1920x1080(benchmark::State& state) {
+  Bitmap canvas(1920, 1080);
+  const std::string text = LongText(100 * 1024);
+  for (auto _ : state) Redraw(canvas, text);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.size());
+}
+BENCHMARK(BM_Redraw100KB_1920x1080)->Unit(benchmark::kMicrosecond);
+
+// The parts of the 100 KB redraw on their own.
+void BM_ClearAndDraw100KB_1920x1080(benchmark::State& state) {
+  Bitmap canvas(1920, 1080);
+  const CodeText codes = LatinToCodes(LongText(100 * 1024));
+  for (auto _ : state) {
+    ClearCanvas(canvas);
+    DrawCodeText(canvas, canvas.Width() - 1, 0, codes);
+    benchmark::DoNotOptimize(canvas.Data());
+  }
+}
+BENCHMARK(BM_ClearAndDraw100KB_1920x1080)->Unit(benchmark::kMicrosecond);
+
+void BM_Read100KB(benchmark::State& state) {
+  const std::string text = LongText(100 * 1024);
+  for (auto _ : state) benchmark::DoNotOptimize(LatinToCodes(text));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.size());
+}
+BENCHMARK(BM_Read100KB)->Unit(benchmark::kMicrosecond);
+
+void BM_Tally100KB(benchmark::State& state) {
+  const CodeText codes = LatinToCodes(LongText(100 * 1024));
+  for (auto _ : state) benchmark::DoNotOptimize(AbjadTally(codes));
+}
+BENCHMARK(BM_Tally100KB)->Unit(benchmark::kMicrosecond);
+
+// One word of 100 KB with no space: measured whole, drawn only as far as the canvas reaches.
+void BM_Redraw100KBOneWord_1920x1080(benchmark::State& state) {
+  Bitmap canvas(1920, 1080);
+  std::string text(100 * 1024, '#');
+  text.replace(0, 2, "bi");
+  for (auto _ : state) Redraw(canvas, text);
+}
+BENCHMARK(BM_Redraw100KBOneWord_1920x1080)->Unit(benchmark::kMicrosecond);
+
+// The whole text drawn with every line on the canvas: what culling saves.
+void BM_ClearAndDraw100KB_AllLinesVisible(benchmark::State& state) {
+  const CodeText codes = LatinToCodes(LongText(100 * 1024));
+  Bitmap canvas(1920, 30 * 1100);
+  for (auto _ : state) {
+    ClearCanvas(canvas);
+    DrawCodeText(canvas, canvas.Width() - 1, 0, codes);
+    benchmark::DoNotOptimize(canvas.Data());
+  }
+}
+BENCHMARK(BM_ClearAndDraw100KB_AllLinesVisible)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PrepareSearchLists();
+  try {
+    LoadArabFont();
+  } catch (const FontError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return EXIT_FAILURE;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return EXIT_SUCCESS;
+}

@@ -1,0 +1,158 @@
+#include "cli/image_output.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace sulam {
+namespace {
+
+// Our bitmap keeps pixel x in bit x % 8 counted from the lowest bit; PNG and PBM count from the
+// highest.
+constexpr std::array<std::uint8_t, 256> ReversedBits = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned b = 0; b < 256; ++b) {
+    unsigned r = 0;
+    for (int i = 0; i < 8; ++i) r |= ((b >> i) & 1u) << (7 - i);
+    table[b] = static_cast<std::uint8_t>(r);
+  }
+  return table;
+}();
+
+std::size_t PackedRowBytes(const Bitmap& picture) {
+  return (static_cast<std::size_t>(picture.Width()) + 7) / 8;
+}
+
+// One row, highest bit first; 1 = black as in PBM, or with `white_is_one` 1 = white as in a PNG
+// greyscale.
+void PackRow(const Bitmap& picture, std::int32_t y, bool white_is_one, std::vector<std::uint8_t>& out) {
+  const std::uint8_t* row = picture.Row(y);
+  const std::uint8_t flip = white_is_one ? 0xFF : 0x00;
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = ReversedBits[row[i]] ^ flip;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+std::string Describe(const std::filesystem::path& file, const char* what, int error_number) {
+  return "cannot write '" + file.string() + "': " + what +
+         (error_number != 0 ? std::string(" (") + std::strerror(error_number) + ")" : "");
+}
+
+File OpenForWriting(const std::filesystem::path& file, std::string& error) {
+  File f(std::fopen(file.c_str(), "wb"));
+  if (!f) error = Describe(file, "cannot create the file", errno);
+  return f;
+}
+
+bool CloseFile(File f, const std::filesystem::path& file, std::string& error) {
+  const bool written = std::ferror(f.get()) == 0;
+  const int close_result = std::fclose(f.release());
+  if (written && close_result == 0) return true;
+  error = Describe(file, "writing failed", errno);
+  return false;
+}
+
+// libpng reports errors by longjmp; this keeps the message for us.
+struct PngErrors {
+  std::jmp_buf jump;
+  std::string message;
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+  auto* errors = static_cast<PngErrors*>(png_get_error_ptr(png));
+  errors->message = message;
+  std::longjmp(errors->jump, 1);
+}
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// Kept apart from WritePng, which owns everything with a destructor (the row buffer too), so that
+// libpng's longjmp back to here skips no destructor and clobbers no live variable.
+bool WritePngRows(const Bitmap& picture, std::FILE* out, std::vector<std::uint8_t>& row,
+                  std::string& message) {
+  PngErrors errors;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
+  if (png == nullptr) {
+    message = "out of memory";
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(errors.jump) != 0) {
+    png_destroy_write_struct(&png, &info);
+    message = errors.message;
+    return false;
+  }
+  if (info == nullptr) png_error(png, "out of memory");
+  png_init_io(png, out);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.Width()),
+               static_cast<png_uint_32>(picture.Height()), 1, PNG_COLOR_TYPE_GRAY,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (std::int32_t y = 0; y < picture.Height(); ++y) {
+    PackRow(picture, y, /*white_is_one=*/true, row);
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+bool EndsWithPbm(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string tail = name.substr(name.size() - 4);
+  std::transform(tail.begin(), tail.end(), tail.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return tail == ".pbm";
+}
+
+}  // namespace
+
+ImageFormat ImageFormatFor(const std::filesystem::path& file) {
+  return EndsWithPbm(file.filename().string()) ? ImageFormat::Pbm : ImageFormat::Png;
+}
+
+bool WritePng(const Bitmap& picture, const std::filesystem::path& file, std::string& error) {
+  // A PNG must be at least one pixel each way; the command line never asks for less.
+  if (picture.Width() <= 0 || picture.Height() <= 0) {
+    error = Describe(file, "a PNG cannot be empty", 0);
+    return false;
+  }
+  File out = OpenForWriting(file, error);
+  if (!out) return false;
+  std::vector<std::uint8_t> row(PackedRowBytes(picture));
+  std::string message;
+  if (!WritePngRows(picture, out.get(), row, message)) {
+    error = Describe(file, message.c_str(), errno);
+    return false;
+  }
+  return CloseFile(std::move(out), file, error);
+}
+
+bool WritePbm(const Bitmap& picture, const std::filesystem::path& file, std::string& error) {
+  File out = OpenForWriting(file, error);
+  if (!out) return false;
+  std::fprintf(out.get(), "P4\n%d %d\n", picture.Width(), picture.Height());
+  std::vector<std::uint8_t> row(PackedRowBytes(picture));
+  for (std::int32_t y = 0; y < picture.Height(); ++y) {
+    PackRow(picture, y, /*white_is_one=*/false, row);
+    if (std::fwrite(row.data(), 1, row.size(), out.get()) != row.size()) break;
+  }
+  return CloseFile(std::move(out), file, error);
+}
+
+bool WriteImage(const Bitmap& picture, const std::filesystem::path& file, std::string& error) {
+  return ImageFormatFor(file) == ImageFormat::Pbm ? WritePbm(picture, file, error)
+                                                   : WritePng(picture, file, error);
+}
+
+}  // namespace sulam

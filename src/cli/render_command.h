@@ -1,0 +1,21 @@
+// `sulam render`: the window's picture of a text, written to a PNG or PBM file.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "font/bitmap.h"
+
+namespace sulam {
+
+// The window's picture as designed.
+inline constexpr std::int32_t DefaultRenderWidth = 328;
+inline constexpr std::int32_t DefaultRenderHeight = 174;
+// Large enough for any screen, small enough that a typo cannot ask for gigabytes.
+inline constexpr std::int32_t MaxRenderSide = 16384;
+
+// Lays the Latin text out as the window does: white picture, first line at its last column, row 0.
+// The glyph sets must be loaded.
+Bitmap RenderLatin(std::string_view latin, std::int32_t width, std::int32_t height);
+
+}  // namespace sulam

@@ -1,0 +1,180 @@
+// `sulam render` run as a program: the picture it writes, its errors and exit statuses.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "font/bitmap.h"
+#include "font/font_loader.h"
+#include "layout/line_layout.h"
+#include "translit/latin_reader.h"
+#include "translit/search_lists.h"
+
+namespace sulam {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view InitialText = "bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi";
+
+class RenderCliTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    PrepareSearchLists();
+    LoadArabFont();  // the same font file the program finds in the build directory
+  }
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("sulam_render_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs `sulam render ARGS` in a shell (with `input` on its standard input); returns the status.
+  int Render(const std::string& args, const std::string& input = "") {
+    const fs::path in = dir_ / "stdin";
+    std::ofstream(in, std::ios::binary) << input;
+    const std::string command = std::string("'") + SULAM_EXE + "' render " + args + " <'" +
+                                in.string() + "' >'" + (dir_ / "stdout").string() + "' 2>'" +
+                                (dir_ / "stderr").string() + "'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::string Stderr() { return Slurp(dir_ / "stderr"); }
+  std::string Out(const char* name) {
+    std::string quoted(1, '\'');
+    quoted += (dir_ / name).string();
+    quoted += '\'';
+    return quoted;
+  }
+
+  fs::path dir_;
+};
+
+// The window's picture of the text.
+Bitmap Expected(std::string_view latin, int width, int height) {
+  Bitmap picture(width, height);
+  ClearCanvas(picture);
+  DrawCodeText(picture, width - 1, 0, LatinToCodes(latin));
+  return picture;
+}
+
+// Reads a raw PBM; an empty bitmap when it is not one.
+Bitmap ReadPbm(const std::string& bytes) {
+  int width = 0, height = 0, consumed = 0;
+  if (std::sscanf(bytes.c_str(), "P4\n%d %d\n%n", &width, &height, &consumed) != 2 || consumed == 0)
+    return {};
+  const std::size_t row_bytes = (static_cast<std::size_t>(width) + 7) / 8;
+  if (bytes.size() != consumed + row_bytes * height) return {};
+  Bitmap picture(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (static_cast<unsigned char>(bytes[consumed + y * row_bytes + x / 8]) & (0x80 >> (x % 8)))
+        picture.SetBlack(x, y);
+  return picture;
+}
+
+// Reads a PNG as 8-bit grey through libpng; an empty bitmap when it cannot.
+Bitmap ReadPng(const fs::path& file, png_uint_32* format_out = nullptr) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
+  if (format_out) *format_out = image.format;
+  image.format = PNG_FORMAT_GRAY;
+  std::string grey(PNG_IMAGE_SIZE(image), '\0');
+  if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) return {};
+  Bitmap picture(static_cast<int>(image.width), static_cast<int>(image.height));
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x)
+      if (grey[y * image.width + x] == 0) picture.SetBlack(x, y);
+  return picture;
+}
+
+bool SamePixels(const Bitmap& a, const Bitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.IsBlack(x, y) != b.IsBlack(x, y)) return false;
+  return true;
+}
+
+bool HasInk(const Bitmap& picture) {
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x)
+      if (picture.IsBlack(x, y)) return true;
+  return false;
+}
+
+TEST_F(RenderCliTest, PbmIsTheWindowsPictureAtTheDefaultSize) {
+  ASSERT_EQ(Render("'" + std::string(InitialText) + "' -o " + Out("a.pbm")), 0) << Stderr();
+  const Bitmap written = ReadPbm(Slurp(dir_ / "a.pbm"));
+  EXPECT_EQ(written.Width(), 328);
+  EXPECT_EQ(written.Height(), 174);
+  EXPECT_TRUE(HasInk(written));
+  EXPECT_TRUE(SamePixels(written, Expected(InitialText, 328, 174)));
+}
+
+TEST_F(RenderCliTest, StandardInputIsReadWholeAsOneText) {
+  // Line ends are characters the reader drops: the two lines run on as one text.
+  const std::string input = "bis#####mi [@l]llaAHi\r\n[@l]rrahmaAni\n";
+  const Bitmap expected = Expected("bis#####mi [@l]llaAHi[@l]rrahmaAni", 90, 70);
+  for (const char* text : {"", "-"}) {
+    SCOPED_TRACE(text);
+    ASSERT_EQ(Render(std::string(text) + " --width 90 --height=70 -o " + Out("b.pbm"), input), 0)
+        << Stderr();
+    EXPECT_TRUE(SamePixels(ReadPbm(Slurp(dir_ / "b.pbm")), expected));
+  }
+}
+
+TEST_F(RenderCliTest, PngIsOneBitGreyWithTheSamePixels) {
+  ASSERT_EQ(Render("-o " + Out("c.png") + " --width 200 --height 64 -- '-1 2 [@l]llaAHi'"), 0)
+      << Stderr();
+  const std::string bytes = Slurp(dir_ / "c.png");
+  ASSERT_GT(bytes.size(), 33u);
+  EXPECT_EQ(bytes.substr(12, 4), "IHDR");
+  EXPECT_EQ(bytes[24], 1) << "bit depth";
+  EXPECT_EQ(bytes[25], 0) << "colour type grey";
+  const Bitmap written = ReadPng(dir_ / "c.png");
+  EXPECT_TRUE(HasInk(written));
+  EXPECT_TRUE(SamePixels(written, Expected("-1 2 [@l]llaAHi", 200, 64)));
+}
+
+TEST_F(RenderCliTest, ErrorsAndExitStatuses) {
+  struct Case {
+    std::string args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"bi", 2, "no output file"},
+      {"bi -o", 2, "-o needs a value"},
+      {"bi -o " + Out("x.png") + " --colour red", 2, "unknown option '--colour'"},
+      {"bi -o " + Out("x.png") + " --width 0", 2, "--width wants a whole number from 1 to 16384"},
+      {"bi -o " + Out("x.png") + " --width 12px", 2, "not '12px'"},
+      {"bi -o " + Out("x.png") + " --height 16385", 2, "--height wants"},
+      {"bi -o " + Out("x.png") + " --height -5", 2, "--height wants"},
+      {"bi mi -o " + Out("x.png"), 2, "more than one TEXT"},
+      {"bi -o " + Out("no/such/dir/x.png"), 1, "cannot write"},
+      {"bi -o " + Out("no/such/dir/x.pbm"), 1, "cannot write"},
+      {"bi -o /dev/full", 1, "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(Render(c.args), c.status);
+    EXPECT_NE(Stderr().find(c.message), std::string::npos) << Stderr();
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "x.png"));
+}
+
+}  // namespace
+}  // namespace sulam

@@ -1,0 +1,124 @@
+#include "translit/latin_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pair_notation.h"
+#include "translit/latin_reader.h"
+
+namespace sulam {
+namespace {
+
+class LatinWriterTest : public PreparedTest {};
+
+std::string Members(const TCharSet& set) {
+  std::string chars;
+  for (int c = 0; c < 256; ++c) {
+    if (set[c]) chars += static_cast<char>(c);
+  }
+  return chars;
+}
+
+TEST_F(LatinWriterTest, CharSets) {
+  EXPECT_EQ(Members(LetterEndChars()), "#'@AHTY`bdfhjklmnqrstwyz");
+  EXPECT_EQ(Members(MarkStartChars()), "*Maiu");
+}
+
+TEST_F(LatinWriterTest, InitialTextIsRewrittenAndReadsBack) {
+  const CodeText codes = LatinToCodes(InitialText);
+  const std::string latin = CodesToLatin(codes);
+  EXPECT_EQ(latin, "bis#_#_#_#_#mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#_#_#_#_#mi");
+  EXPECT_EQ(LatinToCodes(latin), codes);
+}
+
+// Typed text, and what the writer makes of what the reader made of it.
+struct RewriteCase {
+  const char* typed;
+  const char* written;
+};
+
+TEST_F(LatinWriterTest, Rewrites) {
+  const RewriteCase cases[] = {
+      {"", ""},
+      // Long vowels.
+      {"baw", "bau"}, {"bay", "bai"}, {"baa", "baa"}, {"bii#", "bii#"}, {"ba~w", "ba~w"},
+      {"bauw", "bau_w"}, {"bbuu", "bbuu"}, {"baa~", "baa~"},
+      // Alifs.
+      {"@a", "a"}, {"a", "a"}, {"@", "@"}, {"A", "A"}, {"aa", "aa"}, {"#a", "#_a"},
+      // Brackets.
+      {"[@l]", "[@l"}, {"[@l] bi", "[@l ]bi"}, {"[bb]", "[bb"}, {"[y]y", "[y]y"},
+      {"[b#]b", "[b#]b"}, {"#b", "#b"},
+      // Tilde.
+      {"ba~", "ba~"}, {"bb~", "bb~"}, {"b~", "b~"}, {".~", ".~"}, {"#~", "#~"}, {"b~~", "b~~"},
+      // Separators, by rule.
+      {"bba", "bba"}, {"b_ba", "b_ba"},              // 1
+      {"#####", "#_#_#_#_#"},                        // 1
+      {"k_kh", "k_kh"},                              // 2
+      {"b_a", "b_a"},                                // 3
+      {"t_s", "t_s"}, {"kkh", "kk_h"}, {"ssy", "ss_y"}, {"s_y", "s_y"},  // 4
+      {"ba_a", "ba_a"}, {"ba_i", "ba_i"},            // 5
+      {"b^M", "b^M"},                                // no separator around signs
+      // Digits.
+      {"12 34", "12 34"}, {"12,", ",12"}, {"12,345", "12,345"}, {"1bu", "1bu"}, {"1,,2", "1,,2"},
+      // Where the rewrite used to read back differently.
+      {"Aa", "Aa"}, {"A~", "A~"}, {"@@a", "@@a"}, {"AA", "AA"}, {"@@", "@@"}, {"b_~", "b_~"},
+      {"baa_~", "baa_~"}, {"ba_A", "ba_A"}, {"ba_M", "ba_M"}, {"baww", "baww"},
+      {"ba[@@]", "ba[@@"}, {"t_sh", "t_sh"}, {"Y_`@", "Y_`@"},
+  };
+  for (const RewriteCase& c : cases) {
+    const CodeText codes = LatinToCodes(c.typed);
+    const std::string written = CodesToLatin(codes);
+    EXPECT_EQ(written, c.written) << '"' << c.typed << "\" " << Notation(codes);
+    EXPECT_EQ(Notation(LatinToCodes(written)), Notation(codes)) << '"' << c.typed << '"';
+  }
+}
+
+// Pairs given directly, for the separator rules and the codes no typed text reaches.
+TEST_F(LatinWriterTest, SeparatorRulesFromPairs) {
+  const RewriteCase cases[] = {
+      {"8/8 8/1", "b_ba"},   {"28/8 13/8", "k_kh"}, {"8/8 4/1", "b_a"},
+      {"9/8 18/8", "t_s"},   {"8/1 4/1", "ba_a"},   {"8/1 33/8", "bau"},
+      {"9/8 20/8", "t_sh"},  {"9/24 20/8", "ttsh"}, {"8/8 4/40", "b_~"},
+      {"37/0 4/40", "#~"},   {"8/40 4/40", "b~~"},  {"8/1 7/8", "ba_A"},
+      {"8/1 4/12", "ba_M"},  {"S1 4/1", ".a"},
+  };
+  for (const RewriteCase& c : cases) {
+    const CodeText codes = FromNotation(c.typed);
+    EXPECT_EQ(CodesToLatin(codes), c.written) << c.typed;
+    EXPECT_EQ(Notation(LatinToCodes(CodesToLatin(codes))), c.typed);
+  }
+}
+
+TEST_F(LatinWriterTest, LongDigitRunIsWrittenWhole) {
+  std::string digits;
+  for (int k = 0; k < 300; ++k) digits += static_cast<char>('0' + (k * 7) % 10);
+  const std::string typed = std::string("b").append(digits).append(",");
+  const std::string written = CodesToLatin(LatinToCodes(typed));
+  EXPECT_EQ(written, std::string("b,").append(digits));
+  EXPECT_EQ(LatinToCodes(written), LatinToCodes(typed));
+}
+
+TEST_F(LatinWriterTest, CodesNoReaderMakesWriteNothingAndNeverOverrun) {
+  // Sign codes without spelling, letter bytes beyond the tables, a dangling byte.
+  const std::string codes = std::string("\x80\xE0") + "\xBF\xFF" + "\x80\xFF" + "\x88\xC1" + "\x7F";
+  EXPECT_EQ(CodesToLatin(codes), "ba");
+  std::string all;
+  for (int a = 0; a < 256; ++a) {
+    for (int b = 0; b < 256; b += 5) {
+      all += static_cast<char>(a);
+      all += static_cast<char>(b);
+    }
+  }
+  const std::string latin = CodesToLatin(all);
+  EXPECT_LE(latin.size(), all.size() * 5);
+}
+
+TEST_F(LatinWriterTest, AppendKeepsWhatIsThere) {
+  std::string out = "x";
+  AppendCodesToLatin(LatinToCodes("ba"), out);
+  EXPECT_EQ(out, "xba");
+}
+
+}  // namespace
+}  // namespace sulam

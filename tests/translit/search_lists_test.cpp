@@ -1,0 +1,128 @@
+#include "translit/search_lists.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pair_notation.h"
+#include "translit/search_index.h"
+
+namespace sulam {
+namespace {
+
+class SearchListsTest : public PreparedTest {};
+
+TEST_F(SearchListsTest, SplitsPutExactlyTheTwoCharacterSpellingsFirst) {
+  struct Case {
+    const char* name;
+    const TSearchList& list;
+    int first, last, split;
+  };
+  const Case cases[] = {
+      {"letters", LetterSearch(), 1, 37, 14},
+      {"marks", MarkSearch(), 0, 15, 9},
+      {"signs", SignSearch(), 0, 57, 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.list.First, c.first);
+    EXPECT_EQ(c.list.Last, c.last);
+    EXPECT_EQ(c.list.Split, c.split);
+    std::vector<bool> seen(c.last + 1, false);
+    for (int k = c.first; k <= c.last; ++k) {
+      EXPECT_EQ(c.list.Entries[k].Spelling.size() == 2, k < c.split) << "entry " << k;
+      seen[c.list.Entries[k].Code] = true;
+    }
+    for (int code = c.first; code <= c.last; ++code) EXPECT_TRUE(seen[code]) << "code " << code;
+  }
+  EXPECT_EQ(LetterSplit(), 14);
+  EXPECT_EQ(MarkSplit(), 9);
+  EXPECT_EQ(SignSplit(), 14);
+}
+
+TEST_F(SearchListsTest, LookupIsExactAndCaseSensitive) {
+  struct Case {
+    const TSearchList& list;
+    std::string text;
+    int code;
+  };
+  const Case cases[] = {
+      {LetterSearch(), "k", 28},   {LetterSearch(), "kh", 13},  {LetterSearch(), "K", NotFound},
+      {LetterSearch(), "Y`", 2},   {LetterSearch(), "#", 37},   {LetterSearch(), "`", 1},
+      {LetterSearch(), "", NotFound}, {LetterSearch(), "kk", NotFound}, {LetterSearch(), "khh", NotFound},
+      {MarkSearch(), "iM", 15},    {MarkSearch(), "*", 4},      {MarkSearch(), "", NotFound},
+      {MarkSearch(), "N", NotFound}, {MarkSearch(), "ab", NotFound},
+      {SignSearch(), " ", 0},      {SignSearch(), "^R", 30},    {SignSearch(), "9", 57},
+      {SignSearch(), "^", NotFound}, {SignSearch(), "^A", NotFound}, {SignSearch(), "", NotFound},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindSpelling(c.list, c.text), c.code) << '"' << c.text << '"';
+}
+
+// The index must answer every string of one or two bytes as the scan does.
+TEST_F(SearchListsTest, IndexAgreesWithTheScanOnEveryShortString) {
+  const TSearchIndex& index = SearchIndex();
+  const std::pair<SpellingList, const TSearchList*> lists[] = {
+      {SpellingList::Letters, &LetterSearch()},
+      {SpellingList::Marks, &MarkSearch()},
+      {SpellingList::Signs, &SignSearch()},
+  };
+  for (const auto& [kind, list] : lists) {
+    for (int c1 = 0; c1 < 256; ++c1) {
+      const std::string one(1, static_cast<char>(c1));
+      ASSERT_EQ(index.FindOne(kind, static_cast<unsigned char>(c1)), FindSpelling(*list, one));
+      for (int c2 = 0; c2 < 256; ++c2) {
+        const std::string two{static_cast<char>(c1), static_cast<char>(c2)};
+        ASSERT_EQ(index.FindTwo(kind, static_cast<unsigned char>(c1), static_cast<unsigned char>(c2)),
+                  FindSpelling(*list, two))
+            << c1 << ' ' << c2;
+      }
+    }
+  }
+  for (std::size_t row = 0; row < LongVowels.size(); ++row) {
+    const TSpelling& s = LongVowels[row].Spelling;
+    EXPECT_EQ(index.FindTwo(SpellingList::LongVowels, s.chars[0], s.chars[1]), static_cast<int>(row));
+  }
+  EXPECT_EQ(index.FindTwo(SpellingList::LongVowels, 'i', 'a'), NotFound);
+  EXPECT_EQ(index.FindOne(SpellingList::LongVowels, 'a'), NotFound);
+}
+
+TEST(GroupTwoCharFirstTest, SplitsAnyArrangement) {
+  const std::vector<std::vector<TSpelling>> cases = {
+      {"a"},
+      {"ab"},
+      {"ab", "cd"},
+      {"a", "b", "c"},
+      {"a", "bc", "d", "ef", "gh", "i"},
+      {"ab", "c", "de"},
+      {"", "ab", "", "cd"},
+  };
+  for (const auto& spellings : cases) {
+    std::vector<TSearchEntry> entries;
+    int expected_split = 0;
+    for (std::size_t k = 0; k < spellings.size(); ++k) {
+      entries.push_back({spellings[k], static_cast<int>(k)});
+      expected_split += spellings[k].size() == 2;
+    }
+    const int split = GroupTwoCharFirst(entries, 0, static_cast<int>(entries.size()) - 1);
+    EXPECT_EQ(split, expected_split);
+    for (int k = 0; k < static_cast<int>(entries.size()); ++k) {
+      EXPECT_EQ(entries[k].Spelling.size() == 2, k < split);
+      EXPECT_EQ(entries[k].Spelling.view(), spellings[entries[k].Code].view());
+    }
+  }
+}
+
+TEST(CodeTextTest, PairBytes) {
+  EXPECT_EQ(FromNotation("S0"), std::string("\x80\xC0"));
+  EXPECT_EQ(FromNotation("S55"), std::string("\x80\xF7"));
+  EXPECT_EQ(FromNotation("37/0"), std::string("\xA5\xC0"));
+  const CodePair top = PairAt(FromNotation("8/63"), 0);
+  EXPECT_EQ(top.mark_byte, 0xFF);
+  EXPECT_EQ(MarkCodeOf(top), 15);
+  EXPECT_TRUE(FieldOf(top) & DoubledBit);
+  EXPECT_TRUE(FieldOf(top) & TildeBit);
+}
+
+}  // namespace
+}  // namespace sulam

@@ -1,0 +1,172 @@
+// The Unicode tables against Unicode's own character data (Debian's unicode-data package).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "translit/codetext.h"
+#include "translit/unicode_letters.h"
+#include "translit/unicode_marks.h"
+#include "translit/unicode_presentation_forms.h"
+#include "translit/unicode_signs.h"
+#include "translit/unicode_text.h"
+
+namespace sulam {
+namespace {
+
+struct CharData {
+  std::string name;
+  std::string category;
+  std::string decomposition;
+  std::string digit;
+};
+
+const std::map<char32_t, CharData>& UnicodeData() {
+  static const std::map<char32_t, CharData> data = [] {
+    std::map<char32_t, CharData> d;
+    std::ifstream in("/usr/share/unicode/UnicodeData.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+      std::vector<std::string> fields;
+      std::stringstream row(line);
+      for (std::string f; std::getline(row, f, ';');) fields.push_back(f);
+      if (fields.size() < 8) continue;
+      d[static_cast<char32_t>(std::stoul(fields[0], nullptr, 16))] = {fields[1], fields[2], fields[5], fields[6]};
+    }
+    return d;
+  }();
+  return data;
+}
+
+class UnicodeDataCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(UnicodeData().empty())
+        << "/usr/share/unicode/UnicodeData.txt is missing: install the unicode-data package";
+  }
+
+  // The character's entry, or a failure naming the code and what it was meant to be.
+  static const CharData* Find(char32_t c, const std::string& role) {
+    const auto it = UnicodeData().find(c);
+    if (it == UnicodeData().end()) {
+      ADD_FAILURE() << role << ": U+" << std::hex << static_cast<unsigned>(c) << " is not a character";
+      return nullptr;
+    }
+    return &it->second;
+  }
+};
+
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+TEST_F(UnicodeDataCheck, LettersAreArabicLetters) {
+  for (int code = 1; code <= LastLetterCode; ++code) {
+    const std::string role = "letter " + std::to_string(code);
+    if (const CharData* d = Find(LetterUnicode[code], role)) {
+      EXPECT_EQ(d->category, code == Tatweel ? "Lm" : "Lo") << role << " " << d->name;
+      EXPECT_TRUE(StartsWith(d->name, "ARABIC LETTER") || d->name == "ARABIC TATWEEL") << role << " " << d->name;
+    }
+  }
+}
+
+TEST_F(UnicodeDataCheck, MarksAreArabicCombiningMarks) {
+  std::vector<std::pair<char32_t, std::string>> marks = {{ShaddaUnicode, "shadda"}, {MaddahUnicode, "maddah"}};
+  for (int code = 1; code <= LastMarkCode; ++code) {
+    marks.push_back({MarkUnicode[code].first, "mark " + std::to_string(code)});
+    if (MarkUnicode[code].second != 0) marks.push_back({MarkUnicode[code].second, "mark " + std::to_string(code)});
+  }
+  EXPECT_EQ(MarkUnicode[0].first, 0u);
+  for (const auto& [c, role] : marks) {
+    if (const CharData* d = Find(c, role)) {
+      EXPECT_EQ(d->category, "Mn") << role << " " << d->name;
+      EXPECT_TRUE(StartsWith(d->name, "ARABIC")) << role << " " << d->name;
+    }
+  }
+}
+
+TEST_F(UnicodeDataCheck, SignsHaveTheCategoryOfTheirRole) {
+  for (int code = 0; code <= LastSignCode; ++code) {
+    const char32_t c = SignUnicode[code];
+    const std::string role = "sign " + std::to_string(code);
+    if (code > 30 && code < FirstDigitSign) {
+      EXPECT_EQ(c, 0u) << role;
+      continue;
+    }
+    const CharData* d = Find(c, role);
+    if (!d) continue;
+    const std::string& cat = d->category;
+    if (code == SpaceSign) {
+      EXPECT_EQ(cat, "Zs") << role;
+    } else if (IsDigitSign(static_cast<std::uint8_t>(code))) {
+      EXPECT_EQ(cat, "Nd") << role;
+      EXPECT_EQ(d->digit, std::to_string(code - FirstDigitSign)) << role;
+      EXPECT_TRUE(StartsWith(d->name, "ARABIC-INDIC DIGIT")) << role << " " << d->name;
+    } else if (code <= 16) {
+      EXPECT_TRUE(cat[0] == 'P' || cat[0] == 'S') << role << " " << d->name << " " << cat;
+    } else {  // the "^" signs: Qur'anic marks, small high ones combining with the letter before
+      EXPECT_TRUE(cat == "Mn" || cat == "So" || cat == "Po" || cat == "Cf") << role << " " << d->name << " " << cat;
+      EXPECT_TRUE(StartsWith(d->name, "ARABIC")) << role << " " << d->name;
+    }
+  }
+}
+
+// The generated table holds exactly the presentation forms that decompose, as Unicode decomposes them.
+TEST_F(UnicodeDataCheck, PresentationFormTableMatchesTheData) {
+  std::size_t decomposable = 0;
+  for (const auto& [c, d] : UnicodeData()) {
+    const bool in_blocks = (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+    if (in_blocks && StartsWith(d.decomposition, "<")) ++decomposable;
+  }
+  EXPECT_EQ(PresentationForms.size(), decomposable);
+  for (const PresentationForm& row : PresentationForms) {
+    const CharData* d = Find(row.form, "presentation form");
+    if (!d) continue;
+    std::stringstream parts(d->decomposition);
+    std::string tag, hex;
+    parts >> tag;
+    std::u16string expected;
+    while (parts >> hex) expected += static_cast<char16_t>(std::stoul(hex, nullptr, 16));
+    if (expected.size() > 1 && expected[0] == u' ' && expected.size() == row.base.size() + 1) expected.erase(0, 1);
+    EXPECT_TRUE(expected == row.base) << d->name;
+  }
+}
+
+std::string Utf8(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// Every positional form and ligature of the letters this program writes reads as those letters.
+TEST_F(UnicodeDataCheck, EveryFormOfOurLettersReadsAsTheLetters) {
+  std::u16string ours;
+  for (int code = 1; code <= LastLetterCode; ++code) ours += static_cast<char16_t>(LetterUnicode[code]);
+  int forms = 0;
+  for (const PresentationForm& row : PresentationForms) {
+    const std::u16string base(row.base);
+    if (base.find_first_not_of(ours) != std::u16string::npos) continue;
+    ++forms;
+    const UnicodeReading form = UnicodeToCodes(Utf8(std::u16string(1, static_cast<char16_t>(row.form))));
+    const UnicodeReading letters = UnicodeToCodes(Utf8(base));
+    EXPECT_EQ(form.codes, letters.codes) << UnicodeData().at(row.form).name;
+    EXPECT_EQ(PairCount(form.codes), base.size()) << UnicodeData().at(row.form).name;
+    EXPECT_EQ(form.dropped_characters, 0u) << UnicodeData().at(row.form).name;
+  }
+  EXPECT_GT(forms, 130);  // the four forms of every letter, the lam-alifs and the ligatures
+}
+
+}  // namespace
+}  // namespace sulam

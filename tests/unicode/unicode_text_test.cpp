@@ -1,0 +1,256 @@
+// CodeText to Unicode Arabic and back.
+#include "translit/unicode_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "translit/latin_reader.h"
+#include "translit/latin_writer.h"
+#include "translit/prepare.h"
+
+namespace sulam {
+namespace {
+
+std::string Hex(std::string_view bytes) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+    out += ' ';
+  }
+  return out;
+}
+
+class UnicodeText : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    PrepareTransliteration();
+  }
+};
+
+// Typed Latin and the UTF-8 that the program hands to other programs.
+TEST_F(UnicodeText, WritesWordsAsArabicIsTyped) {
+  struct Case {
+    const char* latin;
+    const char* unicode;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"bi", "\u0628\u0650"},                                    // kasra
+      {"b", "\u0628\u0652"},                                     // the default mark is sukun
+      {"[bism]", "\u0628\u0633\u0645"},                          // bracket mode: no marks at all
+      {"rra", "\u0631\u0651\u064E"},                             // shadda before the vowel
+      {"kulluN", "\u0643\u064F\u0644\u0651\u064C"},              // shadda with dammatan
+      {"kitaabaN", "\u0643\u0650\u062A\u064E\u0627\u0628\u064B"},  // long a: alif without mark
+      {"bainiN", "\u0628\u064E\u064A\u0652\u0646\u064D"},        // "ai", kasratan
+      {"nuur", "\u0646\u064F\u0648\u0652\u0631\u0652"},          // long u: waw with sukun
+      {"kabiir", "\u0643\u064E\u0628\u0650\u064A\u0652\u0631\u0652"},
+      {"[@l]llaAHi", "\u0627\u0644\u0644\u0651\u0670\u0647\u0650"},  // standing fatha
+      {"HuU biI", "\u0647\u0657 \u0628\u0656"},
+      {"laa", "\u0644\u064E\u0627"},                             // lam-alif: two letters
+      {"[l@`l`@lA]", "\u0644\u0623\u0644\u0625\u0644\u0622"},
+      {"A", "\u0622\u0652"},
+      {"ba~ bba~ b~", "\u0628\u064E\u0653 \u0628\u0651\u064E\u0653 \u0628\u0652\u0653"},
+      {"b* bM baM buM biM", "\u0628\u06DF \u0628\u06E2 \u0628\u064E\u06E2 \u0628\u064F\u06E2 \u0628\u0650\u06ED"},
+      {"Y` w` Y T #", "\u0626\u0652 \u0624\u0652 \u0649\u0652 \u0629\u0652 \u0640"},
+      {"12,345", "\u0661\u0662\u060C\u0663\u0664\u0665"},         // digits in typed order
+      {"1.5, 2", "\u0661.\u0665\u060C \u0662"},
+      {"0 9", "\u0660 \u0669"},
+      {". , : ; ! ?", ". \u060C : \u061B ! \u061F"},
+      {"+-x/=\"", "+-\u00D7/=\""},
+      {"(b) {b}", "(\u0628\u0652) \uFD3F\u0628\u0652\uFD3E"},    // logical characters
+      {"^M^L^J^S^F^P^H", "\u06D8\u06D9\u06DA\u06D6\u0615\u06E9\u06DC"},
+      {"^Z^K^Q^V^X^N^R", "\u0617\u06DB\u06D7\u060E\u066D\u06DD\u06DE"},
+      {"qaala ^Q", "\u0642\u064E\u0627\u0644\u064E \u06D7"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CodesToUnicode(LatinToCodes(c.latin)), c.unicode) << "latin: " << c.latin;
+  }
+}
+
+TEST_F(UnicodeText, InitialTextIsTheVocalisedBasmala) {
+  EXPECT_EQ(CodesToUnicode(LatinToCodes("bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi")),
+            "\u0628\u0650\u0633\u0652\u0640\u0640\u0640\u0640\u0640\u0645\u0650 "
+            "\u0627\u0644\u0644\u0651\u0670\u0647\u0650 "
+            "\u0627\u0644\u0631\u0651\u064E\u062D\u0652\u0645\u0670\u0646\u0650 "
+            "\u0627\u0644\u0631\u0651\u064E\u062D\u0650\u064A\u0652\u0640\u0640\u0640\u0640\u0640"
+            "\u0645\u0650");
+}
+
+// Text pasted from elsewhere, and the Latin that reads to the same codes.
+TEST_F(UnicodeText, ReadsPastedText) {
+  struct Case {
+    const char* unicode;
+    const char* latin;
+    std::size_t dropped;
+  };
+  const Case cases[] = {
+      {"", "", 0},
+      {"\u0628\u064E\u0651", "bba", 0},             // normalised order: vowel before shadda
+      {"\u0628\u0653\u0651\u064E", "bba~", 0},      // any order
+      {"\u0628", "[b]", 0},                         // no mark is mark code 0, not sukun
+      {"\u064E", "a", 0},                           // a mark with no letter: on the carrier alif
+      {" \u064F", " u", 0},
+      {"\u0640\u0650", "#i", 0},                    // the tatweel takes no mark
+      {"\u0628\u064E\u064F", "ba_u", 0},            // a second vowel gets its own carrier
+      {"\u0628\u0651\u0651", "[bb@@]", 0},         // and so does a second shadda
+      {"\u0628\u06ED\u0650", "biM", 0},
+      {"\u0627\u0654\u064E \u0627\u0655 \u0648\u0654 \u064A\u0654", "@`a [`@ w` Y`]", 0},  // decomposed
+      {"\u0627\u0653", "[@~]", 0},                  // alif + maddah stays alif with tilde
+      {"\u06F1\u06F2 12,3", "12 12,3", 0},          // other digits and the Latin comma
+      {"\u06F1\u066C\u06F2\u066B\u06F5", "1,2.5", 0},
+      {"{\u0628}", "{[b]}", 0},
+      {"\u0645\u064E\u0670 \u0670\u064E \u0628\u0650\u0656 \u0628\u064E\u0656", "maA aA biI ba_iI", 0},
+      {"\u0628\u06E2\u0670", "bM_aA", 0},         // no standing fatha with the small meem
+      {"\u0671\u0644\u0633\u06E1", "[@l]s", 0},   // alef wasla, the Qur'anic sukun
+      // The basmala as Qur'anic text on the web spells it.
+      {"\u0628\u0650\u0633\u0652\u0645\u0650 \u0671\u0644\u0644\u0651\u064E\u0647\u0650 "
+       "\u0671\u0644\u0631\u0651\u064E\u062D\u0652\u0645\u064E\u0670\u0646\u0650 "
+       "\u0671\u0644\u0631\u0651\u064E\u062D\u0650\u064A\u0645\u0650",
+       "bismi [@l]llaHi [@l]rrahmaAni [@l]rrahi[y]mi", 0},
+      {"\u067E\u064E", "a", 1},                     // PEH is dropped, its fatha goes on the carrier
+      {"abc \u200C", " ", 4},
+      {"\u0628\u0654", "[b]", 1},                   // a hamza that joins nothing
+  };
+  for (const Case& c : cases) {
+    const UnicodeReading r = UnicodeToCodes(c.unicode);
+    EXPECT_EQ(Hex(r.codes), Hex(LatinToCodes(c.latin))) << "unicode: " << Hex(c.unicode);
+    EXPECT_EQ(r.dropped_characters, c.dropped) << "unicode: " << Hex(c.unicode);
+    EXPECT_EQ(r.invalid_bytes, 0u);
+  }
+}
+
+TEST_F(UnicodeText, NormalisesPresentationForms) {
+  struct Case {
+    const char* unicode;
+    const char* latin;
+  };
+  const Case cases[] = {
+      {"\uFEFB \uFEFC \uFEF7 \uFEF8 \uFEF9 \uFEFA \uFEF5 \uFEF6",
+       "[l@ l@ l@` l@` l`@ l`@ lA lA]"},                             // every lam-alif
+      {"\uFE91\u064E\uFE92\u0650\uFE90", "babi[b]"},                // beh initial, medial, final
+      {"\uFEDF\uFEE0\uFEE3\uFEE4\uFEEA", "[l_lm_mH]"},
+      {"\uFBE8\uFBE9\uFEEF\uFEF0\uFE94", "[Y_Y_Y_YT]"},              // alef maksura joins here
+      {"\u0628\uFC60", "bba"},                                       // shadda with fatha
+      {"\u0628\uFE76 \uFE77", "ba #a"},                              // isolated and medial fatha
+      {"\uFDF2", "[@l_lH]"},                                         // the word Allah
+      {"\uFDFB", "[jl jl@lH]"},
+  };
+  for (const Case& c : cases) {
+    const UnicodeReading r = UnicodeToCodes(c.unicode);
+    EXPECT_EQ(Hex(r.codes), Hex(LatinToCodes(c.latin))) << "unicode: " << Hex(c.unicode);
+    EXPECT_EQ(r.dropped_characters, 0u) << "unicode: " << Hex(c.unicode);
+  }
+  EXPECT_EQ(UnicodeToCodes("\uFB56\uFEFF").dropped_characters, 2u);  // PEH, byte order mark
+}
+
+TEST_F(UnicodeText, DropsAndCountsInvalidUtf8) {
+  struct Case {
+    std::string bytes;
+    const char* latin;
+    std::size_t invalid;
+  };
+  const Case cases[] = {
+      {"\xFF", "", 1},
+      {"\x80\xBF", "", 2},                      // stray continuation bytes
+      {"\xC0\xAF \xE0\x80\xAF", " ", 5},        // overlong forms
+      {"\xED\xA0\x80", "", 3},                  // a surrogate
+      {"\xF4\x90\x80\x80", "", 4},              // above U+10FFFF
+      {"\xD8\xA8\xD8", "[b]", 1},               // cut off at the end
+      {"\xD8\xA8\xD9\xD9\x8E", "ba", 1},        // cut off inside: the next character survives
+      {"\xD8\xA8\xFE\xD9\x8E", "ba", 1},        // noise between a letter and its mark
+      {std::string("\xD8\xA8\0\xD8\xA8", 5), "[b_b]", 0},  // NUL is a character, and dropped
+  };
+  for (const Case& c : cases) {
+    const UnicodeReading r = UnicodeToCodes(c.bytes);
+    EXPECT_EQ(Hex(r.codes), Hex(LatinToCodes(c.latin))) << "bytes: " << Hex(c.bytes);
+    EXPECT_EQ(r.invalid_bytes, c.invalid) << "bytes: " << Hex(c.bytes);
+  }
+}
+
+// Random Latin built from every spelling, so that the reader produces every kind of CodeText it
+// can: doubling, tildes, long vowels, bracket mode, carriers, digit runs with commas.
+std::string RandomLatin(std::mt19937& rng) {
+  static const std::vector<std::string> pieces = {
+      "`", "Y`", "w`", "@", "`@", "@`", "A", "b", "t", "ts", "j", "h", "kh", "d", "dz", "r", "z",
+      "s", "sy", "sh", "dh", "th", "zh", "'", "gh", "f", "q", "k", "l", "m", "n", "H", "w", "y",
+      "Y", "T", "#", "a", "u", "i", "*", "aN", "uN", "iN", "aA", "uU", "iI", "M", "aM", "uM",
+      "iM", "aa", "uu", "ii", "au", "ai", "~", "_", "[", "]", " ", ".", ",", ":", ";", "!", "?",
+      "+", "-", "x", "/", "=", "\"", "(", ")", "{", "}", "^M", "^L", "^J", "^S", "^F", "^P",
+      "^H", "^Z", "^K", "^Q", "^V", "^X", "^N", "^R", "^", "e", "0", "1", "2", "3", "4", "5",
+      "6", "7", "8", "9", ",", ",", "1", "2"};
+  std::uniform_int_distribution<std::size_t> length(0, 40), piece(0, pieces.size() - 1);
+  std::string text;
+  for (std::size_t n = length(rng); n > 0; --n) text += pieces[piece(rng)];
+  return text;
+}
+
+TEST_F(UnicodeText, EveryTextTheReaderProducesComesBack) {
+  std::mt19937 rng(20261222);
+  for (int round = 0; round < 20000; ++round) {
+    const std::string latin = RandomLatin(rng);
+    const CodeText codes = LatinToCodes(latin);
+    const UnicodeReading back = UnicodeToCodes(CodesToUnicode(codes));
+    ASSERT_EQ(Hex(back.codes), Hex(codes)) << "latin: " << latin;
+    ASSERT_EQ(back.dropped_characters + back.invalid_bytes, 0u) << "latin: " << latin;
+  }
+}
+
+// The only CodeTexts that do not come back are ones the reader never makes; each is listed here.
+TEST_F(UnicodeText, ArbitraryPairsComeBackButForTheListedExceptions) {
+  struct Exception {
+    std::string codes;
+    std::string back;
+  };
+  const Exception exceptions[] = {
+      {"\xA5\xC1", "\xA5\xC0\x84\xC1"},   // a tatweel with a mark: the mark goes on a carrier
+      {"\x80\xDF", ""},                    // sign codes 31-47 and 58-63 write nothing
+      {"\x80\xFA", ""},
+      {"\x80\xF1\x80\xC2", "\x80\xC2\x80\xF1"},  // digits then a comma, never stored by the reader
+      {"\xA6\xC0", ""},                    // no letter code 38
+      {"\x88", ""},                        // an odd byte at the end
+  };
+  for (const Exception& e : exceptions) {
+    EXPECT_EQ(Hex(UnicodeToCodes(CodesToUnicode(e.codes)).codes), Hex(e.back));
+  }
+
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> letter(0, LastLetterCode), field(0, 63);
+  for (int round = 0; round < 20000; ++round) {
+    CodeText codes;
+    for (int n = static_cast<int>(rng() % 12); n > 0; --n) {
+      int l = letter(rng), f = field(rng);
+      if (l == Tatweel) f = 0;
+      if (l == SignLetter && (f > LastSignCode || (f > 30 && f < FirstDigitSign))) f = CommaSign;
+      AppendPair(codes, MakePair(static_cast<std::uint8_t>(l), static_cast<std::uint8_t>(f)));
+    }
+    // What the reader stores as a digit run never ends in a comma.
+    CodeText stored = codes;
+    ReverseDigitRuns(stored);
+    const std::string unicode = CodesToUnicode(stored);
+    ASSERT_EQ(Hex(UnicodeToCodes(unicode).codes), Hex(stored)) << "codes: " << Hex(codes);
+  }
+}
+
+TEST_F(UnicodeText, GarbageNeverBreaksEitherDirection) {
+  std::mt19937 rng(99);
+  for (int round = 0; round < 5000; ++round) {
+    std::string bytes(rng() % 40, '\0');
+    for (char& b : bytes) b = static_cast<char>(rng());
+    const UnicodeReading r = UnicodeToCodes(bytes);
+    ASSERT_EQ(r.codes.size() % 2, 0u);
+    for (std::size_t i = 0; i < r.codes.size(); i += 2) {
+      ASSERT_TRUE(IsLetterByte(static_cast<std::uint8_t>(r.codes[i])));
+      ASSERT_TRUE(IsMarkByte(static_cast<std::uint8_t>(r.codes[i + 1])));
+    }
+    EXPECT_EQ(UnicodeToCodes(CodesToUnicode(bytes)).invalid_bytes, 0u) << Hex(bytes);
+  }
+}
+
+}  // namespace
+}  // namespace sulam
