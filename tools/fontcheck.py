@@ -307,9 +307,9 @@ def text_width(glyphs, text):
         + glyphs["L"][0].width * len(text.split())
 
 
-def sheet(glyphs, out):
+def sheet(glyphs, out, scale=4):
     L = glyphs["L"]
-    cols, cw, ch = 10, 20, 24
+    cols, cw, ch = 8, 18, 24
     n = LETTERS
     cv = Canvas(cols * cw, ((n + cols - 1) // cols) * ch)
     for g in range(n):
@@ -334,7 +334,7 @@ def sheet(glyphs, out):
             cv.plot(ox + 2 + 2 * t, oy + 22, 90)
         for t in range(g % 10):
             cv.plot(ox + 2 + 2 * t, oy + 23, 160)
-    cv.save(out, 4)
+    cv.save(out, scale)
 
 
 def words(glyphs, out, lines, scale=4):
@@ -362,7 +362,7 @@ def main(argv):
     font = os.environ.get("ARABFONT", default)
     glyphs, _ = read_font(font)
     if cmd == "sheet":
-        sheet(glyphs, argv[2])
+        sheet(glyphs, argv[2], int(os.environ.get("SCALE", "4")))
     else:
         scale = int(os.environ.get("SCALE", "4"))
         lines = argv[3:]

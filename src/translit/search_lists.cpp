@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "translit/reader_index.h"
 #include "translit/search_index.h"
 
 namespace sulam {
@@ -40,6 +41,7 @@ void PrepareSearchLists() {
   FillAndGroup(mark_search, LatinMarks, 0);
   FillAndGroup(sign_search, LatinSigns, 0);
   BuildSearchIndex();
+  BuildReaderIndex();
 }
 
 const TSearchList& LetterSearch() { return letter_search; }

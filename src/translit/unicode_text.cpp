@@ -95,21 +95,28 @@ struct CharRole {
   std::uint8_t code = 0;
 };
 
-// Characters that are read although nothing is written as them: other spellings of a sign.
+// Characters that are read although nothing is written as them: other spellings of a letter, mark
+// or sign, as text from other sources has them.
 struct AlsoReadAs {
   char32_t character;
-  std::uint8_t sign;
+  CharRole role;
 };
 
-inline constexpr std::array<AlsoReadAs, 20> OtherSignSpellings = {{
-    {0x0009, 0},  {0x00A0, 0},                              // tab, no-break space: space
-    {0x002C, 2},  {0x066C, 2},                              // comma, ARABIC THOUSANDS SEPARATOR
-    {0x066B, 1},  {0x06D4, 1},                              // ARABIC DECIMAL SEPARATOR, FULL STOP
-    {0x003B, 4},  {0x003F, 6},                              // semicolon, question mark
-    {0x007B, 15}, {0x007D, 16},                             // plain braces
-    {0x0030, 48}, {0x0031, 49}, {0x0032, 50}, {0x0033, 51}, // European digits
-    {0x0034, 52}, {0x0035, 53}, {0x0036, 54}, {0x0037, 55},
-    {0x0038, 56}, {0x0039, 57},
+constexpr AlsoReadAs SignFrom(char32_t c, int sign) {
+  return {c, {Role::Sign, static_cast<std::uint8_t>(sign)}};
+}
+
+inline constexpr std::array<AlsoReadAs, 22> OtherSpellings = {{
+    {0x0671, {Role::Letter, Alif}},         // ALEF WASLA, the alif of the article in Qur'anic text
+    {0x06E1, {Role::Vowel, DefaultMark}},   // SMALL HIGH DOTLESS HEAD OF KHAH, the Qur'anic sukun
+    SignFrom(0x0009, 0),  SignFrom(0x00A0, 0),    // tab, no-break space: space
+    SignFrom(0x002C, 2),  SignFrom(0x066C, 2),    // comma, ARABIC THOUSANDS SEPARATOR
+    SignFrom(0x066B, 1),  SignFrom(0x06D4, 1),    // ARABIC DECIMAL SEPARATOR, ARABIC FULL STOP
+    SignFrom(0x003B, 4),  SignFrom(0x003F, 6),    // semicolon, question mark
+    SignFrom(0x007B, 15), SignFrom(0x007D, 16),   // plain braces
+    SignFrom(0x0030, 48), SignFrom(0x0031, 49), SignFrom(0x0032, 50), SignFrom(0x0033, 51),
+    SignFrom(0x0034, 52), SignFrom(0x0035, 53), SignFrom(0x0036, 54), SignFrom(0x0037, 55),
+    SignFrom(0x0038, 56), SignFrom(0x0039, 57),   // European digits
 }};
 
 // The Arabic block U+0600..U+06FF, filled from the writing tables so that the two directions
@@ -135,7 +142,7 @@ constexpr std::array<CharRole, 256> MakeArabicBlockRoles() {
   for (int code = 0; code <= LastSignCode; ++code) {
     if (SignUnicode[code] != 0) set(SignUnicode[code], Role::Sign, code);
   }
-  for (const AlsoReadAs& other : OtherSignSpellings) set(other.character, Role::Sign, other.sign);
+  for (const AlsoReadAs& other : OtherSpellings) set(other.character, other.role.role, other.role.code);
   return roles;
 }
 
@@ -146,8 +153,8 @@ CharRole RoleOf(char32_t c) {
   for (int code = 0; code <= LastSignCode; ++code) {
     if (SignUnicode[code] == c && c != 0) return {Role::Sign, static_cast<std::uint8_t>(code)};
   }
-  for (const AlsoReadAs& other : OtherSignSpellings) {
-    if (other.character == c) return {Role::Sign, other.sign};
+  for (const AlsoReadAs& other : OtherSpellings) {
+    if (other.character == c) return other.role;
   }
   return {};
 }
@@ -200,8 +207,20 @@ OpenLetter& LetterForMark(Reading& r, bool fits) {
   return r.open;
 }
 
-bool VowelFits(const OpenLetter& l, std::uint8_t vowel) {
-  return l.vowel == 0 && (!l.meem || vowel <= 3);
+// The mark code of the open letter's vowel with another one added, if one letter can hold both: a
+// short vowel and its lengthening sign ("\u064E\u0670", as Qur'anic text writes the standing
+// fatha) make the lengthened vowel.
+std::optional<std::uint8_t> VowelWith(const OpenLetter& l, std::uint8_t vowel) {
+  std::optional<std::uint8_t> joined;
+  if (l.vowel == 0) {
+    joined = vowel;
+  } else if (l.vowel <= 3 && vowel == l.vowel + 8) {
+    joined = vowel;
+  } else if (vowel <= 3 && l.vowel == vowel + 8) {
+    joined = l.vowel;
+  }
+  if (joined && l.meem && *joined > 3) return std::nullopt;
+  return joined;
 }
 
 bool MeemFits(const OpenLetter& l) { return !l.meem && l.vowel <= 3; }
@@ -234,8 +253,9 @@ void ReadBaseCharacter(Reading& r, char32_t c) {
       AppendPair(r.result.codes, MakePair(SignLetter, role.code));
       break;
     case Role::Vowel: {
-      OpenLetter& l = LetterForMark(r, VowelFits(r.open, role.code));
-      l.vowel = role.code;
+      const std::optional<std::uint8_t> joined = VowelWith(r.open, role.code);
+      OpenLetter& l = LetterForMark(r, joined.has_value());
+      l.vowel = l.vowel == 0 ? role.code : *joined;  // a new carrier has no vowel yet
       break;
     }
     case Role::SmallMeem:

@@ -105,6 +105,14 @@ TEST_F(UnicodeText, ReadsPastedText) {
       {"\u06F1\u06F2 12,3", "12 12,3", 0},          // other digits and the Latin comma
       {"\u06F1\u066C\u06F2\u066B\u06F5", "1,2.5", 0},
       {"{\u0628}", "{[b]}", 0},
+      {"\u0645\u064E\u0670 \u0670\u064E \u0628\u0650\u0656 \u0628\u064E\u0656", "maA aA biI ba_iI", 0},
+      {"\u0628\u06E2\u0670", "bM_aA", 0},         // no standing fatha with the small meem
+      {"\u0671\u0644\u0633\u06E1", "[@l]s", 0},   // alef wasla, the Qur'anic sukun
+      // The basmala as Qur'anic text on the web spells it.
+      {"\u0628\u0650\u0633\u0652\u0645\u0650 \u0671\u0644\u0644\u0651\u064E\u0647\u0650 "
+       "\u0671\u0644\u0631\u0651\u064E\u062D\u0652\u0645\u064E\u0670\u0646\u0650 "
+       "\u0671\u0644\u0631\u0651\u064E\u062D\u0650\u064A\u0645\u0650",
+       "bismi [@l]llaHi [@l]rrahmaAni [@l]rrahi[y]mi", 0},
       {"\u067E\u064E", "a", 1},                     // PEH is dropped, its fatha goes on the carrier
       {"abc \u200C", " ", 4},
       {"\u0628\u0654", "[b]", 1},                   // a hamza that joins nothing

@@ -1,0 +1,53 @@
+#include "translit/reader_index.h"
+
+#include "translit/codetext.h"
+#include "translit/search_index.h"
+
+namespace sulam {
+namespace {
+
+// Empty until BuildReaderIndex has run; read-only afterwards.
+constinit TReaderIndex reader_index;
+
+TReaderMatch Match(int code, std::uint8_t length) {
+  if (code < 0) return {};
+  return {static_cast<std::uint8_t>(code), length};
+}
+
+// What the reader takes when the table has nothing at a position.
+constexpr std::uint8_t NoneCode[] = {0, Alif, DefaultMark};
+
+TReaderMatch OrNone(TReaderMatch match, int table) {
+  return match.found() ? match : TReaderMatch{NoneCode[table], 0};
+}
+
+}  // namespace
+
+void TReaderIndex::Build() {
+  const TSearchIndex& index = SearchIndex();
+  for (unsigned c1 = 0; c1 < 256; ++c1) {
+    const auto first = static_cast<unsigned char>(c1);
+    const TReaderMatch one[Tables] = {
+        Match(index.FindOne(SpellingList::Signs, first), 1),
+        Match(index.FindOne(SpellingList::Letters, first), 1),
+        Match(index.FindOne(SpellingList::Marks, first), 1),
+    };
+    for (int t = 0; t < Tables; ++t) last_[t][c1] = OrNone(one[t], t);
+    for (unsigned c2 = 0; c2 < 256; ++c2) {
+      const auto second = static_cast<unsigned char>(c2);
+      const int long_vowel = index.FindTwo(SpellingList::LongVowels, first, second);
+      const TReaderMatch two[Tables] = {
+          Match(index.FindTwo(SpellingList::Signs, first, second), 2),
+          Match(index.FindTwo(SpellingList::Letters, first, second), 2),
+          long_vowel >= 0 ? Match(LongVowelCode + long_vowel, 2)
+                          : Match(index.FindTwo(SpellingList::Marks, first, second), 2),
+      };
+      for (int t = 0; t < Tables; ++t) two_[t][(c1 << 8) | c2] = OrNone(two[t].found() ? two[t] : one[t], t);
+    }
+  }
+}
+
+void BuildReaderIndex() { reader_index.Build(); }
+const TReaderIndex& ReaderIndex() { return reader_index; }
+
+}  // namespace sulam

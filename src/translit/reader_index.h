@@ -1,0 +1,59 @@
+// What the reader finds at a position, in one table read: the search lists' answers for the two
+// characters there, with the two-character spelling tried before the one-character one.
+//
+// Derived from the search index at start (BuildReaderIndex, called by PrepareSearchLists). An entry
+// answers exactly what the lookup of the reader's step would.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace sulam {
+
+// One entry: the code (or LongVowelCode + LongVowels row) and the length of the spelling found.
+// When nothing is found the length is 0 and the code is what the reader takes then: no sign,
+// the carrier alif for a letter, the default mark for a vowel.
+struct TReaderMatch {
+  // One byte, so that the tables stay small enough for the first-level cache.
+  std::uint8_t bits = 0;  // code in bits 0-5, length in bits 6-7
+
+  constexpr TReaderMatch() = default;
+  constexpr TReaderMatch(std::uint8_t code, std::uint8_t length)
+      : bits(static_cast<std::uint8_t>(code | (length << 6))) {}
+
+  constexpr std::uint8_t code() const { return bits & 0x3F; }
+  constexpr std::uint8_t length() const { return bits >> 6; }
+  constexpr bool found() const { return length() != 0; }
+};
+
+enum class ReaderTable : std::uint8_t {
+  Signs,    // MatchSign: the sign code
+  Letters,  // MatchLetter: the letter code
+  Vowels    // the vowel step: a long vowel (LongVowelCode + row) before a mark code
+};
+
+inline constexpr std::uint8_t LongVowelCode = 16;  // mark codes are below
+
+class TReaderIndex {
+ public:
+  // At a position with at least two characters: c1 c2 as a two-character spelling, else c1 alone.
+  TReaderMatch AtTwo(ReaderTable table, unsigned char c1, unsigned char c2) const {
+    return two_[Slot(table)][(static_cast<std::size_t>(c1) << 8) | c2];
+  }
+  // At the last character.
+  TReaderMatch AtLast(ReaderTable table, unsigned char c) const { return last_[Slot(table)][c]; }
+
+  void Build();
+
+ private:
+  static constexpr int Tables = 3;
+  static constexpr std::size_t Slot(ReaderTable table) { return static_cast<std::size_t>(table); }
+
+  std::array<std::array<TReaderMatch, 65536>, Tables> two_{};
+  std::array<std::array<TReaderMatch, 256>, Tables> last_{};
+};
+
+void BuildReaderIndex();
+const TReaderIndex& ReaderIndex();
+
+}  // namespace sulam
