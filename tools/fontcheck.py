@@ -2,14 +2,17 @@
 """Checks data/arabfont.txt and draws previews of it.
 
   tools/fontcheck.py check [FONT]            structural and joining checks, exit 1 on a fault
-  tools/fontcheck.py sheet OUT.png [FONT]    every letter glyph with its anchor, top and bottom
+  tools/fontcheck.py sheet OUT.png           every letter glyph with its anchor, top and bottom
   tools/fontcheck.py words OUT.png TEXT...   words drawn the way the program joins them
   tools/fontcheck.py words OUT.png -f FILE   the same, one line of words per line of FILE
 
 Words for `words` are letters by their Latin spelling joined by "-", each optionally followed by
 ":" and a mark (a u i * aN uN iN o aA uU iI M aM uM iM, "o" for the sukun, "~" for the tilde,
-"+" before the vowel for the doubled letter), e.g. "b:i-s:o-m:i l-l:+a-A-H:i". Sign pairs are not
+"+" before the vowel for the doubled letter), e.g. "b:i-s:o-m:i l-l:+aA-H:i". Sign pairs are not
 drawn; words are separated by the space glyph.
+
+`sheet` and `words` read the font named by $ARABFONT (default data/arabfont.txt) and enlarge the
+picture $SCALE times (default 4).
 
 Only the standard library is used; pictures are written as PGM and scaled with ImageMagick's
 `convert` when it is present.
