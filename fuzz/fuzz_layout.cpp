@@ -1,6 +1,6 @@
-// Lays arbitrary bytes out as a CodeText (they need not be a valid one) on a small canvas, and
-// checks that skipping what lies below the canvas changes no pixel: the same text on a taller
-// canvas must show the same first rows.
+// Lays arbitrary bytes out as a CodeText (they need not be a valid one) on a small canvas and
+// checks the result against the plainest layout there is: every word measured whole and drawn
+// whole, nothing skipped. Skipping what cannot reach the canvas must change no pixel.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +8,29 @@
 #include "font/bitmap.h"
 #include "font/font_loader.h"
 #include "layout/line_layout.h"
+#include "layout/word_layout.h"
+
+namespace {
+
+void DrawEverything(sulam::Bitmap& canvas, std::int64_t x, std::int64_t y, sulam::CodeView text) {
+  const std::int64_t space = sulam::MeasureWord(sulam::SpacePair);
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find(sulam::SpacePair, start);
+    const sulam::CodeView word = text.substr(start, end == sulam::CodeView::npos ? end : end - start);
+    const std::int64_t width = sulam::MeasureWord(word);
+    if (x - width < 0) {
+      x = canvas.Width() - 1;
+      y += sulam::LinePitch;
+    }
+    sulam::DrawWord(canvas, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), word);
+    if (end == sulam::CodeView::npos) return;
+    x -= width + space;
+    start = end + 2;
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool loaded = [] {
@@ -21,11 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const sulam::CodeView text(reinterpret_cast<const char*>(data + 2), size - 2);
 
   sulam::Bitmap canvas(width, height);
-  sulam::Bitmap tall(width, height + 64);
+  sulam::Bitmap everything(width, height);
   sulam::DrawCodeText(canvas, width - 1, 0, text);
-  sulam::DrawCodeText(tall, width - 1, 0, text);
+  DrawEverything(everything, width - 1, 0, text);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      if (canvas.IsBlack(x, y) != tall.IsBlack(x, y)) std::abort();
+      if (canvas.IsBlack(x, y) != everything.IsBlack(x, y)) std::abort();
   return 0;
 }

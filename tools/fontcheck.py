@@ -2,14 +2,17 @@
 """Checks data/arabfont.txt and draws previews of it.
 
   tools/fontcheck.py check [FONT]            structural and joining checks, exit 1 on a fault
-  tools/fontcheck.py sheet OUT.png [FONT]    every letter glyph with its anchor, top and bottom
+  tools/fontcheck.py sheet OUT.png           every letter glyph with its anchor, top and bottom
   tools/fontcheck.py words OUT.png TEXT...   words drawn the way the program joins them
   tools/fontcheck.py words OUT.png -f FILE   the same, one line of words per line of FILE
 
 Words for `words` are letters by their Latin spelling joined by "-", each optionally followed by
 ":" and a mark (a u i * aN uN iN o aA uU iI M aM uM iM, "o" for the sukun, "~" for the tilde,
-"+" before the vowel for the doubled letter), e.g. "b:i-s:o-m:i l-l:+a-A-H:i". Sign pairs are not
+"+" before the vowel for the doubled letter), e.g. "b:i-s:o-m:i l-l:+aA-H:i". Sign pairs are not
 drawn; words are separated by the space glyph.
+
+`sheet` and `words` read the font named by $ARABFONT (default data/arabfont.txt) and enlarge the
+picture $SCALE times (default 4).
 
 Only the standard library is used; pictures are written as PGM and scaled with ImageMagick's
 `convert` when it is present.
@@ -307,9 +310,9 @@ def text_width(glyphs, text):
         + glyphs["L"][0].width * len(text.split())
 
 
-def sheet(glyphs, out):
+def sheet(glyphs, out, scale=4):
     L = glyphs["L"]
-    cols, cw, ch = 10, 20, 24
+    cols, cw, ch = 8, 18, 24
     n = LETTERS
     cv = Canvas(cols * cw, ((n + cols - 1) // cols) * ch)
     for g in range(n):
@@ -334,7 +337,7 @@ def sheet(glyphs, out):
             cv.plot(ox + 2 + 2 * t, oy + 22, 90)
         for t in range(g % 10):
             cv.plot(ox + 2 + 2 * t, oy + 23, 160)
-    cv.save(out, 4)
+    cv.save(out, scale)
 
 
 def words(glyphs, out, lines, scale=4):
@@ -362,7 +365,7 @@ def main(argv):
     font = os.environ.get("ARABFONT", default)
     glyphs, _ = read_font(font)
     if cmd == "sheet":
-        sheet(glyphs, argv[2])
+        sheet(glyphs, argv[2], int(os.environ.get("SCALE", "4")))
     else:
         scale = int(os.environ.get("SCALE", "4"))
         lines = argv[3:]

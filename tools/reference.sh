@@ -31,5 +31,7 @@ while IFS= read -r line; do
   hb-view --font-file="$font" --font-size="$size" --direction=rtl --margin=4 \
     --text-file="$tmp/line.txt" -o "$(printf '%s/line%03d.png' "$tmp" "$n")"
 done < "$tmp/words.txt"
-convert "$tmp"/line*.png -background white -gravity east -append +repage "$out"
+# No time stamps in the file, so that an unchanged picture stays byte for byte the same.
+convert "$tmp"/line*.png -background white -gravity east -append +repage -strip \
+  -define png:exclude-chunks=date,time "$out"
 echo "wrote $out"

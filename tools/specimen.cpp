@@ -1,6 +1,6 @@
 // The font's specimen sheet: every glyph of arabfont.txt by index at 4x, then sample words laid out
-// by the program itself at 2x (each letter in all its forms, every mark, shadda with each vowel,
-// the lam-alifs, the digits and signs, the window's initial text).
+// by the program itself at 2x and again at their real size (each letter in all its forms, every
+// mark, shadda with each vowel, the lam-alifs, the digits and signs, the window's initial text).
 //
 //   specimen [-o FILE] [--font FILE] [--unicode FILE]
 //
@@ -39,11 +39,21 @@ struct LabelChar {
 };
 
 constexpr std::array<LabelChar, 15> LabelFont = {{
-    {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {7, 1, 7, 4, 7}},
-    {'3', {7, 1, 3, 1, 7}}, {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}},
-    {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 1, 2, 2}}, {'8', {7, 5, 7, 5, 7}},
-    {'9', {7, 5, 7, 1, 7}}, {'L', {4, 4, 4, 4, 7}}, {'M', {5, 7, 7, 5, 5}},
-    {'S', {7, 4, 7, 1, 7}}, {'R', {6, 5, 6, 5, 5}}, {'-', {0, 0, 7, 0, 0}},
+    {'0', {7, 5, 5, 5, 7}},
+    {'1', {2, 6, 2, 2, 7}},
+    {'2', {7, 1, 7, 4, 7}},
+    {'3', {7, 1, 3, 1, 7}},
+    {'4', {5, 5, 7, 1, 1}},
+    {'5', {7, 4, 7, 1, 7}},
+    {'6', {7, 4, 7, 5, 7}},
+    {'7', {7, 1, 1, 2, 2}},
+    {'8', {7, 5, 7, 5, 7}},
+    {'9', {7, 5, 7, 1, 7}},
+    {'L', {4, 4, 4, 4, 7}},
+    {'M', {5, 7, 7, 5, 5}},
+    {'S', {7, 4, 7, 1, 7}},
+    {'R', {6, 5, 6, 5, 5}},
+    {'-', {0, 0, 7, 0, 0}},
 }};
 
 constexpr int LabelScale = 2;
@@ -87,9 +97,9 @@ constexpr int SheetWidth = 1480;
 struct CellPicture {
   int width;
   const std::uint16_t* columns;
-  int stroke_row;  // where the row ticks go: the letters' stroke row, the signs' baseline
-  int anchor;      // letter glyphs: header position of "M", 0 if none
-  int top, bottom; // letter glyphs: rows marked T and B, -1 if none
+  int stroke_row;   // where the row ticks go: the letters' stroke row, the signs' baseline
+  int anchor;       // letter glyphs: header position of "M", 0 if none
+  int top, bottom;  // letter glyphs: rows marked T and B, -1 if none
   bool raised;
 };
 
@@ -100,7 +110,8 @@ void DrawCell(Bitmap& sheet, int right, int top, const CellPicture& cell) {
   const int height = GlyphRows * Zoom;
   for (int i = 0; i < cell.width; ++i) {
     for (int j = 0; j < GlyphRows; ++j) {
-      if (cell.columns[i] >> j & 1) FillBlack(sheet, right - (i + 1) * Zoom + 1, top + j * Zoom, Zoom, Zoom);
+      if (cell.columns[i] >> j & 1)
+        FillBlack(sheet, right - (i + 1) * Zoom + 1, top + j * Zoom, Zoom, Zoom);
     }
   }
   // Frame: dotted, so that it does not read as ink.
@@ -144,8 +155,9 @@ int DrawGlyphTable(Bitmap& sheet, int top, int count, int cell_columns, char set
 
 CellPicture LetterCell(int index) {
   const TLetterGlyph& g = LetterGlyphs[index];
-  return {g.Width, g.Columns.data(), 11, g.Anchor,
-          g.Top > 0 ? g.Top : -1, g.Bottom > 0 ? 16 - g.Bottom : -1, g.Raised};
+  return {g.Width,  g.Columns.data(),       11,
+          g.Anchor, g.Top > 0 ? g.Top : -1, g.Bottom > 0 ? 16 - g.Bottom : -1,
+          g.Raised};
 }
 
 CellPicture MarkCell(int index) {
@@ -179,10 +191,10 @@ std::vector<CodeText> LetterFormLines() {
   std::vector<CodeText> lines;
   CodeText line;
   for (std::uint8_t c = 1; c <= LastLetterCode; ++c) {
-    for (const CodeText& word : {LettersWord({c}), LettersWord({c, Tatweel}),
-                                 LettersWord({Tatweel, c, Tatweel}), LettersWord({Tatweel, c}),
-                                 LettersWord({Beh, c}), LettersWord({Beh, c, Beh}),
-                                 LettersWord({c, Beh})}) {
+    for (const CodeText& word :
+         {LettersWord({c}), LettersWord({c, Tatweel}), LettersWord({Tatweel, c, Tatweel}),
+          LettersWord({Tatweel, c}), LettersWord({Beh, c}), LettersWord({Beh, c, Beh}),
+          LettersWord({c, Beh})}) {
       AppendWord(line, word);
     }
     if (c % 4 == 0 || c == LastLetterCode) {
@@ -260,41 +272,39 @@ std::vector<CodeText> SampleLines() {
   return lines;
 }
 
-// Draws each sample line with the layout at 1x, then at SampleZoom right-aligned on the sheet.
-int DrawSamples(Bitmap& sheet, int top, const std::vector<CodeText>& lines) {
-  const int line_width = (SheetWidth - 2 * Margin) / SampleZoom;
+// Draws each sample line with the layout at 1x, then `zoom` times enlarged and right-aligned on
+// the sheet.
+int DrawSamples(Bitmap& sheet, int top, const std::vector<CodeText>& lines, int zoom) {
+  const int line_width = (SheetWidth - 2 * Margin) / zoom;
   for (const CodeText& codes : lines) {
     Bitmap line(line_width, LinePitch);
     DrawCodeText(line, line_width - 1, 0, codes);
     for (int y = 0; y < line.Height(); ++y) {
       for (int x = 0; x < line.Width(); ++x) {
-        if (line.IsBlack(x, y)) {
-          FillBlack(sheet, Margin + x * SampleZoom, top + y * SampleZoom, SampleZoom, SampleZoom);
-        }
+        if (line.IsBlack(x, y)) FillBlack(sheet, Margin + x * zoom, top + y * zoom, zoom, zoom);
       }
     }
-    top += LinePitch * SampleZoom;
+    top += LinePitch * zoom;
   }
   return top;
 }
 
-int SheetHeight(const std::vector<CodeText>& lines) {
-  // Drawn once off-sheet to learn the height: cheaper to state than to keep in step by hand.
-  Bitmap probe(SheetWidth, 1);
-  int top = Margin;
-  top = DrawGlyphTable(probe, top, LetterGlyphCount, LetterGlyphColumns, 'L', LetterCell);
-  top = DrawGlyphTable(probe, top, MarkGlyphCount, MarkGlyphColumns, 'M', MarkCell);
-  top = DrawGlyphTable(probe, top, SignGlyphCount, SignGlyphColumns, 'S', SignCell);
-  return top + static_cast<int>(lines.size()) * LinePitch * SampleZoom + Margin;
-}
-
-Bitmap DrawSheet(const std::vector<CodeText>& lines) {
-  Bitmap sheet(SheetWidth, SheetHeight(lines));
+// The glyph tables, the samples enlarged, then the samples at their real size; returns the y
+// below the last of them.
+int DrawSections(Bitmap& sheet, const std::vector<CodeText>& lines) {
   int top = Margin;
   top = DrawGlyphTable(sheet, top, LetterGlyphCount, LetterGlyphColumns, 'L', LetterCell);
   top = DrawGlyphTable(sheet, top, MarkGlyphCount, MarkGlyphColumns, 'M', MarkCell);
   top = DrawGlyphTable(sheet, top, SignGlyphCount, SignGlyphColumns, 'S', SignCell);
-  DrawSamples(sheet, top, lines);
+  top = DrawSamples(sheet, top, lines, SampleZoom);
+  return DrawSamples(sheet, top + Margin, lines, 1);
+}
+
+Bitmap DrawSheet(const std::vector<CodeText>& lines) {
+  // A first pass on a one-row sheet, whose drawing is clipped away, measures the height.
+  Bitmap probe(SheetWidth, 1);
+  Bitmap sheet(SheetWidth, DrawSections(probe, lines) + Margin);
+  DrawSections(sheet, lines);
   return sheet;
 }
 

@@ -182,7 +182,11 @@ std::vector<std::filesystem::path> FontPlaces() {
 #endif
   std::error_code error;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) places.push_back(exe.parent_path() / FontFileName);
+  if (!error) {
+    places.push_back(exe.parent_path() / FontFileName);
+    // An installation moved to another prefix keeps bin/ and share/sulam32/ side by side.
+    places.push_back(exe.parent_path().parent_path() / "share" / "sulam32" / FontFileName);
+  }
   return places;
 }
 

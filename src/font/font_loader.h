@@ -34,7 +34,7 @@ struct GlyphFont {
 };
 
 // Parses the bytes of a font file into `font`, which is overwritten entirely; `file_name` only
-// names the file in errors. Throws FontError; `font` is then unspecified.
+// names the file in errors. Throws FontError; `font` may then hold part of the file.
 void ParseArabFont(std::string_view bytes, std::string_view file_name, GlyphFont& font);
 
 // Finds "arabfont.txt" (working directory, then the installed data directory, then the

@@ -1,5 +1,7 @@
 #include "layout/line_layout.h"
 
+#include <algorithm>
+
 #include "font/painter.h"
 #include "layout/ink_reach.h"
 #include "layout/word_layout.h"
@@ -22,9 +24,11 @@ void DrawCodeText(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView text)
   while (!out_of_sight(line_top)) {
     const std::size_t end = text.find(SpacePair, start);
     const bool last_word = end == CodeView::npos;
-    // Every word is measured and drawn whole, however long.
+    // Every word is measured and drawn whole, however long. Only a width beyond the reach of
+    // both this line and a new one is left inexact: such a word starts a new line and leaves the
+    // column negative, so the next word starts another one whatever the exact width.
     const CodeView word = text.substr(start, last_word ? CodeView::npos : end - start);
-    const std::int64_t width = MeasureWord(word);
+    const std::int64_t width = MeasureWordUpTo(word, std::max<std::int64_t>(column, CanvasWidth() - 1));
     // A word that would reach column -1 or beyond starts a new line; one wider than the whole
     // line is drawn from the right edge all the same and runs off the left.
     if (column - width < 0) {

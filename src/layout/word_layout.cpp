@@ -9,10 +9,6 @@
 namespace sulam {
 namespace {
 
-std::uint8_t LetterCodeAt(CodeView word, std::size_t i) {
-  return LetterCodeOf(PairAt(word, i));
-}
-
 // A JoinForms value of 255 draws nothing and takes no room.
 std::int32_t LetterGlyphWidth(std::uint8_t glyph) {
   return glyph == NoGlyph ? 0 : LetterGlyphs[glyph].Width;
@@ -46,11 +42,19 @@ GlyphStep LetterStep(std::uint8_t code, std::uint8_t marks, std::uint8_t previou
   return step;
 }
 
+// The one walk over a word that measuring and drawing share: each pair with the letter codes of its
+// neighbours, a missing neighbour reading as code 0, the sign pair, which joins nothing.
 template <typename Visit>
 void ForEachGlyphStep(CodeView word, Visit&& visit) {
   const std::size_t n = PairCount(word);
+  if (n == 0) return;
+  std::uint8_t previous_code = SignLetter;
+  CodePair pair = PairAt(word, 0);
   for (std::size_t i = 0; i < n; ++i) {
-    if (!visit(GlyphStepAt(word, i))) return;
+    const CodePair next = i + 1 < n ? PairAt(word, i + 1) : MakePair(SignLetter, SpaceSign);
+    if (!visit(GlyphStepOf(previous_code, pair, LetterCodeOf(next)))) return;
+    previous_code = LetterCodeOf(pair);
+    pair = next;
   }
 }
 
@@ -64,23 +68,31 @@ void DrawStep(std::int32_t column, std::int32_t y, const GlyphStep& step) {
 
 }  // namespace
 
-GlyphStep GlyphStepAt(CodeView word, std::size_t i) {
-  const CodePair pair = PairAt(word, i);
+GlyphStep GlyphStepOf(std::uint8_t previous_code, CodePair pair, std::uint8_t next_code) {
   if (IsSignPair(pair)) return SignStep(FieldOf(pair));
-  // A missing neighbour reads as code 0, the sign pair, which joins nothing.
-  const std::uint8_t previous_code = i > 0 ? LetterCodeAt(word, i - 1) : SignLetter;
-  const std::uint8_t next_code = i + 1 < PairCount(word) ? LetterCodeAt(word, i + 1) : SignLetter;
   return LetterStep(LetterCodeOf(pair), FieldOf(pair), previous_code, next_code);
 }
 
+GlyphStep GlyphStepAt(CodeView word, std::size_t i) {
+  const std::size_t n = PairCount(word);
+  const std::uint8_t previous_code = i > 0 ? LetterCodeOf(PairAt(word, i - 1)) : SignLetter;
+  const std::uint8_t next_code = i + 1 < n ? LetterCodeOf(PairAt(word, i + 1)) : SignLetter;
+  return GlyphStepOf(previous_code, PairAt(word, i), next_code);
+}
+
 std::int32_t MeasureWord(CodeView word) {
-  // Summed wide so that a word of gigabytes saturates instead of wrapping round.
+  // A word of gigabytes saturates instead of wrapping round.
+  constexpr std::int64_t Largest = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(std::min(MeasureWordUpTo(word, Largest), Largest));
+}
+
+std::int64_t MeasureWordUpTo(CodeView word, std::int64_t limit) {
   std::int64_t width = 0;
   ForEachGlyphStep(word, [&](const GlyphStep& step) {
     width += step.advance;
-    return true;
+    return width <= limit;
   });
-  return static_cast<std::int32_t>(std::min<std::int64_t>(width, std::numeric_limits<std::int32_t>::max()));
+  return width;
 }
 
 void DrawWord(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word) {

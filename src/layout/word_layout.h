@@ -1,7 +1,7 @@
 // Joining and word drawing: contextual forms, lam-alif ligatures, measuring and drawing one word.
 //
-// MeasureWord and DrawWord walk a word through the same GlyphStepAt, so the width measured is
-// always exactly the distance drawn.
+// MeasureWord and DrawWord walk a word with the same GlyphStepOf, so the width measured is always
+// exactly the distance drawn.
 #pragma once
 
 #include <array>
@@ -41,11 +41,17 @@ struct GlyphStep {
   std::int32_t advance = 0;
 };
 
+// A pair of a word, given the letter codes of its neighbours in the word (code 0, the sign pair,
+// for a missing one).
+GlyphStep GlyphStepOf(std::uint8_t previous_code, CodePair pair, std::uint8_t next_code);
 // Pair i (from 0) of the word, with its neighbours inside the word.
 GlyphStep GlyphStepAt(CodeView word, std::size_t i);
 
 // Width in pixels of the word (a CodeText without space pairs); an odd last byte is ignored.
 std::int32_t MeasureWord(CodeView word);
+// MeasureWord when that is at most limit; otherwise some width above limit, found without walking
+// the rest of the word.
+std::int64_t MeasureWordUpTo(CodeView word, std::int64_t limit);
 // Draws the word from column x leftwards; y is the top row of the text line.
 void DrawWord(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word);
 // DrawWord that stops as soon as nothing more of the word can reach the canvas: no glyph drawn at

@@ -5,17 +5,15 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "font/bitmap.h"
 #include "font/font_loader.h"
 #include "font/glyphs.h"
-#include "font/painter.h"
 #include "layout/join_tables.h"
 #include "layout/word_layout.h"
 #include "translit/codetext.h"
@@ -23,17 +21,13 @@
 namespace sulam {
 namespace {
 
-constexpr int StrokeRow = 11;        // the joining stroke's row in every letter glyph
-constexpr int LetterBase = 12;       // text row of a letter glyph's row 0
+constexpr int StrokeRow = 11;   // the joining stroke's row in every letter glyph
+constexpr int LetterBase = 12;  // text row of a letter glyph's row 0
 constexpr std::uint8_t Beh = 8;
-constexpr std::array<std::uint8_t, 4> MarksBelow = {2, 6, 10, 14};
+// The glyphs of kasra, kasratan, standing kasra and kasra with low meem.
+constexpr std::array<int, 4> MarksBelow = {2, 6, 10, 14};
 
-bool IsMarkBelow(int glyph) {
-  for (std::uint8_t k : MarksBelow) {
-    if (k == glyph) return true;
-  }
-  return false;
-}
+bool IsMarkBelow(int glyph) { return std::ranges::find(MarksBelow, glyph) != MarksBelow.end(); }
 
 // The ink rows of a glyph cell, bit j = row j, over all its columns.
 template <typename Glyph>
@@ -158,8 +152,8 @@ std::vector<Seam> SeamsOf(CodeView word, std::int32_t x) {
     const JoinForm form = FormOf(JoinContext(previous, self, JoiningOf(next_code)), self);
     const bool inner_ligature_seam = self == Joining::Lam && JoiningOf(next_code) == Joining::Alif;
     if (inner_ligature_seam) continue;
-    seams.push_back({column + 1, (form & JoinedToNext) != 0, drawn.glyph, next.glyph, code,
-                     next_code});
+    seams.push_back(
+        {column + 1, (form & JoinedToNext) != 0, drawn.glyph, next.glyph, code, next_code});
     drawn = next;
   }
   return seams;
@@ -213,7 +207,8 @@ TEST_F(ShippedFontTest, JoinedLettersMeetOnTheStrokeRowAndUnjoinedOnesDoNotTouch
               if (canvas.IsBlack(right, row) &&
                   (canvas.IsBlack(left, row - 1) || canvas.IsBlack(left, row) ||
                    canvas.IsBlack(left, row + 1))) {
-                faults.emplace(SeamGlyphs(seam), "not joined, but the glyphs touch" + SeamExample(seam));
+                faults.emplace(SeamGlyphs(seam),
+                               "not joined, but the glyphs touch" + SeamExample(seam));
                 break;
               }
             }
@@ -260,7 +255,7 @@ TEST_F(ShippedFontTest, MarksKeepClearOfTheLetters) {
         if (after) letters.push_back(Tatweel);
         bodies.push_back(letters);
         if (code == Lam) {
-          letters.erase(std::find(letters.begin(), letters.end(), Alif));
+          letters.erase(std::ranges::find(letters, Alif));
           bodies.push_back(letters);
         }
       }
@@ -277,14 +272,16 @@ TEST_F(ShippedFontTest, MarksKeepClearOfTheLetters) {
         DrawWord(marked_picture, x, y, marked);
         if (!MarksTouchBody(bare_picture, marked_picture)) continue;
         const std::size_t at = letters.front() == Tatweel ? 1 : 0;
-        faults.emplace("glyph " + std::to_string(GlyphStepAt(bare, at).glyph) + ", mark field " +
-                           std::to_string(marks),
-                       "letter code " + std::to_string(code) +
-                           (letters.size() > at + 1 && letters[at + 1] == Alif ? " before alif" : ""));
+        faults.emplace(
+            "glyph " + std::to_string(GlyphStepAt(bare, at).glyph) + ", mark field " +
+                std::to_string(marks),
+            "letter code " + std::to_string(code) +
+                (letters.size() > at + 1 && letters[at + 1] == Alif ? " before alif" : ""));
       }
     }
   }
-  EXPECT_TRUE(faults.empty()) << faults.size() << " marks touch their letter:\n" << FaultReport(faults);
+  EXPECT_TRUE(faults.empty()) << faults.size() << " marks touch their letter:\n"
+                              << FaultReport(faults);
 }
 
 }  // namespace

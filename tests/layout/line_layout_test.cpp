@@ -112,6 +112,9 @@ TEST_F(LineLayoutTest, AWordMadeOfManyStrokesKeepsAllOfThem) {
   EXPECT_EQ(drawn[999], (Drawn{'L', 71, 11009 - 999 * StrokeWidth}));
   EXPECT_EQ(drawn[1000], (Drawn{'S', 1, 11009 - 11000 - SpaceWidth}));
   EXPECT_EQ(MeasureWord(Text(strokes)), 11000);
+  // The layout asks only as far as a line reaches; past that it gets some larger width, early.
+  EXPECT_EQ(MeasureWordUpTo(Text(strokes), 11000), 11000);
+  EXPECT_EQ(MeasureWordUpTo(Text(strokes), 50), 55);
 }
 
 TEST_F(LineLayoutTest, CanvasWidthIsTheTargetsClipWidth) {

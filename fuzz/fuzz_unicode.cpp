@@ -1,0 +1,27 @@
+// Any bytes as pasted UTF-8, and as a CodeText: neither direction may crash or misbehave, what is
+// read is a well-formed CodeText, and writing it out and reading it again gives the same codes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "translit/unicode_text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+  const sulam::UnicodeReading read = sulam::UnicodeToCodes(bytes);
+  if (read.codes.size() % 2 != 0) std::abort();
+  for (std::size_t i = 0; i < read.codes.size(); i += 2) {
+    if (!sulam::IsLetterByte(static_cast<std::uint8_t>(read.codes[i])) ||
+        !sulam::IsMarkByte(static_cast<std::uint8_t>(read.codes[i + 1]))) {
+      std::abort();
+    }
+  }
+  const sulam::UnicodeReading again = sulam::UnicodeToCodes(sulam::CodesToUnicode(read.codes));
+  if (again.codes != read.codes || again.dropped_characters != 0 || again.invalid_bytes != 0) std::abort();
+
+  // The same bytes taken as codes: whatever they hold, the text written is well-formed UTF-8.
+  if (sulam::UnicodeToCodes(sulam::CodesToUnicode(bytes)).invalid_bytes != 0) std::abort();
+  return 0;
+}
