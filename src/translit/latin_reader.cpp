@@ -206,18 +206,31 @@ bool CarefulStep(ReaderState& s) {
   return true;
 }
 
-// The same step where at least eight characters remain, for the common case: a sign, or a
-// letter (or the carrier) outside bracket mode that is not doubled. The next eight characters
-// are read as one word, and the vowel is looked up at each place where it can begin while the
-// letter is still being looked up, so that the step does not wait for one lookup before the
-// next. Returns false, having changed nothing, for everything else ("_", brackets, bracket mode,
-// doubling), which CarefulStep then takes.
-bool QuickStep(ReaderState& s) {
+// The same step where at least QuickMargin characters remain. The next eight characters are
+// read as one word, and the vowel is looked up at each place where it can begin while the letter
+// is still being looked up, so that the step does not wait for one lookup before the next; the
+// rare cases ("_", brackets, doubling, the tilde) are branches that the processor can guess.
+constexpr std::size_t QuickMargin = 16;
+
+void QuickStep(ReaderState& s) {
+  static_assert(std::endian::native == std::endian::little);
   std::uint64_t w;
   std::memcpy(&w, s.text + s.pos, sizeof w);
-  static_assert(std::endian::native == std::endian::little);
-  const unsigned c0 = w & 0xFF;
-  if (c0 == '_' || c0 == '[' || c0 == ']' || s.bracket_mode) return false;
+
+  // SkipUnderscore and SwitchBrackets: at most two characters, leaving six in the word.
+  std::size_t skip = 0;
+  unsigned bracket_mode = s.bracket_mode;
+  if ((w & 0xFF) == '_') [[unlikely]] {
+    w >>= 8;
+    skip = 1;
+  }
+  if ((w & 0xFF) == '[' || (w & 0xFF) == ']') [[unlikely]] {
+    bracket_mode = (w & 0xFF) == '[';
+    w >>= 8;
+    ++skip;
+  }
+  s.bracket_mode = bracket_mode;
+  s.pos += skip;
 
   const TReaderMatch sign = s.index.AtWord(ReaderTable::Signs, w);
   if (sign.found()) {
@@ -225,7 +238,7 @@ bool QuickStep(ReaderState& s) {
     s.mark = sign.code();
     s.pos += sign.length();
     s.AppendSignPair();
-    return true;
+    return;
   }
 
   const TReaderMatch head = s.index.AtWord(ReaderTable::Letters, w);  // the carrier when none
@@ -236,40 +249,45 @@ bool QuickStep(ReaderState& s) {
     s.mark = 0;
     s.pos += length;
     s.AppendLetterPair();
-    return true;
+    return;
   }
-  const OwnSpelling& own = OwnSpellings[letter];
-  if (((w >> (8 * length)) & own.mask) == own.chars) return false;  // doubled
 
   const unsigned vowels = s.index.AtWord(ReaderTable::Vowels, w).bits |
                           s.index.AtWord(ReaderTable::Vowels, w >> 8).bits << 8 |
                           s.index.AtWord(ReaderTable::Vowels, w >> 16).bits << 16;
   TReaderMatch vowel;
   vowel.bits = static_cast<std::uint8_t>(vowels >> (8 * length));
-  std::size_t used = length + vowel.length();
-  // A rare tilde, as a branch: the next step need not wait for this test.
+  unsigned mark = 0;
+  std::size_t used = length;
+  const OwnSpelling& own = OwnSpellings[letter];
+  if (((w >> (8 * length)) & own.mask) == own.chars) [[unlikely]] {  // doubled
+    mark = DoubledBit;
+    used += own.length;
+    vowel = s.index.AtWord(ReaderTable::Vowels, w >> (8 * used));
+  }
+  if (bracket_mode) [[unlikely]] vowel = TReaderMatch{};  // no vowel step, no default mark
+  used += vowel.length();
   bool tilde = false;
-  if (s.text[s.pos + used] == '~') [[unlikely]] {
+  if (s.text[s.pos + used] == '~') [[unlikely]] {  // as a branch: the next step need not wait
     tilde = true;
     ++used;
   }
-
   if (used == 0) {
     ++s.pos;  // no rule reads this character
-    return true;
+    return;
   }
+
   // Long vowels are too frequent and too irregular for the processor to guess: the pair that a
   // long vowel closes is written either way and kept only for a long vowel.
   const VowelAction& action = VowelActions[vowel.code()];
   s.EndDigitRun();
   s.out[0] = static_cast<char>(LetterByteBase | letter);
-  s.out[1] = static_cast<char>(MarkByteBase | action.add);
+  s.out[1] = static_cast<char>(MarkByteBase | (mark + action.add));
   s.out += action.long_vowel ? 2 : 0;
   s.letter = action.long_vowel ? action.next_letter : letter;
-  s.mark = (action.long_vowel ? action.next_mark : action.add) + (tilde ? TildeBit : 0);
+  s.mark = (action.long_vowel ? action.next_mark : mark + action.add) + (tilde ? TildeBit : 0);
   s.pos += used;
   s.AppendPair();
-  return true;
 }
 
 void ReadInto(std::string_view text, CodeText& out, bool quick) {
@@ -280,9 +298,7 @@ void ReadInto(std::string_view text, CodeText& out, bool quick) {
   ReaderState s{ReaderIndex(), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
                 out.data() + old_size};
   if (quick) {
-    while (s.pos + 8 <= s.size) {
-      if (!QuickStep(s)) CarefulStep(s);
-    }
+    while (s.pos + QuickMargin <= s.size) QuickStep(s);
   }
   while (CarefulStep(s)) {
   }
