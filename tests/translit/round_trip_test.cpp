@@ -60,9 +60,12 @@ TEST_F(RoundTripTest, ShortcutReadsAsTheSteps) {
   std::mt19937 random(7);
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
   std::uniform_int_distribution<int> length(0, 60);
+  std::uniform_int_distribution<int> long_length(1500, 4000);  // long texts are read in two halves
   for (int n = 0; n < 5000; ++n) {
     std::string typed;
-    for (int k = length(random); k > 0; --k) typed += pieces[pick(random)];
+    for (int k = n % 50 == 0 ? long_length(random) : length(random); k > 0; --k) {
+      typed += pieces[pick(random)];
+    }
     ASSERT_EQ(Notation(LatinToCodes(typed)), Notation(LatinToCodesStepByStep(typed))) << '"' << typed << '"';
   }
 }
