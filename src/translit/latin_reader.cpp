@@ -232,7 +232,9 @@ void QuickStep(ReaderState& s) {
   s.bracket_mode = bracket_mode;
   s.pos += skip;
 
-  const TReaderMatch sign = s.index.AtWord(ReaderTable::Signs, w);
+  const std::uint16_t heads = s.index.HeadsAtWord(w);
+  TReaderMatch sign;
+  sign.bits = static_cast<std::uint8_t>(heads);
   if (sign.found()) {
     s.letter = SignLetter;
     s.mark = sign.code();
@@ -241,7 +243,8 @@ void QuickStep(ReaderState& s) {
     return;
   }
 
-  const TReaderMatch head = s.index.AtWord(ReaderTable::Letters, w);  // the carrier when none
+  TReaderMatch head;  // the carrier when no letter
+  head.bits = static_cast<std::uint8_t>(heads >> 8);
   const unsigned letter = head.code();
   const unsigned length = head.length();
   if (letter == Tatweel) {  // takes nothing

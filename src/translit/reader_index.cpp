@@ -43,6 +43,8 @@ void TReaderIndex::Build() {
                           : Match(index.FindTwo(SpellingList::Marks, first, second), 2),
       };
       for (int t = 0; t < Tables; ++t) two_[t][c1 | (c2 << 8)] = OrNone(two[t].found() ? two[t] : one[t], t);
+      heads_[c1 | (c2 << 8)] = static_cast<std::uint16_t>(two_[0][c1 | (c2 << 8)].bits |
+                                                          two_[1][c1 | (c2 << 8)].bits << 8);
     }
   }
 }

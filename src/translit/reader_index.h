@@ -42,6 +42,9 @@ class TReaderIndex {
   }
   // The same for two characters in a little-endian word, c1 in its low byte.
   TReaderMatch AtWord(ReaderTable table, std::uint64_t word) const { return two_[Slot(table)][word & 0xFFFF]; }
+  // Signs and Letters at once (one memory access for the two lookups that begin every step):
+  // the sign in the low byte, the letter in the high byte.
+  std::uint16_t HeadsAtWord(std::uint64_t word) const { return heads_[word & 0xFFFF]; }
   // At the last character.
   TReaderMatch AtLast(ReaderTable table, unsigned char c) const { return last_[Slot(table)][c]; }
 
@@ -53,6 +56,7 @@ class TReaderIndex {
 
   std::array<std::array<TReaderMatch, 65536>, Tables> two_{};
   std::array<std::array<TReaderMatch, 256>, Tables> last_{};
+  std::array<std::uint16_t, 65536> heads_{};
 };
 
 void BuildReaderIndex();
