@@ -1,5 +1,6 @@
 // Line-by-line conversion of standard input on several threads.
 #include <algorithm>
+#include <barrier>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -11,7 +12,7 @@
 namespace sulam::cli {
 namespace {
 
-constexpr std::size_t BatchPerWorker = 1 << 17;
+constexpr std::size_t BatchPerWorker = 1 << 16;
 constexpr unsigned MaxWorkers = 14;
 
 unsigned WorkerCount() { return std::clamp(std::thread::hardware_concurrency(), 1u, MaxWorkers); }
@@ -112,30 +113,55 @@ int ConvertTextOrLinesInParallel(std::string_view command, Args args,
   const unsigned workers = WorkerCount();
   std::vector<LineConverter> converters;
   for (unsigned k = 0; k < workers; ++k) converters.push_back(make_converter());
-  std::vector<std::string> outputs(workers);
 
-  // While the workers convert one batch, this thread reads the next.
+  // The workers stay for the whole run and meet this thread twice per batch: once when the
+  // batch is ready (or there is none left), once when it is converted. Meanwhile this thread
+  // writes the previous batch's output and reads the next batch.
+  std::vector<std::string_view> parts(workers);
+  std::vector<std::string> outputs(workers);
+  std::vector<std::string> previous_outputs(workers);
+  bool finished = false;
+  std::barrier meeting(static_cast<std::ptrdiff_t>(workers) + 1);
+  std::vector<std::jthread> threads;
+  for (unsigned k = 0; k < workers; ++k) {
+    threads.emplace_back([&, k] {
+      while (true) {
+        meeting.arrive_and_wait();  // a batch is ready, or none is left
+        if (finished) return;
+        outputs[k].clear();
+        ConvertLines(parts[k], converters[k], outputs[k]);
+        meeting.arrive_and_wait();  // converted
+      }
+    });
+  }
+
   Output out;
   Batch current(workers * BatchPerWorker);
   Batch next(workers * BatchPerWorker);
   bool read_ok = current.Fill();
+  bool have_previous = false;
   while (read_ok && !current.Empty() && !out.Failed()) {
-    const std::vector<std::string_view> parts = SplitAtLineEnds(current.Lines(), workers);
+    const std::vector<std::string_view> split = SplitAtLineEnds(current.Lines(), workers);
+    std::fill(parts.begin(), parts.end(), std::string_view());
+    std::copy(split.begin(), split.end(), parts.begin());
     const bool more = !current.AtEnd();
     current.HandRestTo(next);
-    {
-      std::vector<std::jthread> threads;
-      for (std::size_t k = 0; k < parts.size(); ++k) {
-        threads.emplace_back([&, k] {
-          outputs[k].clear();
-          ConvertLines(parts[k], converters[k], outputs[k]);
-        });
-      }
-      if (more) read_ok = next.Fill();
+    meeting.arrive_and_wait();  // start converting
+    if (have_previous) {
+      for (const std::string& output : previous_outputs) out.Write(output);
     }
-    for (std::size_t k = 0; k < parts.size() && !out.Failed(); ++k) out.Write(outputs[k]);
+    if (more) read_ok = next.Fill();
+    meeting.arrive_and_wait();  // converted
+    std::swap(outputs, previous_outputs);
+    have_previous = true;
     std::swap(current, next);
     if (!more) break;
+  }
+  finished = true;
+  meeting.arrive_and_wait();  // let the workers go
+  threads.clear();
+  if (have_previous) {
+    for (const std::string& output : previous_outputs) out.Write(output);
   }
   if (!read_ok) {
     ReportInputError();
