@@ -65,6 +65,7 @@ class Output {
 
  private:
   void Flush();
+  void WriteAll(std::string_view text);
 
   std::string buffer_;
   int fd_;
@@ -82,7 +83,8 @@ int ConvertTextOrLines(std::string_view command, Args args, const LineConverter&
 
 // As ConvertTextOrLines, for converters that keep nothing from one line to the next: standard
 // input is converted in large batches of lines, each batch shared out among several threads,
-// each with its own converter from make_converter; the output keeps the order of the input.
+// each with its own converter from make_converter (called once in each of those threads, so it
+// must be safe to call at the same time); the output keeps the order of the input.
 using LineConverterMaker = std::function<LineConverter()>;
 int ConvertTextOrLinesInParallel(std::string_view command, Args args,
                                  const LineConverterMaker& make_converter);

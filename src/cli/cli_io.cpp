@@ -55,24 +55,33 @@ int Failure(std::string_view message) {
 Output::Output(int fd) : fd_(fd) { buffer_.reserve(2 * OutputBufferSize); }
 
 void Output::Write(std::string_view text) {
-  buffer_ += text;
-  FlushIfFull();
+  if (text.size() < OutputBufferSize) {
+    buffer_ += text;
+    FlushIfFull();
+    return;
+  }
+  Flush();  // a large piece goes out as it is, without a copy
+  WriteAll(text);
 }
 
 void Output::FlushIfFull() {
   if (buffer_.size() >= OutputBufferSize) Flush();
 }
 
-void Output::Flush() {
+void Output::WriteAll(std::string_view text) {
   std::size_t done = 0;
-  while (error_ == 0 && done < buffer_.size()) {
-    ssize_t written = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+  while (error_ == 0 && done < text.size()) {
+    ssize_t written = ::write(fd_, text.data() + done, text.size() - done);
     if (written < 0) {
       if (errno != EINTR) error_ = errno;
     } else {
       done += static_cast<std::size_t>(written);
     }
   }
+}
+
+void Output::Flush() {
+  WriteAll(buffer_);
   buffer_.clear();  // after an error, further output is dropped: Finish reports it
 }
 

@@ -111,8 +111,6 @@ int ConvertTextOrLinesInParallel(std::string_view command, Args args,
   if (text) return ConvertText(*text, make_converter());
 
   const unsigned workers = WorkerCount();
-  std::vector<LineConverter> converters;
-  for (unsigned k = 0; k < workers; ++k) converters.push_back(make_converter());
 
   // The workers stay for the whole run and meet this thread twice per batch: once when the
   // batch is ready (or there is none left), once when it is converted. Meanwhile this thread
@@ -125,11 +123,18 @@ int ConvertTextOrLinesInParallel(std::string_view command, Args args,
   std::vector<std::jthread> threads;
   for (unsigned k = 0; k < workers; ++k) {
     threads.emplace_back([&, k] {
+      // Converted into a string of the thread's own, and only then handed over: strings of
+      // neighbouring workers share cache lines, and appending to them there would make the
+      // workers fight over those lines at every line converted.
+      // The converter, too, is made in the thread, so that its buffers are its own.
+      std::string output;
+      const LineConverter convert = make_converter();
       while (true) {
         meeting.arrive_and_wait();  // a batch is ready, or none is left
         if (finished) return;
-        outputs[k].clear();
-        ConvertLines(parts[k], converters[k], outputs[k]);
+        output.clear();
+        ConvertLines(parts[k], convert, output);
+        std::swap(output, outputs[k]);
         meeting.arrive_and_wait();  // converted
       }
     });

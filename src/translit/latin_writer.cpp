@@ -231,9 +231,9 @@ void AppendCodesToLatin(CodeView codes, std::string& out) {
   std::size_t i = 0;
   while (i < pairs) {
     const std::size_t written = out.size();
-    out.resize(written + Block * MaxLetterPiece + Slack);
-    s.out = out.data() + written;
     const std::size_t block_end = std::min(pairs, i + Block);
+    out.resize(written + (block_end - i) * MaxLetterPiece + Slack);
+    s.out = out.data() + written;
     while (i < block_end) {
       const CodePair pair = PairAt(codes, i);
       const std::uint8_t letter = LetterCodeOf(pair);
@@ -244,7 +244,7 @@ void AppendCodesToLatin(CodeView codes, std::string& out) {
           const std::size_t run_end = RunEnd(codes, i, pairs);
           if (run_end > block_end) {
             const std::size_t at = static_cast<std::size_t>(s.out - out.data());
-            out.resize(at + (run_end - i) + Block * MaxLetterPiece + Slack);
+            out.resize(at + (run_end - i) + (block_end - i) * MaxLetterPiece + Slack);
             s.out = out.data() + at;
           }
           WriteDigitRun(s, codes, i, run_end);

@@ -97,6 +97,13 @@ TEST_F(LatinWriterTest, LongDigitRunIsWrittenWhole) {
   const std::string written = CodesToLatin(LatinToCodes(typed));
   EXPECT_EQ(written, std::string("b,").append(digits));
   EXPECT_EQ(LatinToCodes(written), LatinToCodes(typed));
+
+  // Long texts are written in blocks of pairs; a run may go on past the end of one.
+  std::string long_typed;
+  for (int k = 0; k < 4000; ++k) long_typed += "ba";
+  for (int k = 0; k < 10000; ++k) long_typed += static_cast<char>('0' + k % 7);
+  long_typed += "ba";
+  EXPECT_EQ(CodesToLatin(LatinToCodes(long_typed)), long_typed);
 }
 
 TEST_F(LatinWriterTest, CodesNoReaderMakesWriteNothingAndNeverOverrun) {
