@@ -1,6 +1,5 @@
 #include "translit/latin_writer.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "translit/search_index.h"
@@ -108,7 +107,8 @@ constexpr std::array<char, 38> SingleChars = MakeSingleChars();
 struct WriterState {
   char* out;  // next free byte
   unsigned bracket_mode = 0;
-  unsigned previous_letter = 0;  // of pair i-1; 0 when that is no letter pair
+  unsigned has_previous_letter = 0;  // pair i-1 is a letter pair
+  unsigned previous_letter = 0;
   unsigned previous_field = 0;
   unsigned last = 0;  // the last character written by a letter pair
 };
@@ -142,29 +142,31 @@ void Emit(WriterState& s, const Body& body) {
   s.last = Byte(body.Last());
 }
 
-// A long vowel's second pair, a letter with or without a bracket in front, a separator or not:
-// all chosen without branches, since long vowels and word shapes are too irregular for the
-// processor to guess.
 void WriteLetterPair(WriterState& s, std::uint8_t letter, std::uint8_t field) {
-  const unsigned mark = field & MarkCodeMask;
-  const unsigned tilde = (field & TildeBit) != 0;
-  // No row for a previous letter 0 (no letter pair before) or for a doubled pair.
-  const unsigned previous = (s.previous_letter == 0 || (field & DoubledBit) != 0) ? 0 : s.previous_field & ~DoubledBit;
-  const int row = LongVowelRows[previous][letter];
-  const bool long_vowel = row >= 0 && mark == LongVowels[row < 0 ? 0 : row].NextMark;
+  const std::uint8_t mark = field & MarkCodeMask;
+  const bool tilde = (field & TildeBit) != 0;
+  if (s.has_previous_letter && (field & DoubledBit) == 0) {
+    const int row = LongVowelRows[s.previous_field & ~DoubledBit][letter];
+    if (row >= 0 && mark == LongVowels[row].NextMark) {
+      Emit(s, LongVowelBodies[row][tilde]);
+      s.previous_letter = letter;
+      s.previous_field = field;
+      return;
+    }
+  }
 
   // "[" in front of the first letter without a mark, "]" in front of the next letter with one;
   // the elongation stroke always has field 0 and says nothing about brackets.
-  const bool switches = !long_vowel && letter != Tatweel && (mark == 0) != (s.bracket_mode != 0);
+  const bool switches = letter != Tatweel && (mark == 0) != (s.bracket_mode != 0);
   s.bracket_mode ^= static_cast<unsigned>(switches);
-  const Body& body = long_vowel ? LongVowelBodies[row < 0 ? 0 : row][tilde] : Bodies[letter][field];
-  const bool separator =
-      !long_vowel & !switches & (s.previous_letter != 0) & NeedsSeparator(s, letter, body);
+  const Body& body = Bodies[letter][field];
+  const bool separator = !switches && s.has_previous_letter && NeedsSeparator(s, letter, body);
   *s.out = '_';
   s.out += separator;
   *s.out = s.bracket_mode ? '[' : ']';
   s.out += switches;
   Emit(s, body);
+  s.has_previous_letter = true;
   s.previous_letter = letter;
   s.previous_field = field;
 }
@@ -175,13 +177,11 @@ bool IsRunSign(CodePair p) {
 
 // The reader stored the run reversed; writing it from its last pair to its first restores the
 // order in which it was typed. The run is written whole, however long.
-std::size_t RunEnd(CodeView codes, std::size_t i, std::size_t pairs) {
-  while (i < pairs && IsRunSign(PairAt(codes, i))) ++i;
-  return i;
-}
-
-void WriteDigitRun(WriterState& s, CodeView codes, std::size_t i, std::size_t end) {
+std::size_t WriteDigitRun(WriterState& s, CodeView codes, std::size_t i, std::size_t pairs) {
+  std::size_t end = i;
+  while (end < pairs && IsRunSign(PairAt(codes, end))) ++end;
   for (std::size_t k = end; k > i; --k) *s.out++ = LatinSigns[FieldOf(PairAt(codes, k - 1))].chars[0];
+  return end;
 }
 
 void WriteSign(WriterState& s, std::uint8_t sign) {
@@ -220,47 +220,32 @@ const TCharSet& LetterEndChars() { return letter_end_chars; }
 const TCharSet& MarkStartChars() { return mark_start_chars; }
 
 void AppendCodesToLatin(CodeView codes, std::string& out) {
+  const std::size_t old_size = out.size();
   const std::size_t pairs = PairCount(codes);
   // A digit run writes one character per pair, a sign at most two, a letter pair at most
-  // MaxLetterPiece; the slack takes the whole blocks that Emit and WriteSign copy. Room is made
-  // block by block, so that it is still in the cache when it is written.
-  constexpr std::size_t Block = 4096;
-  constexpr std::size_t Slack = sizeof(Body::chars);
-  out.reserve(out.size() + pairs * MaxLetterPiece + Slack);
-  WriterState s{nullptr};
+  // MaxLetterPiece; the slack takes the whole blocks that Emit and WriteSign copy.
+  out.resize(old_size + pairs * MaxLetterPiece + sizeof(Body::chars));
+  WriterState s{out.data() + old_size};
+
   std::size_t i = 0;
   while (i < pairs) {
-    const std::size_t written = out.size();
-    const std::size_t block_end = std::min(pairs, i + Block);
-    out.resize(written + (block_end - i) * MaxLetterPiece + Slack);
-    s.out = out.data() + written;
-    while (i < block_end) {
-      const CodePair pair = PairAt(codes, i);
-      const std::uint8_t letter = LetterCodeOf(pair);
-      if (letter == SignLetter) {
-        s.previous_letter = 0;
-        if (IsDigitSign(FieldOf(pair))) {
-          // A run is written whole, so it may go past the block: make room for all of it.
-          const std::size_t run_end = RunEnd(codes, i, pairs);
-          if (run_end > block_end) {
-            const std::size_t at = static_cast<std::size_t>(s.out - out.data());
-            out.resize(at + (run_end - i) + (block_end - i) * MaxLetterPiece + Slack);
-            s.out = out.data() + at;
-          }
-          WriteDigitRun(s, codes, i, run_end);
-          i = run_end;
-          continue;
-        }
-        WriteSign(s, FieldOf(pair));
-      } else if (letter <= LastLetterCode && IsLetterByte(pair.letter_byte)) {
-        WriteLetterPair(s, letter, FieldOf(pair));
-      } else {
-        s.previous_letter = 0;  // no code of ours: nothing to write
+    const CodePair pair = PairAt(codes, i);
+    const std::uint8_t letter = LetterCodeOf(pair);
+    if (letter == SignLetter) {
+      s.has_previous_letter = false;
+      if (IsDigitSign(FieldOf(pair))) {
+        i = WriteDigitRun(s, codes, i, pairs);
+        continue;
       }
-      ++i;
+      WriteSign(s, FieldOf(pair));
+    } else if (letter <= LastLetterCode && IsLetterByte(pair.letter_byte)) {
+      WriteLetterPair(s, letter, FieldOf(pair));
+    } else {
+      s.has_previous_letter = false;  // no code of ours: nothing to write
     }
-    out.resize(static_cast<std::size_t>(s.out - out.data()));
+    ++i;
   }
+  out.resize(static_cast<std::size_t>(s.out - out.data()));
 }
 
 std::string CodesToLatin(CodeView codes) {
