@@ -33,7 +33,7 @@ std::string RealisticText(std::size_t size) {
       if (chance(2)) text += '~';
     }
     if (chance(5)) text += chance(50) ? "," : ".";
-    if (chance(3)) text += " " + std::to_string(random() % 100000);
+    if (chance(3)) text.append(" ").append(std::to_string(random() % 100000));
     text += ' ';
   }
   text.resize(size);
