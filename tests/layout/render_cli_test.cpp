@@ -1,7 +1,6 @@
 // `sulam render` run as a program: the picture it writes, its errors and exit statuses.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,8 @@
 #include "layout/line_layout.h"
 #include "translit/latin_reader.h"
 #include "translit/search_lists.h"
+
+#include "sulam_process.h"
 
 namespace sulam {
 namespace {
@@ -28,37 +29,17 @@ class RenderCliTest : public ::testing::Test {
     PrepareSearchLists();
     LoadArabFont();  // the same font file the program finds in the build directory
   }
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("sulam_render_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs `sulam render ARGS` in a shell (with `input` on its standard input); returns the status.
   int Render(const std::string& args, const std::string& input = "") {
-    const fs::path in = dir_ / "stdin";
-    std::ofstream(in, std::ios::binary) << input;
-    const std::string command = std::string("'") + SULAM_EXE + "' render " + args + " <'" +
-                                in.string() + "' >'" + (dir_ / "stdout").string() + "' 2>'" +
-                                (dir_ / "stderr").string() + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    last_ = process_.Run("render " + args, input);
+    return last_.status;
   }
-  std::string Slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  std::string Stderr() { return Slurp(dir_ / "stderr"); }
-  std::string Out(const char* name) {
-    std::string quoted(1, '\'');
-    quoted += (dir_ / name).string();
-    quoted += '\'';
-    return quoted;
-  }
+  std::string Slurp(const fs::path& file) { return testing_support::ReadWholeFile(file); }
+  std::string Stderr() { return last_.err; }
+  std::string Out(const char* name) { return process_.QuotedPath(name); }
 
-  fs::path dir_;
+  testing_support::SulamProcess process_;
+  testing_support::ProgramRun last_;
 };
 
 // The window's picture of the text.
@@ -117,7 +98,7 @@ bool HasInk(const Bitmap& picture) {
 
 TEST_F(RenderCliTest, PbmIsTheWindowsPictureAtTheDefaultSize) {
   ASSERT_EQ(Render("'" + std::string(InitialText) + "' -o " + Out("a.pbm")), 0) << Stderr();
-  const Bitmap written = ReadPbm(Slurp(dir_ / "a.pbm"));
+  const Bitmap written = ReadPbm(Slurp(process_.Dir() / "a.pbm"));
   EXPECT_EQ(written.Width(), 328);
   EXPECT_EQ(written.Height(), 174);
   EXPECT_TRUE(HasInk(written));
@@ -132,19 +113,19 @@ TEST_F(RenderCliTest, StandardInputIsReadWholeAsOneText) {
     SCOPED_TRACE(text);
     ASSERT_EQ(Render(std::string(text) + " --width 90 --height=70 -o " + Out("b.pbm"), input), 0)
         << Stderr();
-    EXPECT_TRUE(SamePixels(ReadPbm(Slurp(dir_ / "b.pbm")), expected));
+    EXPECT_TRUE(SamePixels(ReadPbm(Slurp(process_.Dir() / "b.pbm")), expected));
   }
 }
 
 TEST_F(RenderCliTest, PngIsOneBitGreyWithTheSamePixels) {
   ASSERT_EQ(Render("-o " + Out("c.png") + " --width 200 --height 64 -- '-1 2 [@l]llaAHi'"), 0)
       << Stderr();
-  const std::string bytes = Slurp(dir_ / "c.png");
+  const std::string bytes = Slurp(process_.Dir() / "c.png");
   ASSERT_GT(bytes.size(), 33u);
   EXPECT_EQ(bytes.substr(12, 4), "IHDR");
   EXPECT_EQ(bytes[24], 1) << "bit depth";
   EXPECT_EQ(bytes[25], 0) << "colour type grey";
-  const Bitmap written = ReadPng(dir_ / "c.png");
+  const Bitmap written = ReadPng(process_.Dir() / "c.png");
   EXPECT_TRUE(HasInk(written));
   EXPECT_TRUE(SamePixels(written, Expected("-1 2 [@l]llaAHi", 200, 64)));
 }
@@ -173,7 +154,7 @@ TEST_F(RenderCliTest, ErrorsAndExitStatuses) {
     EXPECT_EQ(Render(c.args), c.status);
     EXPECT_NE(Stderr().find(c.message), std::string::npos) << Stderr();
   }
-  EXPECT_FALSE(fs::exists(dir_ / "x.png"));
+  EXPECT_FALSE(fs::exists(process_.Dir() / "x.png"));
 }
 
 }  // namespace

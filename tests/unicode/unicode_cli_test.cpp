@@ -1,65 +1,39 @@
 // sulam unicode and sulam translit, run as a user runs them.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "sulam_process.h"
 
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using sulam::testing_support::ProgramRun;
+using sulam::testing_support::ShellQuoted;
+using sulam::testing_support::SulamProcess;
 
-std::string Slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs "sulam COMMAND [TEXT]" with input on stdin. TEXT is passed through a file, so it may hold
-// any byte but NUL.
-RunResult RunSulam(const std::string& command, const std::string& input, const std::string* text = nullptr) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("sulam_unicode_cli_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "in", std::ios::binary) << input;
-  std::string line = std::string("'") + SULAM_BINARY + "' " + command;
-  if (text) {
-    std::ofstream(dir / "text", std::ios::binary) << *text;
-    line += " \"$(cat '" + (dir / "text").string() + "')\"";
-  }
-  line += " < '" + (dir / "in").string() + "' > '" + (dir / "out").string() + "' 2> '" +
-          (dir / "err").string() + "'";
-  const int raw = std::system(line.c_str());
-  RunResult r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir / "out"), Slurp(dir / "err")};
-  std::filesystem::remove_all(dir);
-  return r;
+// Runs "sulam COMMAND [TEXT]" with input on stdin; TEXT may hold any byte but NUL.
+ProgramRun RunSulam(const std::string& command, const std::string& input,
+                    const std::string* text = nullptr) {
+  const SulamProcess process;
+  return process.Run(command + (text ? " " + ShellQuoted(*text) : ""), input);
 }
 
 TEST(UnicodeCli, UnicodeWritesEachLine) {
   const std::string text = "bismi";
   EXPECT_EQ(RunSulam("unicode", "", &text).out, "\u0628\u0650\u0633\u0652\u0645\u0650\n");
-  const RunResult lines = RunSulam("unicode", "rra\r\n12,3\n\n[l@]\n");
+  const ProgramRun lines = RunSulam("unicode", "rra\r\n12,3\n\n[l@]\n");
   EXPECT_EQ(lines.status, 0);
   EXPECT_EQ(lines.out, "\u0631\u0651\u064E\n\u0661\u0662\u060C\u0663\n\n\u0644\u0627\n");
   EXPECT_EQ(lines.err, "");
 }
 
 TEST(UnicodeCli, TranslitWritesCanonicalLatinAndCountsWhatItDrops) {
-  const RunResult clean = RunSulam("translit", "\u0628\u064E\u0651\n\uFEFB\n");
+  const ProgramRun clean = RunSulam("translit", "\u0628\u064E\u0651\n\uFEFB\n");
   EXPECT_EQ(clean.status, 0);
   EXPECT_EQ(clean.out, "bba\n[l@\n");  // the writer leaves a bracket open at the end
   EXPECT_EQ(clean.err, "");  // nothing dropped, nothing said
 
-  const RunResult dropped = RunSulam("translit", "\u067E\u0628\xFF\nabc\n");
+  const ProgramRun dropped = RunSulam("translit", "\u067E\u0628\xFF\nabc\n");
   EXPECT_EQ(dropped.status, 0);
   EXPECT_EQ(dropped.out, "[b\n\n");
   EXPECT_EQ(dropped.err,
@@ -74,7 +48,7 @@ TEST(UnicodeCli, UnicodeThenTranslitIsLatin) {
       "bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi\n"
       "12,345 1, 2 ,3 (b) {b} qaala ^Q ^N\n"
       "ba~ bba~ aa #a [bism]a shshaa kitaabuN\n";
-  const RunResult unicode = RunSulam("unicode", texts);
+  const ProgramRun unicode = RunSulam("unicode", texts);
   EXPECT_EQ(RunSulam("translit", unicode.out).out, RunSulam("latin", texts).out);
 }
 
