@@ -14,8 +14,10 @@ using sulam::testing_support::SulamProcess;
 // Runs "sulam COMMAND [TEXT]" with input on stdin; TEXT may hold any byte but NUL.
 ProgramRun RunSulam(const std::string& command, const std::string& input,
                     const std::string* text = nullptr) {
+  std::string arguments = command;
+  if (text) arguments.append(" ").append(ShellQuoted(*text));
   const SulamProcess process;
-  return process.Run(command + (text ? " " + ShellQuoted(*text) : ""), input);
+  return process.Run(arguments, input);
 }
 
 TEST(UnicodeCli, UnicodeWritesEachLine) {
