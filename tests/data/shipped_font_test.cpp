@@ -284,5 +284,44 @@ TEST_F(ShippedFontTest, MarksKeepClearOfTheLetters) {
                               << FaultReport(faults);
 }
 
+bool InkRightOf(const Bitmap& canvas, std::int32_t x) {
+  for (std::int32_t col = x + 1; col < canvas.Width(); ++col) {
+    for (std::int32_t row = 0; row < canvas.Height(); ++row) {
+      if (canvas.IsBlack(col, row)) return true;
+    }
+  }
+  return false;
+}
+
+// A line's first letter is drawn from the picture's right edge, so a mark that reaches past the
+// right edge of a letter not joined to one before it is cut off there. Joined forms may reach over
+// the letter they join.
+TEST_F(ShippedFontTest, MarksOfALetterThatCanOpenALineStayLeftOfItsRightEdge) {
+  constexpr std::int32_t x = 60, y = 0;
+  std::vector<std::uint8_t> mark_fields = {DoubledBit, TildeBit};
+  for (std::uint8_t code = 1; code <= LastMarkCode; ++code) mark_fields.push_back(code);
+  std::vector<std::vector<std::uint8_t>> words;
+  for (std::uint8_t code = 1; code <= LastLetterCode; ++code) {
+    words.push_back({code});
+    words.push_back({code, Beh});
+  }
+  for (std::uint8_t alif = Alif; alif <= AlifMadda; ++alif) words.push_back({Lam, alif});
+  std::map<std::string, std::string> faults;
+  for (const auto& letters : words) {
+    for (std::uint8_t marks : mark_fields) {
+      CodeText word;
+      for (std::uint8_t letter : letters) AppendPair(word, MakePair(letter, marks));
+      Bitmap canvas(x + 8, 50);
+      DrawWord(canvas, x, y, word);
+      if (!InkRightOf(canvas, x)) continue;
+      faults.emplace("glyph " + std::to_string(GlyphStepAt(word, 0).glyph) + ", mark field " +
+                         std::to_string(marks),
+                     "letter code " + std::to_string(letters.front()));
+    }
+  }
+  EXPECT_TRUE(faults.empty()) << faults.size() << " marks reach past the right edge:\n"
+                              << FaultReport(faults);
+}
+
 }  // namespace
 }  // namespace sulam
