@@ -27,38 +27,26 @@ void AppendHexPairs(CodeView codes, std::string& out) {
   }
 }
 
+void AppendTally(CodeView codes, std::string& out) { out += AbjadTally(codes); }
+
+// Reads each text into letter codes and hands them to write. Each converter keeps its own buffer
+// for the letter codes, so that lines are converted without allocating anew, on as many threads
+// as there are converters.
+int ConvertThroughCodes(std::string_view command, Args args,
+                        void (*write)(CodeView codes, std::string& out)) {
+  return ConvertTextOrLinesInParallel(command, args, [write] {
+    return [write, codes = CodeText()](std::string_view line, std::string& out) mutable {
+      codes.clear();
+      AppendLatinToCodes(line, codes);
+      write(codes, out);
+    };
+  });
+}
+
 }  // namespace
 
-// Each converter keeps its own buffer for the letter codes, so that lines are converted without
-// allocating anew, on as many threads as there are converters.
-int RunCodes(Args args) {
-  return ConvertTextOrLinesInParallel("codes", args, [] {
-    return [codes = CodeText()](std::string_view line, std::string& out) mutable {
-      codes.clear();
-      AppendLatinToCodes(line, codes);
-      AppendHexPairs(codes, out);
-    };
-  });
-}
-
-int RunLatin(Args args) {
-  return ConvertTextOrLinesInParallel("latin", args, [] {
-    return [codes = CodeText()](std::string_view line, std::string& out) mutable {
-      codes.clear();
-      AppendLatinToCodes(line, codes);
-      AppendCodesToLatin(codes, out);
-    };
-  });
-}
-
-int RunTally(Args args) {
-  return ConvertTextOrLinesInParallel("tally", args, [] {
-    return [codes = CodeText()](std::string_view line, std::string& out) mutable {
-      codes.clear();
-      AppendLatinToCodes(line, codes);
-      out += AbjadTally(codes);
-    };
-  });
-}
+int RunCodes(Args args) { return ConvertThroughCodes("codes", args, AppendHexPairs); }
+int RunLatin(Args args) { return ConvertThroughCodes("latin", args, AppendCodesToLatin); }
+int RunTally(Args args) { return ConvertThroughCodes("tally", args, AppendTally); }
 
 }  // namespace sulam::cli
