@@ -148,13 +148,55 @@ constexpr std::array<CharRole, 256> MakeArabicBlockRoles() {
 
 inline constexpr std::array<CharRole, 256> ArabicBlockRoles = MakeArabicBlockRoles();
 
-CharRole RoleOf(char32_t c) {
-  if (c >= 0x0600 && c <= 0x06FF) return ArabicBlockRoles[c - 0x0600];
+// Every other character that is read, in one table each for Latin-1 and for the rest, so that a
+// text of characters that are dropped costs one lookup each, not a scan of the tables.
+constexpr bool InArabicBlock(char32_t c) { return c >= 0x0600 && c <= 0x06FF; }
+
+template <typename Visit>
+constexpr void ForEachRoleOutsideTheArabicBlock(Visit visit) {
   for (int code = 0; code <= LastSignCode; ++code) {
-    if (SignUnicode[code] == c && c != 0) return {Role::Sign, static_cast<std::uint8_t>(code)};
+    const char32_t c = SignUnicode[code];
+    if (c != 0 && !InArabicBlock(c)) visit(c, CharRole{Role::Sign, static_cast<std::uint8_t>(code)});
   }
   for (const AlsoReadAs& other : OtherSpellings) {
-    if (other.character == c) return other.role;
+    if (!InArabicBlock(other.character)) visit(other.character, other.role);
+  }
+}
+
+constexpr std::array<CharRole, 256> MakeLatin1Roles() {
+  std::array<CharRole, 256> roles{};
+  ForEachRoleOutsideTheArabicBlock([&](char32_t c, CharRole role) {
+    if (c < 0x100 && roles[c].role == Role::Unknown) roles[c] = role;  // the first one counts
+  });
+  return roles;
+}
+inline constexpr std::array<CharRole, 256> Latin1Roles = MakeLatin1Roles();
+
+struct FarRole {
+  char32_t character = 0;
+  CharRole role;
+};
+constexpr std::size_t CountFarRoles() {
+  std::size_t n = 0;
+  ForEachRoleOutsideTheArabicBlock([&](char32_t c, CharRole) { n += c >= 0x100; });
+  return n;
+}
+constexpr std::array<FarRole, CountFarRoles()> MakeFarRoles() {
+  std::array<FarRole, CountFarRoles()> roles{};
+  std::size_t n = 0;
+  ForEachRoleOutsideTheArabicBlock([&](char32_t c, CharRole role) {
+    if (c >= 0x100) roles[n++] = {c, role};
+  });
+  return roles;
+}
+// A handful of characters (ornate parentheses): a scan of them is as quick as any search.
+inline constexpr std::array<FarRole, CountFarRoles()> FarRoles = MakeFarRoles();
+
+CharRole RoleOf(char32_t c) {
+  if (c < 0x100) return Latin1Roles[c];
+  if (InArabicBlock(c)) return ArabicBlockRoles[c - 0x0600];
+  for (const FarRole& far : FarRoles) {
+    if (far.character == c) return far.role;
   }
   return {};
 }
@@ -242,8 +284,7 @@ void Drop(Reading& r) {
   ++r.result.dropped_characters;
 }
 
-void ReadBaseCharacter(Reading& r, char32_t c) {
-  const CharRole role = RoleOf(c);
+void ReadBaseCharacter(Reading& r, CharRole role) {
   switch (role.role) {
     case Role::Letter:
       OpenNewLetter(r, role.code);
@@ -285,13 +326,14 @@ void ReadBaseCharacter(Reading& r, char32_t c) {
 }
 
 void ReadCharacter(Reading& r, char32_t c) {
-  if (RoleOf(c).role == Role::Unknown) {
+  const CharRole role = RoleOf(c);
+  if (role.role == Role::Unknown && c >= 0x0100) {
     if (const PresentationForm* form = FindPresentationForm(c)) {
-      for (char16_t base : form->base) ReadBaseCharacter(r, base);
+      for (char16_t base : form->base) ReadBaseCharacter(r, RoleOf(base));
       return;
     }
   }
-  ReadBaseCharacter(r, c);
+  ReadBaseCharacter(r, role);
 }
 
 // ---- Writing -----------------------------------------------------------------------------------
