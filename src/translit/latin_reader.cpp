@@ -293,29 +293,56 @@ void QuickStep(ReaderState& s) {
   s.AppendPair();
 }
 
-void ReadInto(std::string_view text, CodeText& out, bool quick) {
+enum class Reading { Quick, StepByStep, Piece };
+
+// Returns how many characters were read: all of them, but for a piece.
+std::size_t ReadInto(std::string_view text, CodeText& out, Reading how, LatinReaderCarry& carry) {
   const std::size_t old_size = out.size();
   // Every pair but the first of a long vowel takes at least one character, and a long vowel
   // takes two for its two pairs: at most one pair per character.
   out.resize(old_size + 2 * text.size());
   ReaderState s{ReaderIndex(), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
                 out.data() + old_size};
-  if (quick) {
+  s.bracket_mode = carry.bracket_mode;
+  if (carry.open_digit_run != std::string_view::npos) s.digit_run = out.data() + carry.open_digit_run;
+  if (how != Reading::StepByStep) {
+    // A quick step looks at no more than QuickMargin characters, so a piece read this far reads
+    // as it would in the whole text.
     while (s.pos + QuickMargin <= s.size) QuickStep(s);
   }
-  while (CarefulStep(s)) {
+  if (how == Reading::Piece) {
+    carry.bracket_mode = s.bracket_mode != 0;
+    carry.open_digit_run = s.digit_run == nullptr ? std::string_view::npos
+                                                  : static_cast<std::size_t>(s.digit_run - out.data());
+  } else {
+    while (CarefulStep(s)) {
+    }
+    s.EndDigitRun();
+    carry = {};
   }
-  s.EndDigitRun();
   out.resize(static_cast<std::size_t>(s.out - out.data()));
+  return s.pos;
 }
 
 }  // namespace
 
-void AppendLatinToCodes(std::string_view text, CodeText& out) { ReadInto(text, out, true); }
+void AppendLatinToCodes(std::string_view text, CodeText& out) {
+  LatinReaderCarry fresh;
+  ReadInto(text, out, Reading::Quick, fresh);
+}
+
+std::size_t AppendLatinPiece(std::string_view piece, CodeText& out, LatinReaderCarry& carry) {
+  return ReadInto(piece, out, Reading::Piece, carry);
+}
+
+void AppendLatinEnd(std::string_view piece, CodeText& out, LatinReaderCarry& carry) {
+  ReadInto(piece, out, Reading::Quick, carry);
+}
 
 CodeText LatinToCodesStepByStep(std::string_view text) {
   CodeText codes;
-  ReadInto(text, codes, false);
+  LatinReaderCarry fresh;
+  ReadInto(text, codes, Reading::StepByStep, fresh);
   return codes;
 }
 

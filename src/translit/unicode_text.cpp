@@ -210,18 +210,11 @@ const PresentationForm* FindPresentationForm(char32_t c) {
 
 // ---- Reading: one letter and the marks that follow it ----------------------------------------
 
-struct OpenLetter {
-  std::uint8_t letter = 0;  // 0: no letter is open, a mark now needs the carrier
-  std::uint8_t vowel = 0;   // mark code 1..12 of a one-character mark, 0 none
-  bool meem = false;
-  bool doubled = false;
-  bool tilde = false;
-  bool hamza_joined = false;
-};
+using OpenLetter = UnicodePieceReader::OpenLetter;
 
 struct Reading {
-  UnicodeReading result;
-  OpenLetter open;
+  UnicodeReading& result;
+  OpenLetter& open;
 };
 
 std::uint8_t OpenMarkCode(const OpenLetter& l) {
@@ -401,20 +394,56 @@ std::string CodesToUnicode(CodeView codes) {
   return out;
 }
 
-UnicodeReading UnicodeToCodes(std::string_view utf8) {
-  Reading r;
-  r.result.codes.reserve(utf8.size());
+namespace {
+
+// Reads characters while more than `keep` bytes remain; returns where it stopped.
+std::size_t ReadCharacters(Reading& r, std::string_view utf8, std::size_t keep) {
   std::size_t pos = 0;
-  while (pos < utf8.size()) {
+  while (pos + keep < utf8.size()) {
     if (const std::optional<char32_t> c = NextUtf8(utf8, pos)) {
       ReadCharacter(r, *c);
     } else {
       ++r.result.invalid_bytes;  // noise, not a character: the open letter keeps its marks
     }
   }
+  return pos;
+}
+
+}  // namespace
+
+UnicodeReading UnicodeToCodes(std::string_view utf8) {
+  UnicodeReading result;
+  OpenLetter open;
+  Reading r{result, open};
+  r.result.codes.reserve(utf8.size());
+  ReadCharacters(r, utf8, 0);
   CloseLetter(r);
   ReverseDigitRuns(r.result.codes);
-  return r.result;
+  return result;
+}
+
+std::size_t UnicodePieceReader::Read(std::string_view piece) {
+  Reading r{reading_, open_};
+  // NextUtf8 looks at no more than four bytes, so what it reads here it reads in the whole text.
+  return ReadCharacters(r, piece, 3);
+}
+
+void UnicodePieceReader::End(std::string_view piece) {
+  Reading r{reading_, open_};
+  ReadCharacters(r, piece, 0);
+  CloseLetter(r);
+  ended_ = true;
+}
+
+CodeText UnicodePieceReader::TakeSettled() {
+  // A digit run still open at the end may go on in the next piece: it stays until it is closed.
+  CodeText& codes = reading_.codes;
+  std::size_t settled = codes.size();
+  while (!ended_ && settled >= 2 && IsDigitOrCommaPair(PairAt(codes, settled / 2 - 1))) settled -= 2;
+  CodeText taken = codes.substr(0, settled);
+  codes.erase(0, settled);
+  ReverseDigitRuns(taken);
+  return taken;
 }
 
 }  // namespace sulam
