@@ -67,11 +67,57 @@ const sulamPage = (() => {
       placeCanvas();
     }
     context.putImageData(new ImageData(pixels, width, height), 0, 0);
-    tallyLine.textContent = view.tally();
-    unicodeLine.textContent = view.unicode();
+    showTallyAndUnicode();
     timing.lastRedrawMs = performance.now() - start;
     timing.redraws += 1;
     followInAddress();
+  }
+
+  // The browser lays a long text out again from scratch whenever it changes: for the Unicode of
+  // 100 KB that takes it several frames, for the tally's list of values a few milliseconds. Long
+  // texts are therefore shown when typing pauses, so that each keystroke still redraws the
+  // picture, the count and the sum within its frame.
+  const LongText = 8000;
+  const TypingPause = 250;
+  const later = new Map();  // node -> timer of the text it is still to show
+  function showWhenTypingPauses(node, text) {
+    clearTimeout(later.get(node));
+    later.delete(node);
+    if (latin.value.length <= LongText || node.data === '') {
+      node.data = text();
+      return;
+    }
+    later.set(node, setTimeout(() => {
+      later.delete(node);
+      view.readLatin(latin.value);
+      node.data = text();
+    }, TypingPause));
+  }
+
+  const tallyHead = tallyLine.appendChild(document.createTextNode(''));
+  const tallyValues = tallyLine.appendChild(document.createTextNode(''));
+  const unicodeText = unicodeLine.appendChild(document.createTextNode(''));
+  const ValuesStart = '=sum(';
+
+  const tallyParts = () => {
+    const tally = view.tally();
+    const split = tally.indexOf(ValuesStart) + ValuesStart.length;
+    return [tally.slice(0, split), tally.slice(split)];
+  };
+
+  // The count and the sum at once, the values and the Unicode (for a long text) when typing pauses.
+  function showTallyAndUnicode() {
+    tallyHead.data = tallyParts()[0];
+    showWhenTypingPauses(tallyValues, () => tallyParts()[1]);
+    showWhenTypingPauses(unicodeText, () => view.unicode());
+  }
+
+  // Resolves once the page shows everything about the present text.
+  function settled() {
+    return new Promise((resolve) => {
+      const check = () => (later.size > 0 ? setTimeout(check, 20) : resolve());
+      check();
+    });
   }
 
   // The address holds the text and the zoom, so that a link shows the same picture. It is
@@ -79,6 +125,7 @@ const sulamPage = (() => {
   function followInAddress() {
     if (addressPending) return;
     addressPending = true;
+    // Writing a long address costs a few milliseconds: for a long text, once typing pauses.
     setTimeout(() => {
       addressPending = false;
       let query = `?text=${encodeURIComponent(latin.value)}`;
@@ -88,7 +135,7 @@ const sulamPage = (() => {
       } catch (error) {
         // A file page in some browsers, or an address past the browser's limit: keep the old one.
       }
-    }, 0);
+    }, latin.value.length > LongText ? TypingPause : 0);
   }
 
   function defaultZoom() { return Math.min(MaxZoom, Math.max(1, Math.round(2 * devicePixels()))); }
@@ -158,12 +205,16 @@ const sulamPage = (() => {
   }
 
   async function copyUnicode() {
-    const text = unicodeLine.textContent;
+    view.readLatin(latin.value);
+    const text = view.unicode();
     try {
       await navigator.clipboard.writeText(text);
       say('Unicode text copied.');
     } catch (error) {
       // Without the clipboard API (an insecure page, an older browser): copy the selection.
+      clearTimeout(later.get(unicodeText));  // shown at once, whatever its length
+      later.delete(unicodeText);
+      unicodeText.data = text;
       const range = document.createRange();
       range.selectNodeContents(unicodeLine);
       const selection = window.getSelection();
@@ -353,5 +404,5 @@ const sulamPage = (() => {
     if (element('reference').open) buildReference();
   }
 
-  return { start, failed, timing };
+  return { start, failed, settled, timing };
 })();
