@@ -70,6 +70,7 @@ const sulamPage = (() => {
     showTallyAndUnicode();
     timing.lastRedrawMs = performance.now() - start;
     timing.redraws += 1;
+    if (timing.redraws === 1) timing.firstPictureAt = performance.now();  // since the page was opened
     followInAddress();
   }
 
@@ -262,9 +263,15 @@ const sulamPage = (() => {
 
   // The reference is drawn by the program from its own tables, through the writer: each letter
   // code, mark code and sign code is written as Latin and as Unicode and drawn.
+  // The view's pixels are good until its next call; the reference keeps a copy.
+  function keptPicture(width, height) {
+    const picture = view.draw(width, height);
+    return { ...picture, pixels: picture.pixels.slice() };
+  }
+
   function referenceEntry(codes) {
     view.readCodes(Uint8Array.from(codes));
-    return { latin: view.latin(), unicode: view.unicode(), picture: view.draw(40, 30) };
+    return { latin: view.latin(), unicode: view.unicode(), picture: keptPicture(36, 34) };
   }
 
   function referenceTable(caption, rows) {
@@ -293,8 +300,13 @@ const sulamPage = (() => {
       drawn.getContext('2d').putImageData(
         new ImageData(row.picture.pixels, row.picture.width, row.picture.height), 0, 0);
       line.insertCell().append(drawn);
-      line.insertCell().textContent = [...row.unicode]
-        .map((c) => `U+${c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}`).join(' ');
+      const unicode = line.insertCell();
+      const text = unicode.appendChild(document.createElement('span'));
+      text.lang = 'ar';
+      text.className = 'sample';
+      text.textContent = row.unicode;
+      unicode.append(` ${[...row.unicode]
+        .map((c) => `U+${c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}`).join(' ')}`);
     }
     return table;
   }
@@ -329,7 +341,7 @@ const sulamPage = (() => {
     }
     const examples = ['baab', 'nuur', 'biir', 'yaum', 'bait', 'bba~', 'kk_h', '[@l]kitaabu', '12,345'].map((text) => {
       view.readLatin(text);
-      return { latin: text, unicode: view.unicode(), picture: view.draw(80, 30) };
+      return { latin: text, unicode: view.unicode(), picture: keptPicture(80, 34) };
     });
     place.append(
       referenceTable('Letters (with nothing after them they carry a sukun)', letters),

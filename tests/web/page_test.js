@@ -80,6 +80,10 @@ test('the picture, tally and Unicode are the command-line tool\'s, for texts giv
   ];
   for (const [query, latin] of cases) {
     await open(query);
+    if (query === '') {
+      const { loadMs, firstPictureAt } = await page.evaluate('sulamPage.timing');
+      console.log(`# module loaded in ${loadMs.toFixed(1)} ms; first picture ${firstPictureAt.toFixed(1)} ms after the page was opened`);
+    }
     const state = await shown();
     if (latin !== null) assert.equal(state.latin, latin, query);
     assertShowsAsTool(state, query || 'the initial text');
