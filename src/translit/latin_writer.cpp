@@ -171,15 +171,10 @@ void WriteLetterPair(WriterState& s, std::uint8_t letter, std::uint8_t field) {
   s.previous_field = field;
 }
 
-bool IsRunSign(CodePair p) {
-  return IsSignPair(p) && (IsDigitSign(FieldOf(p)) || FieldOf(p) == CommaSign);
-}
-
 // The reader stored the run reversed; writing it from its last pair to its first restores the
 // order in which it was typed. The run is written whole, however long.
 std::size_t WriteDigitRun(WriterState& s, CodeView codes, std::size_t i, std::size_t pairs) {
-  std::size_t end = i;
-  while (end < pairs && IsRunSign(PairAt(codes, end))) ++end;
+  const std::size_t end = DigitRunEnd(codes.substr(0, 2 * pairs), i);
   for (std::size_t k = end; k > i; --k) *s.out++ = LatinSigns[FieldOf(PairAt(codes, k - 1))].chars[0];
   return end;
 }

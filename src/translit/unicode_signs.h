@@ -55,4 +55,8 @@ inline constexpr std::array<char32_t, 58> SignUnicode = {
     0x0669,  // 57  "9"   ARABIC-INDIC DIGIT NINE
 };
 
+// A period or comma between two digits is written as the number's own separator.
+inline constexpr char32_t ArabicDecimalSeparator = 0x066B;    // "3.14"
+inline constexpr char32_t ArabicThousandsSeparator = 0x066C;  // "12,345"
+
 }  // namespace sulam
