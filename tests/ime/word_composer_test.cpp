@@ -78,11 +78,12 @@ TEST(WordComposer, CommitsWordsWhereNothingTypedLaterCanChangeThem) {
       // A space inside brackets leaves the vowels after it unread: the bracket is one piece.
       {"[bism allah] ", {"[bism allah] "}, ""},
       {"[ba ", {}, "[ba "},
-      // A comma may go on a number typed after it, so the word waits for the next key.
-      {"qaala,", {}, "qaala,"},
-      {"qaala, ", {"qaala, "}, ""},
-      {"qaala,12 ", {"qaala,12 "}, ""},
-      {"12,345 ", {"12,345 "}, ""},
+      // A comma or period after a digit may stand inside a number typed on after it, so the word
+      // waits for the next key.
+      {"qaala,", {"qaala,"}, ""},
+      {"12,", {}, "12,"},
+      {"12, ", {"12, "}, ""},
+      {"12,345 1.5 ", {"12,345 ", "1.5 "}, ""},
       {"bii\b\b", {}, "b"},
       {"ba\x1b", {}, ""},
       {"ba\n", {"ba"}, "", "\n"},
