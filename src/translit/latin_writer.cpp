@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "translit/search_index.h"
 #include "translit/tables.h"
 
 namespace sulam {
@@ -22,20 +21,22 @@ enum JoinBits : std::uint8_t {
 using JoinBitsTable = std::array<std::array<std::uint8_t, 128>, 128>;
 constexpr JoinBitsTable MakeJoinBits() {
   JoinBitsTable bits{};
-  const TSearchIndex& index = SearchIndex();
-  for (unsigned last = 0; last < 128; ++last) {
-    for (unsigned first = 0; first < 128; ++first) {
-      const auto l = static_cast<unsigned char>(last);
-      const auto f = static_cast<unsigned char>(first);
-      std::uint8_t b = 0;
-      if (LetterEndCharSet[l] && MarkStartCharSet[f]) b |= EndThenMarkStart;
-      if (index.FindTwo(SpellingList::Letters, l, f) >= 0) b |= SpellsLetter;
-      if (index.FindTwo(SpellingList::LongVowels, l, f) >= 0 || index.FindTwo(SpellingList::Marks, l, f) >= 0) {
-        b |= SpellsVowel;
-      }
-      bits[last][first] = b;
+  auto at = [&](char last, char first) -> std::uint8_t& {
+    return bits[static_cast<unsigned char>(last) & 127][static_cast<unsigned char>(first) & 127];
+  };
+  for (int last = 0; last < 128; ++last) {
+    if (!LetterEndCharSet[last]) continue;
+    for (int first = 0; first < 128; ++first) {
+      if (MarkStartCharSet[first]) bits[last][first] |= EndThenMarkStart;
     }
   }
+  for (const TSpelling& letter : LatinLetters) {
+    if (letter.size() == 2) at(letter.chars[0], letter.chars[1]) |= SpellsLetter;
+  }
+  for (const TSpelling& mark : LatinMarks) {
+    if (mark.size() == 2) at(mark.chars[0], mark.chars[1]) |= SpellsVowel;
+  }
+  for (const TLongVowel& vowel : LongVowels) at(vowel.Spelling.chars[0], vowel.Spelling.chars[1]) |= SpellsVowel;
   return bits;
 }
 constexpr JoinBitsTable join_bits = MakeJoinBits();
@@ -186,15 +187,10 @@ void WriteLetterPair(WriterState& s, std::uint8_t letter, std::uint8_t field) {
   s.previous_field = field;
 }
 
-bool IsRunSign(CodePair p) {
-  return IsSignPair(p) && (IsDigitSign(FieldOf(p)) || FieldOf(p) == CommaSign);
-}
-
 // The reader stored the run reversed; writing it from its last pair to its first restores the
 // order in which it was typed. The run is written whole, however long.
 std::size_t WriteDigitRun(WriterState& s, CodeView codes, std::size_t i, std::size_t pairs) {
-  std::size_t end = i;
-  while (end < pairs && IsRunSign(PairAt(codes, end))) ++end;
+  const std::size_t end = DigitRunEnd(codes.substr(0, 2 * pairs), i);
   for (std::size_t k = end; k > i; --k) *s.out++ = LatinSigns[FieldOf(PairAt(codes, k - 1))].chars[0];
   return end;
 }

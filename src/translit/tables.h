@@ -216,6 +216,10 @@ inline constexpr auto Signs = std::to_array<TSign>({
 inline constexpr std::size_t SignCount = Signs.size();
 static_assert(SignCount <= 64, "a sign code has six bits");
 
+// A period or comma between two digits is written as the number's own separator.
+inline constexpr char32_t ArabicDecimalSeparator = 0x066B;    // "3.14"
+inline constexpr char32_t ArabicThousandsSeparator = 0x066C;  // "12,345"
+
 // The lookups by one column, derived from the rows.
 template <std::size_t N, typename Row, typename Column>
 constexpr auto ColumnOf(const std::array<Row, N>& rows, Column Row::*column) {
