@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "translit/latin_reader.h"
-#include "translit/prepare.h"
 #include "translit/unicode_text.h"
 
 namespace sulam::ime {
@@ -20,7 +19,6 @@ constexpr std::array<std::string_view, 6> WhatMayFollow = {"a", "h", "~", "b", "
 }  // namespace
 
 WordComposer::WordComposer(UnicodeWriter writer) : writer_(writer ? writer : &CodesToUnicode) {
-  PrepareTransliteration();
   // A word ends at a space or at punctuation that reads as a sign on its own (so not at "x",
   // which is a sign but a letter key, nor at "^", "#", "@", "~", "_" or the brackets).
   for (int c = 0x20; c < 0x7F; ++c) {
