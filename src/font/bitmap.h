@@ -59,6 +59,24 @@ class Bitmap {
     if (bits == 0) return;
     OrInside(Row(static_cast<std::int32_t>(y)), static_cast<std::size_t>(x), bits);
   }
+  // OrRow for `count` rows from y down, each `width` pixels at most (width + 7 <= 32): rows[i]
+  // goes to row y + i. A block that lies wholly inside the bitmap takes no per-row checks.
+  void OrBlock(std::int64_t x, std::int64_t y, const std::uint32_t* rows, int count, int width) {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (x >= 0 && y >= 0 && x + width <= width_ && y + count <= height_ && (x >> 3) + 4 <= stride_) {
+        std::uint8_t* at = Row(static_cast<std::int32_t>(y)) + (x >> 3);
+        const unsigned shift = x & 7;
+        for (int i = 0; i < count; ++i, at += stride_) {
+          std::uint32_t word;
+          std::memcpy(&word, at, 4);
+          word |= rows[i] << shift;
+          std::memcpy(at, &word, 4);
+        }
+        return;
+      }
+    }
+    for (int i = 0; i < count; ++i) OrRow(x, y + i, rows[i]);
+  }
   void FillWhite();
 
  private:

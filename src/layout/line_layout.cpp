@@ -10,6 +10,7 @@ namespace sulam {
 
 void DrawCodeText(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView text) {
   TargetCanvas = &canvas;
+  const GlyphPainter painter(canvas);
   const InkReach reach = ReachOfLoadedGlyphs();
   const std::int64_t space = MeasureWord(SpacePair);
   const std::int64_t canvas_bottom = canvas.Clip().bottom;
@@ -36,7 +37,7 @@ void DrawCodeText(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView text)
       line_top += LinePitch;
       if (out_of_sight(line_top)) return;
     }
-    DrawWordVisible(canvas, static_cast<std::int32_t>(column), static_cast<std::int32_t>(line_top),
+    DrawWordVisible(painter, static_cast<std::int32_t>(column), static_cast<std::int32_t>(line_top),
                     word, reach.right);
     if (last_word) return;
     column -= width + space;

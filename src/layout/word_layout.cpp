@@ -58,10 +58,10 @@ void ForEachGlyphStep(CodeView word, Visit&& visit) {
   }
 }
 
-void DrawStep(std::int32_t column, std::int32_t y, const GlyphStep& step) {
+void DrawStep(const GlyphPainter& painter, std::int64_t column, std::int64_t y, const GlyphStep& step) {
   switch (step.kind) {
-    case GlyphStep::Kind::Letter: DrawLetterGlyph(column, y, step.glyph, step.marks); break;
-    case GlyphStep::Kind::Sign: DrawSignGlyph(column, y, step.glyph); break;
+    case GlyphStep::Kind::Letter: painter.Letter(column, y, step.glyph, step.marks); break;
+    case GlyphStep::Kind::Sign: painter.Sign(column, y, step.glyph); break;
     case GlyphStep::Kind::Nothing: break;
   }
 }
@@ -102,12 +102,17 @@ void DrawWord(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word) {
 void DrawWordVisible(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word,
                      std::int32_t right_reach) {
   TargetCanvas = &canvas;
+  DrawWordVisible(GlyphPainter(canvas), x, y, word, right_reach);
+}
+
+void DrawWordVisible(const GlyphPainter& painter, std::int32_t x, std::int32_t y, CodeView word,
+                     std::int32_t right_reach) {
   std::int64_t column = x;
   const std::int64_t last_visible_column = -static_cast<std::int64_t>(right_reach);
   ForEachGlyphStep(word, [&](const GlyphStep& step) {
     // The running column only moves left, so once a glyph cannot reach column 0 no later one can.
     if (column < last_visible_column) return false;
-    DrawStep(static_cast<std::int32_t>(column), y, step);
+    DrawStep(painter, column, y, step);
     column -= step.advance;
     return true;
   });

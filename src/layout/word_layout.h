@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "font/bitmap.h"
+#include "font/painter.h"
 #include "layout/join_tables.h"
 #include "translit/codetext.h"
 
@@ -57,6 +58,9 @@ void DrawWord(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word);
 // DrawWord that stops as soon as nothing more of the word can reach the canvas: no glyph drawn at
 // column c inks a column right of c + right_reach. The pixels are DrawWord's.
 void DrawWordVisible(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word,
+                     std::int32_t right_reach);
+// The same with a painter made once for many words (its canvas is the one drawn on).
+void DrawWordVisible(const GlyphPainter& painter, std::int32_t x, std::int32_t y, CodeView word,
                      std::int32_t right_reach);
 
 }  // namespace sulam
