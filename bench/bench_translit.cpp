@@ -11,7 +11,6 @@
 #include "bench_report.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
-#include "translit/prepare.h"
 #include "translit/tables.h"
 
 namespace {
@@ -42,10 +41,7 @@ std::string RealisticText(std::size_t size) {
 }
 
 const std::string& Latin() {
-  static const std::string text = [] {
-    sulam::PrepareTransliteration();
-    return RealisticText(1 << 20);
-  }();
+  static const std::string text = RealisticText(1 << 20);
   return text;
 }
 

@@ -36,7 +36,6 @@
 #include "layout/line_layout.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
-#include "translit/prepare.h"
 #include "translit/unicode_text.h"
 
 namespace sulam {
@@ -440,7 +439,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace sulam
 
 int main(int argc, char** argv) {
-  sulam::PrepareTransliteration();
   sulam::LoadArabFontFrom(ARABFONT);
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];

@@ -43,7 +43,7 @@ constexpr LetterGlyphPair LetterGlyphsOf(PreviousKind previous, int code, int ne
   const JoinForm form = FormOf(context, self);
   const std::uint8_t own = JoinForms[code][form];
   if (context & AlifAfterLam) return {SpaceGlyph, own};  // only the alif's marks, over its column
-  if (context & LamBeforeAlif) return {JoinForms[next_code + LamAlifRowBase][form], own};
+  if (context & LamBeforeAlif) return {(*LamAlifFormsOf(static_cast<std::uint8_t>(next_code)))[form], own};
   return {own, own};
 }
 
