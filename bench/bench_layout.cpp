@@ -12,7 +12,6 @@
 #include "layout/line_layout.h"
 #include "layout/word_layout.h"
 #include "translit/latin_reader.h"
-#include "translit/search_lists.h"
 
 namespace {
 
@@ -103,7 +102,6 @@ BENCHMARK(BM_ClearAndDraw100KB_AllLinesVisible)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  PrepareSearchLists();
   try {
     LoadArabFont();
   } catch (const FontError& e) {

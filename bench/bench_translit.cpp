@@ -10,7 +10,6 @@
 #include "app/abjad_tally.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
-#include "translit/prepare.h"
 #include "translit/tables.h"
 
 namespace {
@@ -41,10 +40,7 @@ std::string RealisticText(std::size_t size) {
 }
 
 const std::string& Latin() {
-  static const std::string text = [] {
-    sulam::PrepareTransliteration();
-    return RealisticText(1 << 20);
-  }();
+  static const std::string text = RealisticText(1 << 20);
   return text;
 }
 

@@ -32,7 +32,6 @@
 #include "layout/line_layout.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
-#include "translit/prepare.h"
 #include "translit/unicode_text.h"
 
 namespace sulam {
@@ -342,7 +341,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace sulam
 
 int main(int argc, char** argv) {
-  sulam::PrepareTransliteration();
   sulam::LoadArabFontFrom(ARABFONT);
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];

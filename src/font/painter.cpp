@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "font/glyphs.h"
+#include "font/painter_geometry.h"
 #include "translit/codetext.h"
 
 namespace sulam {
@@ -15,49 +16,6 @@ namespace {
 // Canvas positions are worked out in 64 bits: a glyph drawn near the ends of the 32-bit range
 // must be clipped, not wrap around.
 using Coord = std::int64_t;
-
-inline constexpr Coord RaisedLetterBase = 10;
-inline constexpr Coord LetterBase = 12;
-inline constexpr Coord SignBase = 10;
-// The upper marks stand 2 rows above the "T" row; the lower ones hang 2 rows below the "B" row.
-inline constexpr Coord UpperMarkGap = 2;
-inline constexpr Coord LowerMarkOffset = 18;
-
-// Rows 0 to 7 of a mark glyph are its upper half, drawn upwards from row 7; rows 8 to 15 its
-// lower half, drawn downwards from row 8.
-inline constexpr std::uint16_t UpperHalf = 0x00FF;
-inline constexpr std::uint16_t LowerHalf = 0xFF00;
-inline constexpr std::uint8_t MaxRise = 8;
-
-enum class MarkPlace : std::uint8_t { None, Above, Below };
-
-struct MarkOfCode {
-  std::uint8_t glyph;
-  MarkPlace place;
-};
-
-// Mark code -> mark glyph. The glyph is the code minus 1; the kasra family (both low bits set)
-// hangs below the letter.
-constexpr MarkOfCode MarkCodeGlyphs[] = {
-    //  glyph  place               code  Latin
-    {NoGlyph, MarkPlace::None},  //  0   no vowel mark
-    {0, MarkPlace::Above},       //  1   a
-    {1, MarkPlace::Above},       //  2   u
-    {2, MarkPlace::Below},       //  3   i
-    {3, MarkPlace::Above},       //  4   *
-    {4, MarkPlace::Above},       //  5   aN
-    {5, MarkPlace::Above},       //  6   uN
-    {6, MarkPlace::Below},       //  7   iN
-    {7, MarkPlace::Above},       //  8   (sukun, the default)
-    {8, MarkPlace::Above},       //  9   aA
-    {9, MarkPlace::Above},       // 10   uU
-    {10, MarkPlace::Below},      // 11   iI
-    {11, MarkPlace::Above},      // 12   M
-    {12, MarkPlace::Above},      // 13   aM
-    {13, MarkPlace::Above},      // 14   uM
-    {14, MarkPlace::Below},      // 15   iM
-};
-static_assert(std::size(MarkCodeGlyphs) == LastMarkCode + 1);
 
 // Sets the pixels (x, top + n) for every bit n of `bits`, keeping only those on the canvas.
 // This is the only place that touches the canvas memory; it sets exactly the pixels a
@@ -116,7 +74,7 @@ void PlotPixel(std::int32_t x, std::int32_t y) { PlotColumn(x, y, 1); }
 void DrawLetterGlyph(std::int32_t x, std::int32_t y, std::uint8_t glyph, std::uint8_t marks) {
   if (glyph >= LetterGlyphCount) return;  // 255 is "no glyph"; nothing else lies past the set
   const TLetterGlyph& letter = LetterGlyphs[glyph];
-  const Coord base = Coord{y} + (letter.Raised ? RaisedLetterBase : LetterBase);
+  const Coord base = Coord{y} + LetterBaseOf(letter);
   PlotGlyph(x, base, letter.Width, letter.Columns);
 
   const Coord anchor = Coord{x} - letter.Width + letter.Anchor;

@@ -37,7 +37,7 @@ GlyphStep LetterStep(std::uint8_t code, std::uint8_t marks, std::uint8_t previou
   if (context & AlifAfterLam) {
     step.glyph = SpaceGlyph;  // only the alif's marks, over its own column
   } else if (context & LamBeforeAlif) {
-    step.glyph = JoinForms[next_code + LamAlifRowBase][form];
+    step.glyph = (*LamAlifFormsOf(next_code))[form];
   }
   return step;
 }

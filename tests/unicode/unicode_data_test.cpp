@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "translit/codetext.h"
-#include "translit/unicode_letters.h"
-#include "translit/unicode_marks.h"
+#include "translit/tables.h"
 #include "translit/unicode_presentation_forms.h"
-#include "translit/unicode_signs.h"
 #include "translit/unicode_text.h"
 
 namespace sulam {
@@ -74,10 +72,10 @@ TEST_F(UnicodeDataCheck, LettersAreArabicLetters) {
 TEST_F(UnicodeDataCheck, MarksAreArabicCombiningMarks) {
   std::vector<std::pair<char32_t, std::string>> marks = {{ShaddaUnicode, "shadda"}, {MaddahUnicode, "maddah"}};
   for (int code = 1; code <= LastMarkCode; ++code) {
-    marks.push_back({MarkUnicode[code].first, "mark " + std::to_string(code)});
-    if (MarkUnicode[code].second != 0) marks.push_back({MarkUnicode[code].second, "mark " + std::to_string(code)});
+    marks.push_back({Marks[code].Unicode, "mark " + std::to_string(code)});
+    if (Marks[code].SecondUnicode != 0) marks.push_back({Marks[code].SecondUnicode, "mark " + std::to_string(code)});
   }
-  EXPECT_EQ(MarkUnicode[0].first, 0u);
+  EXPECT_EQ(Marks[0].Unicode, 0u);
   for (const auto& [c, role] : marks) {
     if (const CharData* d = Find(c, role)) {
       EXPECT_EQ(d->category, "Mn") << role << " " << d->name;
