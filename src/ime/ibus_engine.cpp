@@ -55,9 +55,11 @@ Key KeyFromIBus(guint keyval, guint modifiers) {
   Key key;
   key.with_command = (modifiers & (IBUS_CONTROL_MASK | IBUS_MOD1_MASK | IBUS_SUPER_MASK |
                                    IBUS_META_MASK | IBUS_HYPER_MASK)) != 0;
-  if (keyval >= 0x20 && keyval <= 0x7E) {
+  // The keypad's digits, point and signs read as the characters they type.
+  const gunichar character = ibus_keyval_to_unicode(keyval);
+  if (character >= 0x20 && character <= 0x7E) {
     key.kind = KeyKind::Character;
-    key.character = static_cast<char>(keyval);
+    key.character = static_cast<char>(character);
   } else if (keyval == IBUS_KEY_BackSpace) {
     key.kind = KeyKind::Backspace;
   } else if (keyval == IBUS_KEY_Escape) {
@@ -66,9 +68,6 @@ Key KeyFromIBus(guint keyval, guint modifiers) {
     key.kind = KeyKind::Return;
   } else if (keyval == IBUS_KEY_Tab || keyval == IBUS_KEY_KP_Tab || keyval == IBUS_KEY_ISO_Left_Tab) {
     key.kind = KeyKind::Tab;
-  } else if (keyval == IBUS_KEY_KP_Space) {
-    key.kind = KeyKind::Character;
-    key.character = ' ';
   } else if (IsModifierKey(keyval)) {
     key.kind = KeyKind::Modifier;
   }
