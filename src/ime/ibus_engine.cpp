@@ -39,7 +39,10 @@ struct SulamEngineClass {
 };
 
 GType SulamEngineType();
-IBusEngineClass* ParentClass = nullptr;  // set once when GObject makes the class
+
+IBusEngineClass* ParentClass() {
+  return IBUS_ENGINE_CLASS(g_type_class_peek_parent(g_type_class_peek(SulamEngineType())));
+}
 
 EngineState& StateOf(IBusEngine* engine) {
   return *std::launder(reinterpret_cast<EngineState*>(reinterpret_cast<SulamEngine*>(engine)->state_storage));
@@ -116,22 +119,22 @@ gboolean ProcessKeyEvent(IBusEngine* engine, guint keyval, guint /*keycode*/, gu
 
 void FocusIn(IBusEngine* engine) {
   ibus_engine_register_properties(engine, StateOf(engine).properties);
-  ParentClass->focus_in(engine);
+  ParentClass()->focus_in(engine);
 }
 
 void FocusOut(IBusEngine* engine) {
   ForgetPreedit(engine);
-  ParentClass->focus_out(engine);
+  ParentClass()->focus_out(engine);
 }
 
 void Reset(IBusEngine* engine) {
   ForgetPreedit(engine);
-  ParentClass->reset(engine);
+  ParentClass()->reset(engine);
 }
 
 void Disable(IBusEngine* engine) {
   ForgetPreedit(engine);
-  ParentClass->disable(engine);
+  ParentClass()->disable(engine);
 }
 
 void PropertyActivate(IBusEngine* engine, const gchar* name, guint state) {
@@ -147,7 +150,7 @@ void PropertyActivate(IBusEngine* engine, const gchar* name, guint state) {
     ibus_engine_update_property(engine, self.latin_preedit);
     if (!self.composer.Latin().empty()) ShowPreedit(engine);
   }
-  ParentClass->property_activate(engine, name, state);
+  ParentClass()->property_activate(engine, name, state);
 }
 
 IBusProperty* ToggleProperty(const char* name, const char* label, const char* tooltip) {
@@ -172,11 +175,10 @@ void Finalize(GObject* object) {
   g_object_unref(self.latin_preedit);
   g_object_unref(self.properties);
   self.~EngineState();
-  G_OBJECT_CLASS(ParentClass)->finalize(object);
+  G_OBJECT_CLASS(ParentClass())->finalize(object);
 }
 
 void InitClass(gpointer klass, gpointer /*data*/) {
-  ParentClass = IBUS_ENGINE_CLASS(g_type_class_peek_parent(klass));
   G_OBJECT_CLASS(klass)->finalize = Finalize;
   auto* engine_class = IBUS_ENGINE_CLASS(klass);
   engine_class->process_key_event = ProcessKeyEvent;
