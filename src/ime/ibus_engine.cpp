@@ -79,8 +79,8 @@ void Commit(IBusEngine* engine, const std::string& unicode) {
   if (!unicode.empty()) ibus_engine_commit_text(engine, ibus_text_new_from_string(unicode.c_str()));
 }
 
-// In commit mode the program itself commits the preedit if it loses focus or is reset before the
-// engine answers, so that the preedit is not lost even when the engine is.
+// In commit mode IBus or the program commits the preedit on its own when the focus leaves, the
+// input context is reset or the engine goes away, crashed or switched: the word is never lost.
 void ShowPreedit(IBusEngine* engine) {
   const WordComposer& composer = StateOf(engine).composer;
   IBusText* text = ibus_text_new_from_string(composer.Preedit().c_str());
@@ -89,12 +89,15 @@ void ShowPreedit(IBusEngine* engine) {
   ibus_engine_update_preedit_text_with_mode(engine, text, length, length > 0, IBUS_ENGINE_PREEDIT_COMMIT);
 }
 
-void CommitPreedit(IBusEngine* engine) {
-  WordComposer& composer = StateOf(engine).composer;
-  if (composer.Latin().empty()) return;
-  const std::string unicode = composer.CommitPreedit();
-  ShowPreedit(engine);
-  Commit(engine, unicode);
+// IBus itself commits a preedit shown in commit mode when the focus leaves, when the input context
+// is reset (a click in the text) and when the engine is switched, so there the engine only forgets
+// the word: committing it as well would write it twice after a reset.
+void ForgetPreedit(IBusEngine* engine) noexcept {
+  try {
+    StateOf(engine).composer.CommitPreedit();
+  } catch (...) {
+    // Nothing to undo: the word is IBus's to commit.
+  }
 }
 
 gboolean ProcessKeyEvent(IBusEngine* engine, guint keyval, guint /*keycode*/, guint modifiers) {
@@ -118,17 +121,17 @@ void FocusIn(IBusEngine* engine) {
 }
 
 void FocusOut(IBusEngine* engine) {
-  CommitPreedit(engine);
+  ForgetPreedit(engine);
   ParentClass->focus_out(engine);
 }
 
 void Reset(IBusEngine* engine) {
-  CommitPreedit(engine);
+  ForgetPreedit(engine);
   ParentClass->reset(engine);
 }
 
 void Disable(IBusEngine* engine) {
-  CommitPreedit(engine);
+  ForgetPreedit(engine);
   ParentClass->disable(engine);
 }
 
@@ -136,7 +139,11 @@ void PropertyActivate(IBusEngine* engine, const gchar* name, guint state) {
   EngineState& self = StateOf(engine);
   if (std::strcmp(name, LatinPreeditProperty) == 0) {
     const bool on = state == PROP_STATE_CHECKED;
-    self.composer.SetLatinPreedit(on);
+    try {
+      self.composer.SetLatinPreedit(on);
+    } catch (...) {
+      return;  // out of memory: the switch stays as it was
+    }
     ibus_property_set_state(self.latin_preedit, on ? PROP_STATE_CHECKED : PROP_STATE_UNCHECKED);
     ibus_engine_update_property(engine, self.latin_preedit);
     if (!self.composer.Latin().empty()) ShowPreedit(engine);
