@@ -12,7 +12,8 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
-          qt6-base-dev xvfb xauth unicode-data)
+          qt6-base-dev xvfb xauth unicode-data
+          libibus-1.0-dev ibus ibus-gtk3 dbus-daemon python3-gi gir1.2-ibus-1.0)
 missing=()
 stack=${SULAM_BENCH_STACK:-0}
 [ "$mode" = bench ] && stack=1

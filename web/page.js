@@ -17,8 +17,10 @@ const sulamPage = (() => {
 
   const DefaultRows = 174;  // the window's picture as designed
   const MaxZoom = 8;
-  // Pasted text in Arabic script (letters, marks, presentation forms) is read as Unicode.
-  const ArabicScript = /[\u0600-\u06ff\u0750-\u077f\u08a0-\u08ff\ufb50-\ufdff\ufe70-\ufeff]/;
+  // Pasted text with an Arabic letter (presentation forms included) is read as Unicode Arabic.
+  const ArabicLetter = /(?=\p{Script=Arabic})\p{L}/u;
+  const LineBreak = /\r\n|[\n\r\v\f\u0085\u2028\u2029]/g;
+  const OtherSpace = /[\t\u00a0\u2007\u202f]/g;  // look like a space, but are not the word break
 
   let view = null;          // the module's SulamView, once loaded
   let zoom = 2;             // screen pixels per picture pixel, each way
@@ -160,18 +162,23 @@ const sulamPage = (() => {
     redraw();
   }
 
-  // What a paste puts in the line: Arabic script becomes its transliteration; line breaks become
-  // spaces, since the line holds one line.
-  function pastedText(text) {
-    if (view && ArabicScript.test(text)) {
+  // What a paste puts in the line, as in the window: line breaks and other spaces become plain
+  // spaces, so that the words stay apart as they looked; a text with Arabic letters is then read
+  // as `sulam translit` reads it and given back in canonical transliteration.
+  function pastedText(given) {
+    const notes = [];
+    const spaced = given.replace(OtherSpace, ' ');
+    let text = spaced.replace(LineBreak, ' ');
+    if (text !== spaced) notes.push('line breaks became spaces');
+    if (ArabicLetter.test(text)) {
       const dropped = view.readUnicode(text);
-      const converted = view.latin();
-      say(dropped > 0
-        ? `Pasted Arabic script written as transliteration; ${dropped} characters that are not Arabic letters, marks or signs were dropped.`
-        : 'Pasted Arabic script written as transliteration.');
-      return converted;
+      text = view.latin();
+      notes.push(`Arabic read into transliteration${dropped === 1 ? ', 1 character dropped'
+        : dropped > 1 ? `, ${dropped} characters dropped` : ''}`);
     }
-    return text.replace(/\r\n|\r|\n/g, ' ');
+    const notice = notes.join('; ');
+    say(notice && notice[0].toUpperCase() + notice.slice(1));
+    return text;
   }
 
   // Inserted where the caret is, as typing would, so that undo works; setRangeText where the
@@ -186,7 +193,7 @@ const sulamPage = (() => {
 
   function onPaste(event) {
     const data = event.clipboardData;
-    if (!data) return;  // the browser pastes by itself
+    if (!data || !view) return;  // the browser pastes by itself
     event.preventDefault();
     insertAtCaret(pastedText(data.getData('text/plain')));
   }
@@ -353,7 +360,7 @@ const sulamPage = (() => {
   function readAddress() {
     const query = new URLSearchParams(location.search);
     const text = query.get('text');
-    if (text !== null) latin.value = text.replace(/\r\n|\r|\n/g, ' ');
+    if (text !== null) latin.value = text.replace(LineBreak, ' ');
     const asked = Number.parseInt(query.get('zoom') ?? '', 10);
     if (asked >= 1 && asked <= MaxZoom) {
       zoom = asked;

@@ -45,6 +45,7 @@ std::set<std::uint8_t> SelectableLetterGlyphs() {
       if (glyph != NoGlyph) glyphs.insert(glyph);
     }
   }
+  for (const LamAlifRow& row : LamAlifForms) glyphs.insert(row.forms.begin(), row.forms.end());
   return glyphs;
 }
 
@@ -110,10 +111,10 @@ TEST_F(ShippedFontTest, SignsKeepABlankColumnOnBothSides) {
 TEST_F(ShippedFontTest, LamAlifLigaturesSpanLamAndAlifAndCarryTheAlifUnderItsMarks) {
   const TLetterGlyph& lam = LetterGlyphs[JoinForms[Lam][Initial]];
   const TLetterGlyph& space = LetterGlyphs[SpaceGlyph];
-  for (std::uint8_t alif = Alif; alif <= AlifMadda; ++alif) {
-    const int alif_width = LetterGlyphs[JoinForms[alif][Final]].Width;
+  for (const LamAlifRow& row : LamAlifForms) {
+    const int alif_width = LetterGlyphs[JoinForms[row.alif][Final]].Width;
     for (JoinForm form : {Initial, Medial}) {
-      const std::uint8_t glyph = JoinForms[alif + LamAlifRowBase][form];
+      const std::uint8_t glyph = row.forms[form];
       SCOPED_TRACE("ligature glyph " + std::to_string(glyph));
       const TLetterGlyph& ligature = LetterGlyphs[glyph];
       EXPECT_EQ(ligature.Width, lam.Width + alif_width);

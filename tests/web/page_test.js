@@ -139,16 +139,18 @@ async function paste(text) {
   return shown();
 }
 
-test('pasted Arabic script becomes its transliteration; line breaks become spaces', async () => {
+test('pasted Arabic becomes its transliteration; line breaks and tabs become spaces', async () => {
   await open('?text=');
   const arabic = '\u0628\u0650\u0633\u0652\u0645\u0650 \u0627\u0644\u0644\u0651\u0670\u0647\u0650';
   let state = await paste(arabic);
   assert.equal(state.latin, cli.translit(arabic));
+  assert.equal(state.status, 'Arabic read into transliteration');
   assertShowsAsTool(state, 'pasted Arabic');
 
   await page.evaluate(`document.getElementById('latin').select()`);
-  state = await paste('baab\nnuur\r\nbiir');
-  assert.equal(state.latin, 'baab nuur biir');
+  state = await paste('baab\nnuur\r\nbiir\tbait\u00a0yaum');
+  assert.equal(state.latin, 'baab nuur biir bait yaum');
+  assert.equal(state.status, 'Line breaks became spaces');
 });
 
 test('a 100 KB paste is kept whole, drawn and tallied; a keystroke then redraws within a frame', async () => {
