@@ -21,7 +21,6 @@
 #include "layout/line_layout.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
-#include "translit/prepare.h"
 #include "translit/unicode_text.h"
 
 #include "arabfont_text.h"
@@ -82,11 +81,10 @@ using sulam::web::WebView;
 
 extern "C" {
 
-// Prepares the transliteration tables and loads the font built into the module. The font is the
-// shipped one, checked when the module is built and tested, so a failure here is a broken build:
-// it aborts, and the page says that the module could not start.
+// Loads the font built into the module. The font is the shipped one, checked when the module is
+// built and tested, so a failure here is a broken build: it aborts, and the page says that the
+// module could not start.
 EMSCRIPTEN_KEEPALIVE void sulam_start() {
-  sulam::PrepareTransliteration();
   sulam::GlyphFont font;
   sulam::ParseArabFont(sulam::web::ArabFontText, sulam::FontFileName, font);
   sulam::LetterGlyphs = font.letters;
