@@ -39,7 +39,10 @@ struct SulamEngineClass {
 };
 
 GType SulamEngineType();
-IBusEngineClass* ParentClass = nullptr;  // set once when GObject makes the class
+
+IBusEngineClass* ParentClass() {
+  return IBUS_ENGINE_CLASS(g_type_class_peek_parent(g_type_class_peek(SulamEngineType())));
+}
 
 EngineState& StateOf(IBusEngine* engine) {
   return *std::launder(reinterpret_cast<EngineState*>(reinterpret_cast<SulamEngine*>(engine)->state_storage));
@@ -55,9 +58,11 @@ Key KeyFromIBus(guint keyval, guint modifiers) {
   Key key;
   key.with_command = (modifiers & (IBUS_CONTROL_MASK | IBUS_MOD1_MASK | IBUS_SUPER_MASK |
                                    IBUS_META_MASK | IBUS_HYPER_MASK)) != 0;
-  if (keyval >= 0x20 && keyval <= 0x7E) {
+  // The keypad's digits, point and signs read as the characters they type.
+  const gunichar character = ibus_keyval_to_unicode(keyval);
+  if (character >= 0x20 && character <= 0x7E) {
     key.kind = KeyKind::Character;
-    key.character = static_cast<char>(keyval);
+    key.character = static_cast<char>(character);
   } else if (keyval == IBUS_KEY_BackSpace) {
     key.kind = KeyKind::Backspace;
   } else if (keyval == IBUS_KEY_Escape) {
@@ -66,9 +71,6 @@ Key KeyFromIBus(guint keyval, guint modifiers) {
     key.kind = KeyKind::Return;
   } else if (keyval == IBUS_KEY_Tab || keyval == IBUS_KEY_KP_Tab || keyval == IBUS_KEY_ISO_Left_Tab) {
     key.kind = KeyKind::Tab;
-  } else if (keyval == IBUS_KEY_KP_Space) {
-    key.kind = KeyKind::Character;
-    key.character = ' ';
   } else if (IsModifierKey(keyval)) {
     key.kind = KeyKind::Modifier;
   }
@@ -117,22 +119,22 @@ gboolean ProcessKeyEvent(IBusEngine* engine, guint keyval, guint /*keycode*/, gu
 
 void FocusIn(IBusEngine* engine) {
   ibus_engine_register_properties(engine, StateOf(engine).properties);
-  ParentClass->focus_in(engine);
+  ParentClass()->focus_in(engine);
 }
 
 void FocusOut(IBusEngine* engine) {
   ForgetPreedit(engine);
-  ParentClass->focus_out(engine);
+  ParentClass()->focus_out(engine);
 }
 
 void Reset(IBusEngine* engine) {
   ForgetPreedit(engine);
-  ParentClass->reset(engine);
+  ParentClass()->reset(engine);
 }
 
 void Disable(IBusEngine* engine) {
   ForgetPreedit(engine);
-  ParentClass->disable(engine);
+  ParentClass()->disable(engine);
 }
 
 void PropertyActivate(IBusEngine* engine, const gchar* name, guint state) {
@@ -148,7 +150,7 @@ void PropertyActivate(IBusEngine* engine, const gchar* name, guint state) {
     ibus_engine_update_property(engine, self.latin_preedit);
     if (!self.composer.Latin().empty()) ShowPreedit(engine);
   }
-  ParentClass->property_activate(engine, name, state);
+  ParentClass()->property_activate(engine, name, state);
 }
 
 IBusProperty* ToggleProperty(const char* name, const char* label, const char* tooltip) {
@@ -173,11 +175,10 @@ void Finalize(GObject* object) {
   g_object_unref(self.latin_preedit);
   g_object_unref(self.properties);
   self.~EngineState();
-  G_OBJECT_CLASS(ParentClass)->finalize(object);
+  G_OBJECT_CLASS(ParentClass())->finalize(object);
 }
 
 void InitClass(gpointer klass, gpointer /*data*/) {
-  ParentClass = IBUS_ENGINE_CLASS(g_type_class_peek_parent(klass));
   G_OBJECT_CLASS(klass)->finalize = Finalize;
   auto* engine_class = IBUS_ENGINE_CLASS(klass);
   engine_class->process_key_event = ProcessKeyEvent;

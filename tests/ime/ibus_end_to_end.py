@@ -148,6 +148,11 @@ def run_checks(client, sulam, daemon_pid):
     check(client.take_commits() == sulam_unicode(sulam, "salaam "), "Latin preedit must still commit Arabic")
     client.ic.property_activate("latin-preedit", IBus.PropState.UNCHECKED)
 
+    # The keypad types what its keys show.
+    for keyval in (IBus.KEY_KP_1, IBus.KEY_KP_Decimal, IBus.KEY_KP_5, IBus.KEY_KP_Space):
+        client.press(keyval)
+    check(client.take_commits() == sulam_unicode(sulam, "1.5 "), "the keypad must type its digits")
+
     # Keys that mean nothing to the engine neither crash it nor lose the word.
     client.type("ba")
     for keyval in (IBus.KEY_F1, IBus.KEY_Left, 0x00E9, 0xFFFFFF, 0x1000627, IBus.KEY_Shift_L):
