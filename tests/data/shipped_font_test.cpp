@@ -14,6 +14,7 @@
 #include "font/bitmap.h"
 #include "font/font_loader.h"
 #include "font/glyphs.h"
+#include "font/painter_geometry.h"
 #include "layout/join_tables.h"
 #include "layout/word_layout.h"
 #include "translit/codetext.h"
@@ -22,12 +23,13 @@ namespace sulam {
 namespace {
 
 constexpr int StrokeRow = 11;   // the joining stroke's row in every letter glyph
-constexpr int LetterBase = 12;  // text row of a letter glyph's row 0
 constexpr std::uint8_t Beh = 8;
-// The glyphs of kasra, kasratan, standing kasra and kasra with low meem.
-constexpr std::array<int, 4> MarksBelow = {2, 6, 10, 14};
 
-bool IsMarkBelow(int glyph) { return std::ranges::find(MarksBelow, glyph) != MarksBelow.end(); }
+bool IsMarkBelow(int glyph) {
+  return std::ranges::any_of(MarkCodeGlyphs, [&](const MarkOfCode& mark) {
+    return mark.glyph == glyph && mark.place == MarkPlace::Below;
+  });
+}
 
 // The ink rows of a glyph cell, bit j = row j, over all its columns.
 template <typename Glyph>
