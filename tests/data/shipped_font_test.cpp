@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -324,6 +327,58 @@ TEST_F(ShippedFontTest, MarksOfALetterThatCanOpenALineStayLeftOfItsRightEdge) {
   }
   EXPECT_TRUE(faults.empty()) << faults.size() << " marks reach past the right edge:\n"
                               << FaultReport(faults);
+}
+
+}  // namespace
+}  // namespace sulam
+
+namespace sulam {
+namespace {
+
+// The file as the font's editors keep it: 148 blocks of 17 lines, each line ended by CR LF, and
+// no row line shorter than its glyph (the loader reads the missing end of a line as blank).
+TEST_F(ShippedFontTest, TheFileIsBlocksOfCrLfLinesAsLongAsTheirGlyphs) {
+  std::ifstream in{std::string(FontFileName), std::ios::binary};
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_TRUE(bytes.ends_with("\r\n")) << "the last line has no CR LF";
+  std::vector<std::string> lines;
+  for (std::size_t from = 0; from < bytes.size();) {
+    const std::size_t end = bytes.find("\r\n", from);
+    lines.push_back(bytes.substr(from, end - from));
+    from = end + 2;
+  }
+  constexpr int BlockLines = 1 + GlyphRows;
+  ASSERT_EQ(lines.size(), std::size_t{BlockLines} * (LetterGlyphCount + MarkGlyphCount + SignGlyphCount));
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    EXPECT_EQ(lines[n].find_first_of("\r\n"), std::string::npos) << "line " << n + 1 << ": a lone CR or LF";
+  }
+  for (std::size_t block = 0; block * BlockLines < lines.size(); ++block) {
+    const std::string& header = lines[block * BlockLines];
+    const std::size_t width = std::min<std::size_t>(header.size(), FontLineChars) - 1;
+    // A letter's rows carry their T or B marker in the column after the glyph.
+    const std::size_t needed = width + (block < LetterGlyphCount ? 1 : 0);
+    for (int row = 0; row < GlyphRows && width > 0; ++row) {
+      EXPECT_GE(lines[block * BlockLines + 1 + row].size(), needed)
+          << "line " << block * BlockLines + 2 + row << " is shorter than its glyph";
+    }
+  }
+}
+
+// The marks of a letter are placed from its anchor, its "T" row and its "B" row: each glyph the
+// layout draws has an anchor, nothing inked above its T row and nothing below its B row.
+TEST_F(ShippedFontTest, EverySelectableLetterHasAnAnchorAndMarkRowsOutsideItsInk) {
+  for (std::uint8_t glyph : SelectableLetterGlyphs()) {
+    SCOPED_TRACE("letter glyph " + std::to_string(glyph));
+    const TLetterGlyph& letter = LetterGlyphs[glyph];
+    EXPECT_NE(letter.Anchor, 0) << "no M in the header";
+    const std::uint16_t rows = InkRows(letter);
+    if (rows == 0) continue;
+    EXPECT_LE(letter.Top, std::countr_zero(rows)) << "ink above the T row";
+    const int lowest_ink = GlyphRows - 1 - std::countl_zero(rows);
+    if (letter.Bottom != 0) {
+      EXPECT_GE(GlyphRows - letter.Bottom, lowest_ink) << "ink below the B row";
+    }
+  }
 }
 
 }  // namespace
