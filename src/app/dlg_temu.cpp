@@ -1,5 +1,6 @@
 #include "app/dlg_temu.h"
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 
@@ -8,15 +9,19 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
+#include <QStatusBar>
 
 #include "app/abjad_tally.h"
+#include "app/input_text.h"
 #include "app/reader_bytes.h"
 #include "layout/line_layout.h"
 #include "translit/latin_reader.h"
@@ -27,14 +32,14 @@ namespace sulam {
 namespace {
 
 // The client area as designed: Panel1 (25) above Image1 (328 x 174) above Panel2 (18); the menu
-// bar lies outside it.
+// bar and the status bar lie outside it.
 constexpr int ClientWidth = 328;
 constexpr int ClientHeight = 217;
 constexpr int Panel1Height = 25;
 constexpr int Panel2Height = 18;
 constexpr QRect edtKataPlace{2, 2, 319, 21};
-constexpr QRect edtgemaPlace{0, 0, 329, 21};  // taller than Panel2, which cuts it off
 constexpr int edtKataMargin = 2;
+constexpr int NoticeMilliseconds = 8000;
 constexpr int FontPixelHeight = 11;
 
 QString Title() { return QString::fromLatin1(ProgramTitle); }
@@ -59,8 +64,18 @@ QImage MonochromeView(Bitmap& bitmap) {
 
 }  // namespace
 
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    icon.addFile(QStringLiteral(":/icons/sulam32-%1.png").arg(size), QSize(size, size));
+  }
+  return icon;
+}
+
 void SetApplicationTitle() {
   QGuiApplication::setApplicationDisplayName(Title());
+  QGuiApplication::setWindowIcon(ProgramIcon());
+  InstallTallyAccessibility();
   QGuiApplication::setApplicationVersion(QStringLiteral(SULAM_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral("sulam32"));
 }
@@ -75,6 +90,12 @@ QString AboutMessage() {
   }.join(QLatin1Char('\n'));
 }
 
+int MenuBarStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                            QStyleHintReturn* hint_return) const {
+  if (hint == SH_MenuBar_AltKeyNavigation) return 0;
+  return QProxyStyle::styleHint(hint, option, widget, hint_return);
+}
+
 TdlgTemu::TdlgTemu(QWidget* parent)
     : QMainWindow(parent),
       client_layout_(&client_),
@@ -84,12 +105,15 @@ TdlgTemu::TdlgTemu(QWidget* parent)
       Panel2(&client_),
       edtgema(&Panel2) {
   setWindowTitle(Title());
+  setWindowIcon(ProgramIcon());
   setFont(WindowFont());
   BuildMenus();
   PlaceComponents();
   ConnectHandlers();
 
-  resize(ClientWidth, ClientHeight + MainMenu1->sizeHint().height());
+  // Image1 at its designed size, whatever the menu, status bar and tally line take.
+  resize(ClientWidth, ClientHeight - Panel2Height + Panel2.height() +
+                          MainMenu1->sizeHint().height() + statusBar()->sizeHint().height());
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
@@ -97,6 +121,7 @@ TdlgTemu::TdlgTemu(QWidget* parent)
 
 void TdlgTemu::BuildMenus() {
   MainMenu1 = menuBar();
+  MainMenu1->setStyle(&menu_bar_style_);
   // Menus are drawn in the desktop's menu font, as a main menu is everywhere else.
   MainMenu1->setFont(QApplication::font(MainMenu1));
 
@@ -111,10 +136,13 @@ void TdlgTemu::BuildMenus() {
   CopyBitmap1 = Edit1->addAction(QStringLiteral("&Copy Bitmap"));
   PasteText1 = Edit1->addAction(QStringLiteral("&Paste Text"));
 
-  // Not shown in the menu bar and without a shortcut; its command works all the same.
-  Debug1 = MainMenu1->addMenu(QStringLiteral("&Debug"));
+  // Not shown: the menu bar does not hold it, so that its access key cannot take the keyboard into
+  // a menu that is not there. Its command is reached by its shortcut, which the window holds.
+  Debug1 = &debug_menu_;
+  Debug1->setTitle(QStringLiteral("&Debug"));
   Sulam1 = Debug1->addAction(QStringLiteral("&Sulam"));
-  Debug1->menuAction()->setVisible(false);
+  Sulam1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+  addAction(Sulam1);
 }
 
 void TdlgTemu::PlaceComponents() {
@@ -130,18 +158,16 @@ void TdlgTemu::PlaceComponents() {
     panel->setLineWidth(1);
   }
   Panel1.setFixedHeight(Panel1Height);
-  Panel2.setFixedHeight(Panel2Height);
+  // Tall enough for the whole tally line and its frame in the window's font.
+  Panel2.setFixedHeight(
+      std::max(Panel2Height, edtgema.sizeHint().height() + 2 * Panel2.frameWidth()));
 
   edtKata.setGeometry(edtKataPlace);
   edtKata.setMaxLength(std::numeric_limits<int>::max());  // the default would cut a paste at 32767
   edtKata.setText(QString::fromLatin1(InitialText));
   edtKata.setCursorPosition(0);
 
-  edtgema.setGeometry(edtgemaPlace);
-  edtgema.setReadOnly(true);
-  QPalette palette = edtgema.palette();
-  palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-  edtgema.setPalette(palette);
+  edtgema.setGeometry(Panel2.contentsRect());
   edtgema.setText(QStringLiteral("edtgema"));
 
   // Image1 takes whatever the panels leave; its picture covers it all, so no background is erased.
@@ -176,6 +202,7 @@ void TdlgTemu::ConnectHandlers() {
   // textChanged comes only when the text really changes, also when set by a command.
   connect(&edtKata, &QLineEdit::textChanged, this,
           [this] { RunHandler(&TdlgTemu::edtKataChange); });
+  connect(&edtKata, &InputLine::Notice, this, &TdlgTemu::ShowNotice);
   for (QObject* watched : {static_cast<QObject*>(&Panel1), static_cast<QObject*>(&Image1),
                            static_cast<QObject*>(&Panel2)}) {
     watched->installEventFilter(this);
@@ -223,11 +250,8 @@ void TdlgTemu::edtKataChange() {
   ClearCanvas(canvas);
   const CodeText codes = LatinToCodes(ReaderBytes(edtKata.text()));
   DrawCodeText(canvas, Image1.width() - 1, 0, codes);
-  // The picture goes on screen now, before the edit boxes lay out and paint their lines, which for
-  // a long text takes them longer than the whole redraw.
-  Image1.repaint();
+  Image1.update();
   edtgema.setText(QString::fromLatin1(AbjadTally(codes)));
-  edtgema.setCursorPosition(0);  // show the line from its start: count and sum
 }
 
 void TdlgTemu::FormResize() {
@@ -240,7 +264,11 @@ void TdlgTemu::Panel1Resize() {
   edtKata.resize(Panel1.width() - 2 * edtKataMargin, edtKata.height());
 }
 
-void TdlgTemu::Panel2Resize() { edtgema.resize(Panel2.width(), edtgema.height()); }
+void TdlgTemu::Panel2Resize() { edtgema.setGeometry(Panel2.contentsRect()); }
+
+void TdlgTemu::ShowNotice(const QString& message) {
+  statusBar()->showMessage(message, NoticeMilliseconds);
+}
 
 void TdlgTemu::Exit1Click() { close(); }
 
@@ -253,10 +281,28 @@ void TdlgTemu::CopyUnicode1Click() {
       QString::fromUtf8(unicode.data(), static_cast<qsizetype>(unicode.size())));
 }
 
-// A copy: the picture's own memory is rebuilt on the next resize.
-void TdlgTemu::CopyBitmap1Click() { QGuiApplication::clipboard()->setImage(picture_image_.copy()); }
+// A copy: the picture's own memory is rebuilt on the next resize. An image without pixels would
+// reach other programs as a file of 0 bytes.
+void TdlgTemu::CopyBitmap1Click() {
+  if (picture_image_.isNull() || picture_image_.width() == 0 || picture_image_.height() == 0) {
+    ShowNotice(QStringLiteral("The picture has no pixels (the window is too small): nothing copied"));
+    return;
+  }
+  QGuiApplication::clipboard()->setImage(picture_image_.copy());
+}
 
-void TdlgTemu::PasteText1Click() { edtKata.setText(QGuiApplication::clipboard()->text()); }
+// The whole line is replaced as one edit, so that Undo brings the old text back.
+void TdlgTemu::PasteText1Click() {
+  const QClipboard& clipboard = *QGuiApplication::clipboard();
+  const QMimeData* data = clipboard.mimeData();
+  if (!data || !data->hasText()) {
+    ShowNotice(QStringLiteral("The clipboard holds no text: nothing pasted"));
+    return;
+  }
+  const InputText input = TextForInput(clipboard.text());
+  edtKata.ReplaceText(input.text);
+  if (const QString notice = InputNotice(input); !notice.isEmpty()) ShowNotice(notice);
+}
 
 void TdlgTemu::info1Click() {
   QMessageBox box(QMessageBox::NoIcon, Title(), AboutMessage(), QMessageBox::Ok, this);
@@ -264,7 +310,7 @@ void TdlgTemu::info1Click() {
 }
 
 void TdlgTemu::Sulam1Click() {
-  edtKata.setText(TextFromBytes(CodesToLatin(LatinToCodes(ReaderBytes(edtKata.text())))));
+  edtKata.ReplaceText(TextFromBytes(CodesToLatin(LatinToCodes(ReaderBytes(edtKata.text())))));
 }
 
 }  // namespace sulam

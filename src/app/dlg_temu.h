@@ -5,16 +5,18 @@
 
 #include <QFrame>
 #include <QImage>
-#include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QProxyStyle>
 #include <QString>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "app/input_line.h"
+#include "app/tally_line.h"
 #include "font/bitmap.h"
 
 class QAction;
-class QMenu;
 class QMenuBar;
 
 namespace sulam {
@@ -22,11 +24,21 @@ namespace sulam {
 inline constexpr char ProgramTitle[] = "Sulam32";
 inline constexpr char InitialText[] = "bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi";
 
-// The application title labels the task-bar button and the caption of every message box.
+// The application title labels the task-bar button and the caption of every message box; the
+// application's icon is the desktop entry's.
 void SetApplicationTitle();
 
 // The About message, its lines joined by line feeds.
 QString AboutMessage();
+
+// The menu bar's style: Alt pressed and released alone would put the keyboard in the menu bar
+// without showing it there, so that the next keys go nowhere. Alt with a letter still opens its
+// menu.
+class MenuBarStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* hint_return) const override;
+};
 
 class TdlgTemu : public QMainWindow {
   Q_OBJECT
@@ -62,10 +74,12 @@ class TdlgTemu : public QMainWindow {
   // every child is destroyed before its parent, which then has nothing of ours left to delete.
   QWidget client_;
   QVBoxLayout client_layout_;
+  QMenu debug_menu_;
+  MenuBarStyle menu_bar_style_;
 
  public:
   QFrame Panel1;
-  QLineEdit edtKata;
+  InputLine edtKata;
   QMenuBar* MainMenu1 = nullptr;  // the menus and their items belong to the menu bar
   QMenu* File1 = nullptr;
   QAction* Exit1 = nullptr;
@@ -80,7 +94,7 @@ class TdlgTemu : public QMainWindow {
   QMenu* Debug1 = nullptr;
   QAction* Sulam1 = nullptr;
   QFrame Panel2;
-  QLineEdit edtgema;
+  TallyLine edtgema;
 
  private:
   void BuildMenus();
@@ -88,6 +102,7 @@ class TdlgTemu : public QMainWindow {
   void ConnectHandlers();
   Bitmap& Image1Canvas();
   void PaintImage1(const QRect& damaged);
+  void ShowNotice(const QString& message);
   template <typename Handler>
   void RunHandler(Handler handler);
 

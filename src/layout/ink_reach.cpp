@@ -6,16 +6,12 @@
 #include <span>
 
 #include "font/glyphs.h"
+#include "font/painter_geometry.h"
 
 namespace sulam {
 namespace {
 
-// This mirrors where the painter puts things; if the painter's placement changes, this must too
-// (the layout tests compare culled drawing with uncut drawing on fonts built to reach far).
 constexpr std::int32_t NoInk = std::numeric_limits<std::int32_t>::max() / 4;
-constexpr std::int32_t SignBase = 10;
-constexpr std::int32_t RaisedLetterBase = 10;
-constexpr std::int32_t LetterBase = 12;
 
 std::uint16_t InkRows(std::span<const std::uint16_t> columns, std::size_t width) {
   std::uint16_t rows = 0;
@@ -28,9 +24,7 @@ std::int32_t TopInkRow(std::uint16_t rows) { return rows == 0 ? NoInk : std::cou
 bool HasInk(const TMarkGlyph& mark) { return InkRows(mark.Columns, mark.Width) != 0; }
 
 // The painter draws a mark of Rise 0 downwards from its reference row and any other upwards, by
-// Rise rows; a Rise above 8 counts as 8, for the drawing and for the stacking alike.
-constexpr std::int32_t MaxRise = 8;
-
+// Rise rows; a Rise above MaxRise counts as MaxRise, for the drawing and for the stacking alike.
 // Highest row a mark can ink, relative to its reference row.
 std::int32_t MarkTop(const TMarkGlyph& mark) {
   if (!HasInk(mark)) return NoInk;
@@ -40,8 +34,6 @@ std::int32_t MarkTop(const TMarkGlyph& mark) {
 
 // How far the next mark of the stack moves up after this one, ink or none.
 std::int32_t MarkLift(const TMarkGlyph& mark) { return std::min<std::int32_t>(mark.Rise, MaxRise); }
-
-bool IsPlacedBelow(int mark_glyph) { return ((mark_glyph + 1) & 3) == 3; }
 
 // Highest row any stack of upper marks (doubled-letter sign, a vowel mark placed above, tilde
 // sign, each optional) can ink, relative to the letter's upper reference row.
@@ -53,12 +45,12 @@ std::int32_t UpperStackTop() {
       top = std::min(top, MarkTop(MarkGlyphs[ShaddaMarkGlyph]));
       lift = MarkLift(MarkGlyphs[ShaddaMarkGlyph]);
     }
-    for (int vowel = -1; vowel < ShaddaMarkGlyph; ++vowel) {
-      if (vowel >= 0 && IsPlacedBelow(vowel)) continue;
+    for (const MarkOfCode& vowel : MarkCodeGlyphs) {
+      if (vowel.place == MarkPlace::Below) continue;
       std::int32_t vowel_lift = lift;
-      if (vowel >= 0) {
-        top = std::min(top, MarkTop(MarkGlyphs[vowel]) - lift);
-        vowel_lift += MarkLift(MarkGlyphs[vowel]);
+      if (vowel.place == MarkPlace::Above) {
+        top = std::min(top, MarkTop(MarkGlyphs[vowel.glyph]) - lift);
+        vowel_lift += MarkLift(MarkGlyphs[vowel.glyph]);
       }
       top = std::min(top, MarkTop(MarkGlyphs[TildeMarkGlyph]) - vowel_lift);
     }
@@ -69,8 +61,8 @@ std::int32_t UpperStackTop() {
 // Highest row a vowel mark placed below can ink, relative to the letter's lower reference row.
 std::int32_t LowerMarkTop() {
   std::int32_t top = NoInk;
-  for (int vowel = 0; vowel < ShaddaMarkGlyph; ++vowel) {
-    if (IsPlacedBelow(vowel)) top = std::min(top, MarkTop(MarkGlyphs[vowel]));
+  for (const MarkOfCode& vowel : MarkCodeGlyphs) {
+    if (vowel.place == MarkPlace::Below) top = std::min(top, MarkTop(MarkGlyphs[vowel.glyph]));
   }
   return top;
 }
@@ -92,9 +84,9 @@ InkReach ReachOfLoadedGlyphs() {
   const std::int32_t mark_right = MarkRightReach();
   InkReach reach{NoInk, 0};
   for (const TLetterGlyph& letter : LetterGlyphs) {
-    const std::int32_t base = letter.Raised ? RaisedLetterBase : LetterBase;
-    const std::int32_t upper_reference = base + letter.Top - 2;
-    const std::int32_t lower_reference = base + 18 - letter.Bottom;
+    const std::int32_t base = LetterBaseOf(letter);
+    const std::int32_t upper_reference = base + letter.Top - UpperMarkGap;
+    const std::int32_t lower_reference = base + LowerMarkOffset - letter.Bottom;
     reach.top = std::min({reach.top, base + TopInkRow(InkRows(letter.Columns, letter.Width)),
                           upper_reference + upper_stack, lower_reference + lower_mark});
     reach.right = std::max(reach.right, letter.Anchor - letter.Width + mark_right);

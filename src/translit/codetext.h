@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "translit/tables.h"
+
 namespace sulam {
 
 using CodeText = std::string;
@@ -28,9 +30,9 @@ inline constexpr std::uint8_t TildeBit = 32;
 inline constexpr std::uint8_t MarkCodeMask = 0x0F;
 inline constexpr std::uint8_t FieldMask = 0x3F;
 
-inline constexpr int LastLetterCode = 37;
-inline constexpr int LastMarkCode = 15;
-inline constexpr int LastSignCode = 57;
+inline constexpr int LastLetterCode = static_cast<int>(LetterCount) - 1;
+inline constexpr int LastMarkCode = static_cast<int>(MarkCount) - 1;
+inline constexpr int LastSignCode = static_cast<int>(SignCount) - 1;
 
 // Letter codes the other subsystems single out.
 inline constexpr std::uint8_t SignLetter = 0;      // the pair is a sign pair

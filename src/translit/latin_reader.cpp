@@ -18,8 +18,8 @@ struct OwnSpelling {
   std::uint8_t length;
 };
 
-constexpr std::array<OwnSpelling, 38> MakeOwnSpellings() {
-  std::array<OwnSpelling, 38> own{};
+constexpr std::array<OwnSpelling, LetterCount> MakeOwnSpellings() {
+  std::array<OwnSpelling, LetterCount> own{};
   for (std::size_t code = 0; code < own.size(); ++code) {
     const TSpelling& s = LatinLetters[code];
     own[code].length = s.length;
@@ -29,7 +29,7 @@ constexpr std::array<OwnSpelling, 38> MakeOwnSpellings() {
   }
   return own;
 }
-constexpr std::array<OwnSpelling, 38> OwnSpellings = MakeOwnSpellings();
+constexpr std::array<OwnSpelling, LetterCount> OwnSpellings = MakeOwnSpellings();
 
 void ReversePairs(char* first, char* last) {
   // Every letter byte of a run is 0x80, so reversing the mark bytes reverses the pairs.

@@ -6,10 +6,8 @@
 #include <optional>
 
 #include "translit/latin_reader.h"
-#include "translit/unicode_letters.h"
-#include "translit/unicode_marks.h"
+#include "translit/tables.h"
 #include "translit/unicode_presentation_forms.h"
-#include "translit/unicode_signs.h"
 
 namespace sulam {
 namespace {
@@ -128,10 +126,10 @@ constexpr std::array<CharRole, 256> MakeArabicBlockRoles() {
   };
   for (int code = 1; code <= LastLetterCode; ++code) set(LetterUnicode[code], Role::Letter, code);
   for (int code = 1; code <= LastMarkCode; ++code) {
-    if (MarkUnicode[code].second == 0) {
-      set(MarkUnicode[code].first, Role::Vowel, code);
+    if (Marks[code].SecondUnicode == 0) {
+      set(Marks[code].Unicode, Role::Vowel, code);
     } else {
-      set(MarkUnicode[code].second, Role::SmallMeem, 0);
+      set(Marks[code].SecondUnicode, Role::SmallMeem, 0);
     }
   }
   set(ShaddaUnicode, Role::Shadda, 0);
@@ -325,9 +323,9 @@ void AppendLetterPair(std::string& out, CodePair p) {
   AppendUtf8(out, LetterUnicode[letter]);
   const std::uint8_t field = FieldOf(p);
   if (field & DoubledBit) AppendUtf8(out, ShaddaUnicode);
-  const MarkChars& mark = MarkUnicode[field & MarkCodeMask];
-  if (mark.first != 0) AppendUtf8(out, mark.first);
-  if (mark.second != 0) AppendUtf8(out, mark.second);
+  const TMark& mark = Marks[field & MarkCodeMask];
+  if (mark.Unicode != 0) AppendUtf8(out, mark.Unicode);
+  if (mark.SecondUnicode != 0) AppendUtf8(out, mark.SecondUnicode);
   if (field & TildeBit) AppendUtf8(out, MaddahUnicode);
 }
 

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
-#include <cstdlib>
-#include <initializer_list>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -18,6 +20,7 @@
 #include "font/font_loader.h"
 #include "font/glyphs.h"
 #include "font/painter.h"
+#include "font/painter_geometry.h"
 #include "layout/join_tables.h"
 #include "layout/word_layout.h"
 #include "translit/codetext.h"
@@ -26,13 +29,14 @@ namespace sulam {
 namespace {
 
 constexpr int StrokeRow = 11;   // the joining stroke's row in every letter glyph
-constexpr int LetterBase = 12;  // text row of a letter glyph's row 0
 constexpr std::uint8_t Beh = 8;
 constexpr std::uint8_t Kaf = 28;
-// The glyphs of kasra, kasratan, standing kasra and kasra with low meem.
-constexpr std::array<int, 4> MarksBelow = {2, 6, 10, 14};
 
-bool IsMarkBelow(int glyph) { return std::ranges::find(MarksBelow, glyph) != MarksBelow.end(); }
+bool IsMarkBelow(int glyph) {
+  return std::ranges::any_of(MarkCodeGlyphs, [&](const MarkOfCode& mark) {
+    return mark.glyph == glyph && mark.place == MarkPlace::Below;
+  });
+}
 
 // The ink rows of a glyph cell, bit j = row j, over all its columns.
 template <typename Glyph>
@@ -50,6 +54,7 @@ std::set<std::uint8_t> SelectableLetterGlyphs() {
       if (glyph != NoGlyph) glyphs.insert(glyph);
     }
   }
+  for (const LamAlifRow& row : LamAlifForms) glyphs.insert(row.forms.begin(), row.forms.end());
   return glyphs;
 }
 
@@ -115,10 +120,10 @@ TEST_F(ShippedFontTest, SignsKeepABlankColumnOnBothSides) {
 TEST_F(ShippedFontTest, LamAlifLigaturesSpanLamAndAlifAndCarryTheAlifUnderItsMarks) {
   const TLetterGlyph& lam = LetterGlyphs[JoinForms[Lam][Initial]];
   const TLetterGlyph& space = LetterGlyphs[SpaceGlyph];
-  for (std::uint8_t alif = Alif; alif <= AlifMadda; ++alif) {
-    const int alif_width = LetterGlyphs[JoinForms[alif][Final]].Width;
+  for (const LamAlifRow& row : LamAlifForms) {
+    const int alif_width = LetterGlyphs[JoinForms[row.alif][Final]].Width;
     for (JoinForm form : {Initial, Medial}) {
-      const std::uint8_t glyph = JoinForms[alif + LamAlifRowBase][form];
+      const std::uint8_t glyph = row.forms[form];
       SCOPED_TRACE("ligature glyph " + std::to_string(glyph));
       const TLetterGlyph& ligature = LetterGlyphs[glyph];
       EXPECT_EQ(ligature.Width, lam.Width + alif_width);
@@ -535,10 +540,13 @@ TEST_F(ShippedFontTest, StackedMarksClearTheLineAbove) {
   // Each glyph with whether it stands for an alif, which is never doubled and takes no sukun;
   // glyph 0 carries the marks of the alif in a lam-alif.
   std::map<std::uint8_t, bool> glyphs = {{SpaceGlyph, true}};
-  for (std::uint8_t code = 1; code < JoinFormRows; ++code) {
+  for (std::uint8_t code = 1; code <= LastLetterCode; ++code) {
     for (std::uint8_t glyph : JoinForms[code]) {
-      if (glyph != NoGlyph) glyphs.emplace(glyph, code <= LastLetterCode && JoiningOf(code) == Joining::Alif);
+      if (glyph != NoGlyph) glyphs.emplace(glyph, JoiningOf(code) == Joining::Alif);
     }
+  }
+  for (const LamAlifRow& row : LamAlifForms) {
+    for (std::uint8_t glyph : row.forms) glyphs.emplace(glyph, false);  // the lam's marks
   }
   std::int32_t top = 1 << 20, bottom = -(1 << 20);
   std::string top_glyph, bottom_glyph;
@@ -594,8 +602,9 @@ TEST_F(ShippedFontTest, AWordSpaceIsClearlyWiderThanAnyGapInsideAWord) {
   // The narrowest word space: the least blank a word can end with, the space, and the least blank
   // a word can begin with.
   int end_blank = 1 << 10, start_blank = 1 << 10;
-  for (const JoinFormRow& row : JoinForms) {
-    if (&row == &JoinForms[0]) continue;
+  std::vector<JoinFormRow> rows(JoinForms.begin() + 1, JoinForms.end());
+  for (const LamAlifRow& row : LamAlifForms) rows.push_back(row.forms);
+  for (const JoinFormRow& row : rows) {
     for (JoinForm form : {Isolated, Final}) {
       if (row[form] != NoGlyph) end_blank = std::min(end_blank, BlankColumnsOnTheLeft(LetterGlyphs[row[form]]));
     }
@@ -648,6 +657,58 @@ TEST_F(ShippedFontTest, KafJoiningForwardHasItsLongSlantedTopStroke) {
   }
   EXPECT_LE(right, 1) << "the top stroke starts away from the right edge";
   EXPECT_GE(3 * (left - right + 1), 2 * joining.Width) << "the top stroke is short, as in a bare \"<\"";
+}
+
+}  // namespace
+}  // namespace sulam
+
+namespace sulam {
+namespace {
+
+// The file as the font's editors keep it: 148 blocks of 17 lines, each line ended by CR LF, and
+// no row line shorter than its glyph (the loader reads the missing end of a line as blank).
+TEST_F(ShippedFontTest, TheFileIsBlocksOfCrLfLinesAsLongAsTheirGlyphs) {
+  std::ifstream in{std::string(FontFileName), std::ios::binary};
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_TRUE(bytes.ends_with("\r\n")) << "the last line has no CR LF";
+  std::vector<std::string> lines;
+  for (std::size_t from = 0; from < bytes.size();) {
+    const std::size_t end = bytes.find("\r\n", from);
+    lines.push_back(bytes.substr(from, end - from));
+    from = end + 2;
+  }
+  constexpr int BlockLines = 1 + GlyphRows;
+  ASSERT_EQ(lines.size(), std::size_t{BlockLines} * (LetterGlyphCount + MarkGlyphCount + SignGlyphCount));
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    EXPECT_EQ(lines[n].find_first_of("\r\n"), std::string::npos) << "line " << n + 1 << ": a lone CR or LF";
+  }
+  for (std::size_t block = 0; block * BlockLines < lines.size(); ++block) {
+    const std::string& header = lines[block * BlockLines];
+    const std::size_t width = std::min<std::size_t>(header.size(), FontLineChars) - 1;
+    // A letter's rows carry their T or B marker in the column after the glyph.
+    const std::size_t needed = width + (block < LetterGlyphCount ? 1 : 0);
+    for (int row = 0; row < GlyphRows && width > 0; ++row) {
+      EXPECT_GE(lines[block * BlockLines + 1 + row].size(), needed)
+          << "line " << block * BlockLines + 2 + row << " is shorter than its glyph";
+    }
+  }
+}
+
+// The marks of a letter are placed from its anchor, its "T" row and its "B" row: each glyph the
+// layout draws has an anchor, nothing inked above its T row and nothing below its B row.
+TEST_F(ShippedFontTest, EverySelectableLetterHasAnAnchorAndMarkRowsOutsideItsInk) {
+  for (std::uint8_t glyph : SelectableLetterGlyphs()) {
+    SCOPED_TRACE("letter glyph " + std::to_string(glyph));
+    const TLetterGlyph& letter = LetterGlyphs[glyph];
+    EXPECT_NE(letter.Anchor, 0) << "no M in the header";
+    const std::uint16_t rows = InkRows(letter);
+    if (rows == 0) continue;
+    EXPECT_LE(letter.Top, std::countr_zero(rows)) << "ink above the T row";
+    const int lowest_ink = GlyphRows - 1 - std::countl_zero(rows);
+    if (letter.Bottom != 0) {
+      EXPECT_GE(GlyphRows - letter.Bottom, lowest_ink) << "ink below the B row";
+    }
+  }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace sulam {
 namespace {
 
-class LatinReaderTest : public PreparedTest {};
+class LatinReaderTest : public testing::Test {};
 
 TEST_F(LatinReaderTest, InitialTextGivesItsThirtyTwoPairs) {
   const CodeText codes = LatinToCodes(InitialText);

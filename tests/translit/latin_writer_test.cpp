@@ -10,7 +10,7 @@
 namespace sulam {
 namespace {
 
-class LatinWriterTest : public PreparedTest {};
+class LatinWriterTest : public testing::Test {};
 
 std::string Members(const TCharSet& set) {
   std::string chars;

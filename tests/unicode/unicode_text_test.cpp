@@ -10,7 +10,6 @@
 
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
-#include "translit/prepare.h"
 
 namespace sulam {
 namespace {
@@ -26,12 +25,7 @@ std::string Hex(std::string_view bytes) {
   return out;
 }
 
-class UnicodeText : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    PrepareTransliteration();
-  }
-};
+class UnicodeText : public ::testing::Test {};
 
 // Typed Latin and the UTF-8 that the program hands to other programs.
 TEST_F(UnicodeText, WritesWordsAsArabicIsTyped) {
