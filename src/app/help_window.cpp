@@ -1,6 +1,7 @@
 #include "app/help_window.h"
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 
 #include <QTextDocument>
@@ -17,7 +18,8 @@ namespace sulam {
 namespace {
 
 constexpr int SampleZoom = 2;
-constexpr int SampleMargin = 3;
+constexpr int SampleMargin = 2;
+constexpr int SampleTop = 8;  // room for marks above the first line
 
 QString CodePoint(char32_t c) {
   return QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
@@ -138,29 +140,46 @@ HelpSection Digits() {
   return section;
 }
 
-// The font's drawing of the text, cut to its ink and a margin, zoomed for reading.
-Bitmap DrawnSample(std::string_view latin) {
+// The font's drawing of the text, a line with room for marks above and below.
+Bitmap DrawnLine(std::string_view latin) {
   const CodeText codes = LatinToCodes(latin);
-  constexpr int Top = 8;  // room for marks above the first line
-  Bitmap canvas(static_cast<int>(codes.size()) * 12 + 24, Top + LinePitch);
+  Bitmap canvas(static_cast<int>(codes.size()) * 12 + 24, SampleTop + LinePitch);
   ClearCanvas(canvas);
-  DrawCodeText(canvas, canvas.Width() - 1, Top, codes);
-  int left = canvas.Width(), right = -1;
-  for (int y = 0; y < canvas.Height(); ++y) {
-    for (int x = 0; x < canvas.Width(); ++x) {
-      if (canvas.IsBlack(x, y)) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-      }
+  DrawCodeText(canvas, canvas.Width() - 1, SampleTop, codes);
+  return canvas;
+}
+
+struct InkBox {
+  int left = std::numeric_limits<int>::max();
+  int right = -1;
+  int top = std::numeric_limits<int>::max();
+  int bottom = -1;
+};
+
+InkBox InkOf(const Bitmap& bitmap) {
+  InkBox box;
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      if (!bitmap.IsBlack(x, y)) continue;
+      box = {std::min(box.left, x), std::max(box.right, x), std::min(box.top, y),
+             std::max(box.bottom, y)};
     }
   }
-  if (right < 0) left = right = canvas.Width() - 1;  // a space: nothing to see
-  left = std::max(0, left - SampleMargin);
-  right = std::min(canvas.Width() - 1, right + SampleMargin);
-  Bitmap cut(right - left + 1, canvas.Height());
-  for (int y = 0; y < canvas.Height(); ++y) {
+  return box;
+}
+
+// Cut to the ink's columns and to the given rows, with a margin, and zoomed for reading.
+Bitmap Cut(const Bitmap& line, int top, int bottom) {
+  InkBox ink = InkOf(line);
+  if (ink.right < 0) ink.left = ink.right = line.Width() - 1;
+  const int left = std::max(0, ink.left - SampleMargin);
+  const int right = std::min(line.Width() - 1, ink.right + SampleMargin);
+  top = std::max(0, top - SampleMargin);
+  bottom = std::min(line.Height() - 1, bottom + SampleMargin);
+  Bitmap cut(right - left + 1, bottom - top + 1);
+  for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) {
-      if (canvas.IsBlack(x, y)) cut.SetBlack(x - left, y);
+      if (line.IsBlack(x, y)) cut.SetBlack(x - left, y - top);
     }
   }
   return ZoomedBitmap(cut, SampleZoom);
@@ -169,25 +188,38 @@ Bitmap DrawnSample(std::string_view latin) {
 QString Html(const QString& text) { return text.toHtmlEscaped(); }
 
 QString HelpHtml(const std::vector<HelpSection>& sections, QTextDocument& document) {
+  // Every sample is cut to the same rows, those that any of them inks, so that the letters of a
+  // table stand on one baseline.
+  std::vector<Bitmap> lines;
+  InkBox all;
+  for (const HelpSection& section : sections) {
+    for (const HelpRow& row : section.rows) {
+      lines.push_back(DrawnLine(row.drawn));
+      const InkBox ink = InkOf(lines.back());
+      all.top = std::min(all.top, ink.top);
+      all.bottom = std::max(all.bottom, ink.bottom);
+    }
+  }
   QString html = QStringLiteral(
       "<html><body><h2>Transliteration</h2><p>What you type is read from left to right. "
       "Characters that mean nothing are dropped.</p>");
   int image = 0;
   for (const HelpSection& section : sections) {
     html += QStringLiteral("<h3>%1</h3><p>%2</p>").arg(Html(section.title), Html(section.intro));
-    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr>"
+    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\"><tr>"
                            "<th>Type</th><th>Arabic</th>");
     for (const QString& column : section.columns) html += QStringLiteral("<th>%1</th>").arg(Html(column));
     html += QStringLiteral("</tr>");
     for (const HelpRow& row : section.rows) {
       const QUrl name(QStringLiteral("sample:%1").arg(image++));
-      document.addResource(QTextDocument::ImageResource, name, MonochromeImage(DrawnSample(row.drawn)));
-      html += QStringLiteral("<tr><td><code><b>%1</b></code></td><td align=\"right\">"
+      document.addResource(QTextDocument::ImageResource, name,
+                           MonochromeImage(Cut(lines[image - 1], all.top, all.bottom)));
+      html += QStringLiteral("<tr><td valign=\"middle\"><code><b>%1</b></code></td><td align=\"right\">"
                              "<img src=\"%2\"></td>")
                   .arg(Html(QString::fromLatin1(row.typed.data(), static_cast<qsizetype>(row.typed.size()))),
                        name.toString());
       for (const QString& cell : row.says.split(QLatin1Char('\t'))) {
-        html += QStringLiteral("<td>%1</td>").arg(Html(cell));
+        html += QStringLiteral("<td valign=\"middle\">%1</td>").arg(Html(cell));
       }
       html += QStringLiteral("</tr>");
     }
