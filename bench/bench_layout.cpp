@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/abjad_tally.h"
+#include "bench_report.h"
 #include "font/bitmap.h"
 #include "font/font_loader.h"
 #include "layout/line_layout.h"
@@ -108,8 +109,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", e.what());
     return EXIT_FAILURE;
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return EXIT_SUCCESS;
+  return bench::RunBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/abjad_tally.h"
+#include "bench_report.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
 #include "translit/tables.h"
@@ -94,8 +95,5 @@ int main(int argc, char** argv) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return sulam::bench::RunBenchmarks(argc, argv);
 }
