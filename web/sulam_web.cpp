@@ -49,16 +49,6 @@ constexpr std::array<PixelsOfByte, 256> PixelsOfBytes = [] {
 
 std::int32_t PictureSide(std::int32_t side) { return std::clamp(side, 1, MaxPictureSide); }
 
-}  // namespace
-
-struct WebView {
-  std::string input;   // bytes written by the page
-  CodeText codes;      // the text last read
-  std::string output;  // the text last written
-  Bitmap picture;
-  std::vector<std::uint32_t> rgba;  // the picture as canvas pixels, one word per pixel
-};
-
 // The 1-bit picture as the RGBA words a canvas's ImageData holds.
 void ExpandToRgba(const Bitmap& picture, std::vector<std::uint32_t>& rgba) {
   const auto width = static_cast<std::size_t>(picture.Width());
@@ -74,6 +64,16 @@ void ExpandToRgba(const Bitmap& picture, std::vector<std::uint32_t>& rgba) {
     if (rest > 0) pixel = std::copy_n(PixelsOfBytes[row[whole_bytes]].data(), rest, pixel);
   }
 }
+
+}  // namespace
+
+struct WebView {
+  std::string input;   // bytes written by the page
+  CodeText codes;      // the text last read
+  std::string output;  // the text last written
+  Bitmap picture;
+  std::vector<std::uint32_t> rgba;  // the picture as canvas pixels, one word per pixel
+};
 
 }  // namespace sulam::web
 

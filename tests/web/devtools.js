@@ -14,6 +14,7 @@ class Browser {
     const args = [
       '--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--disable-extensions', '--mute-audio',
+      '--disable-dev-shm-usage',  // containers often have a small /dev/shm
       '--remote-debugging-pipe', `--user-data-dir=${profile}`, '--window-size=1000,800',
     ];
     // Chromium's sandbox refuses to start as root; as any other user it stays on.

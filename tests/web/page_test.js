@@ -217,6 +217,53 @@ test('the page works with the keyboard alone: Tab to the rewrite command, Enter 
   assertShowsAsTool(state, 'rewritten');
 });
 
+// The picture in a PNG, read back by the browser, as the same string of bits.
+function pngBits(pngExpression) {
+  return page.evaluate(`(async () => {
+    const picture = await createImageBitmap(await ${pngExpression});
+    const canvas = new OffscreenCanvas(picture.width, picture.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(picture, 0, 0);
+    const pixels = context.getImageData(0, 0, picture.width, picture.height).data;
+    let bits = '';
+    for (let i = 0; i < pixels.length; i += 4) bits += pixels[i] === 0 ? '1' : '0';
+    return { width: picture.width, height: picture.height, bits };
+  })()`);
+}
+
+test('Copy Unicode, Copy Picture and Download PNG give the text and the picture as drawn', async () => {
+  await open(`?text=${encodeURIComponent('qaala^Q kitaabun')}`);
+  await browser.send('Browser.grantPermissions', { permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
+  const state = await shown();
+  const run = async (button) => {
+    await page.evaluate(`document.getElementById('${button}').focus()`);
+    await page.press('Enter');
+    await page.evaluate(`new Promise((resolve) => setTimeout(resolve, 200))`);
+  };
+
+  await run('copy-unicode');
+  assert.equal(await page.evaluate('navigator.clipboard.readText()'), state.unicode);
+
+  await run('copy-picture');
+  const copied = await pngBits(`navigator.clipboard.read().then((items) => items[0].getType('image/png'))`);
+  assert.deepEqual([copied.width, copied.height], [state.width, state.height]);
+  assert.equal(pictureDifference(copied.bits, state.bits, state.width), '', 'copied picture');
+
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'sulam-downloads-'));
+  try {
+    await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+    const done = browser.event('Browser.downloadProgress', undefined, (progress) => progress.state === 'completed');
+    await run('download-png');
+    await done;
+    assert.deepEqual(fs.readdirSync(downloads), ['sulam32.png']);
+    const png = fs.readFileSync(path.join(downloads, 'sulam32.png')).toString('base64');
+    const saved = await pngBits(`fetch('data:image/png;base64,${png}').then((response) => response.blob())`);
+    assert.equal(pictureDifference(saved.bits, state.bits, state.width), '', 'downloaded picture');
+  } finally {
+    fs.rmSync(downloads, { recursive: true, force: true });
+  }
+});
+
 test('every control has a name, and the picture is named by its Unicode text', async () => {
   await open('?text=kitaabun');
   await page.send('Accessibility.enable');
