@@ -56,8 +56,9 @@ class FrameCounter : public QObject {
 // Returns once the display has handled everything sent to it so far.
 void WaitForDisplay() {
 #ifdef SULAM_BENCH_XCB
-  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-    xcb_connection_t* connection = x11->connection();
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr) {
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
   }
 #endif
