@@ -39,7 +39,10 @@ struct SulamEngineClass {
 };
 
 GType SulamEngineType();
-IBusEngineClass* ParentClass = nullptr;  // set once when GObject makes the class
+
+IBusEngineClass* ParentClass() {
+  return IBUS_ENGINE_CLASS(g_type_class_peek_parent(g_type_class_peek(SulamEngineType())));
+}
 
 EngineState& StateOf(IBusEngine* engine) {
   return *std::launder(reinterpret_cast<EngineState*>(reinterpret_cast<SulamEngine*>(engine)->state_storage));
@@ -55,9 +58,11 @@ Key KeyFromIBus(guint keyval, guint modifiers) {
   Key key;
   key.with_command = (modifiers & (IBUS_CONTROL_MASK | IBUS_MOD1_MASK | IBUS_SUPER_MASK |
                                    IBUS_META_MASK | IBUS_HYPER_MASK)) != 0;
-  if (keyval >= 0x20 && keyval <= 0x7E) {
+  // The keypad's digits, point and signs read as the characters they type.
+  const gunichar character = ibus_keyval_to_unicode(keyval);
+  if (character >= 0x20 && character <= 0x7E) {
     key.kind = KeyKind::Character;
-    key.character = static_cast<char>(keyval);
+    key.character = static_cast<char>(character);
   } else if (keyval == IBUS_KEY_BackSpace) {
     key.kind = KeyKind::Backspace;
   } else if (keyval == IBUS_KEY_Escape) {
@@ -66,9 +71,6 @@ Key KeyFromIBus(guint keyval, guint modifiers) {
     key.kind = KeyKind::Return;
   } else if (keyval == IBUS_KEY_Tab || keyval == IBUS_KEY_KP_Tab || keyval == IBUS_KEY_ISO_Left_Tab) {
     key.kind = KeyKind::Tab;
-  } else if (keyval == IBUS_KEY_KP_Space) {
-    key.kind = KeyKind::Character;
-    key.character = ' ';
   } else if (IsModifierKey(keyval)) {
     key.kind = KeyKind::Modifier;
   }
@@ -79,8 +81,8 @@ void Commit(IBusEngine* engine, const std::string& unicode) {
   if (!unicode.empty()) ibus_engine_commit_text(engine, ibus_text_new_from_string(unicode.c_str()));
 }
 
-// In commit mode the program itself commits the preedit if it loses focus or is reset before the
-// engine answers, so that the preedit is not lost even when the engine is.
+// In commit mode IBus or the program commits the preedit on its own when the focus leaves, the
+// input context is reset or the engine goes away, crashed or switched: the word is never lost.
 void ShowPreedit(IBusEngine* engine) {
   const WordComposer& composer = StateOf(engine).composer;
   IBusText* text = ibus_text_new_from_string(composer.Preedit().c_str());
@@ -89,12 +91,15 @@ void ShowPreedit(IBusEngine* engine) {
   ibus_engine_update_preedit_text_with_mode(engine, text, length, length > 0, IBUS_ENGINE_PREEDIT_COMMIT);
 }
 
-void CommitPreedit(IBusEngine* engine) {
-  WordComposer& composer = StateOf(engine).composer;
-  if (composer.Latin().empty()) return;
-  const std::string unicode = composer.CommitPreedit();
-  ShowPreedit(engine);
-  Commit(engine, unicode);
+// IBus itself commits a preedit shown in commit mode when the focus leaves, when the input context
+// is reset (a click in the text) and when the engine is switched, so there the engine only forgets
+// the word: committing it as well would write it twice after a reset.
+void ForgetPreedit(IBusEngine* engine) noexcept {
+  try {
+    StateOf(engine).composer.CommitPreedit();
+  } catch (...) {
+    // Nothing to undo: the word is IBus's to commit.
+  }
 }
 
 gboolean ProcessKeyEvent(IBusEngine* engine, guint keyval, guint /*keycode*/, guint modifiers) {
@@ -114,34 +119,38 @@ gboolean ProcessKeyEvent(IBusEngine* engine, guint keyval, guint /*keycode*/, gu
 
 void FocusIn(IBusEngine* engine) {
   ibus_engine_register_properties(engine, StateOf(engine).properties);
-  ParentClass->focus_in(engine);
+  ParentClass()->focus_in(engine);
 }
 
 void FocusOut(IBusEngine* engine) {
-  CommitPreedit(engine);
-  ParentClass->focus_out(engine);
+  ForgetPreedit(engine);
+  ParentClass()->focus_out(engine);
 }
 
 void Reset(IBusEngine* engine) {
-  CommitPreedit(engine);
-  ParentClass->reset(engine);
+  ForgetPreedit(engine);
+  ParentClass()->reset(engine);
 }
 
 void Disable(IBusEngine* engine) {
-  CommitPreedit(engine);
-  ParentClass->disable(engine);
+  ForgetPreedit(engine);
+  ParentClass()->disable(engine);
 }
 
 void PropertyActivate(IBusEngine* engine, const gchar* name, guint state) {
   EngineState& self = StateOf(engine);
   if (std::strcmp(name, LatinPreeditProperty) == 0) {
     const bool on = state == PROP_STATE_CHECKED;
-    self.composer.SetLatinPreedit(on);
+    try {
+      self.composer.SetLatinPreedit(on);
+    } catch (...) {
+      return;  // out of memory: the switch stays as it was
+    }
     ibus_property_set_state(self.latin_preedit, on ? PROP_STATE_CHECKED : PROP_STATE_UNCHECKED);
     ibus_engine_update_property(engine, self.latin_preedit);
     if (!self.composer.Latin().empty()) ShowPreedit(engine);
   }
-  ParentClass->property_activate(engine, name, state);
+  ParentClass()->property_activate(engine, name, state);
 }
 
 IBusProperty* ToggleProperty(const char* name, const char* label, const char* tooltip) {
@@ -166,11 +175,10 @@ void Finalize(GObject* object) {
   g_object_unref(self.latin_preedit);
   g_object_unref(self.properties);
   self.~EngineState();
-  G_OBJECT_CLASS(ParentClass)->finalize(object);
+  G_OBJECT_CLASS(ParentClass())->finalize(object);
 }
 
 void InitClass(gpointer klass, gpointer /*data*/) {
-  ParentClass = IBUS_ENGINE_CLASS(g_type_class_peek_parent(klass));
   G_OBJECT_CLASS(klass)->finalize = Finalize;
   auto* engine_class = IBUS_ENGINE_CLASS(klass);
   engine_class->process_key_event = ProcessKeyEvent;

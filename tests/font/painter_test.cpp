@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "font/glyphs.h"
+#include "font/painter_geometry.h"
 #include "translit/codetext.h"
 
 namespace sulam {
@@ -188,9 +189,8 @@ TEST_F(PainterTest, MarksStackAndPlaceByTheTable) {
   };
   // Upper marks: glyph 15 Rise 3 (ink row 5), vowel glyphs Rise 2 (ink row 6), glyph 16 Rise 1
   // (ink row 7). Lower marks: ink row 9, one row below the lower reference row.
-  for (std::uint8_t k = 0; k < 15; ++k) {
-    const bool below = (k + 1) % 4 == 3;
-    SetMark(k, below ? 9 : 6, {"@"});
+  for (const MarkOfCode& mark : MarkCodeGlyphs) {
+    if (mark.place != MarkPlace::None) SetMark(mark.glyph, mark.place == MarkPlace::Below ? 9 : 6, {"@"});
   }
   SetMark(15, 5, {"@"});
   SetMark(16, 7, {"@"});

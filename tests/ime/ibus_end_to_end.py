@@ -105,7 +105,7 @@ def check(condition, message):
         raise Failure(message)
 
 
-def run_checks(client, sulam):
+def run_checks(client, sulam, daemon_pid):
     for sentence in SENTENCES:
         client.type(sentence)
         handled = client.press(RETURN)
@@ -133,6 +133,9 @@ def run_checks(client, sulam):
     check(client.take_commits() == sulam_unicode(sulam, "kutub"), "focus out must commit the preedit")
     client.ic.focus_in()
     client.type("qalam")
+    client.ic.reset()  # a click in the text: committed once, by IBus, not again by the engine
+    check(client.take_commits() == sulam_unicode(sulam, "qalam"), "reset must commit the preedit once")
+    client.type("qalam")
     check(not client.press(ord("c"), IBus.ModifierType.CONTROL_MASK), "Ctrl+c must go on to the program")
     check(client.take_commits() == sulam_unicode(sulam, "qalam"), "Ctrl+c must commit the preedit first")
 
@@ -145,6 +148,11 @@ def run_checks(client, sulam):
     check(client.take_commits() == sulam_unicode(sulam, "salaam "), "Latin preedit must still commit Arabic")
     client.ic.property_activate("latin-preedit", IBus.PropState.UNCHECKED)
 
+    # The keypad types what its keys show.
+    for keyval in (IBus.KEY_KP_1, IBus.KEY_KP_Decimal, IBus.KEY_KP_5, IBus.KEY_KP_Space):
+        client.press(keyval)
+    check(client.take_commits() == sulam_unicode(sulam, "1.5 "), "the keypad must type its digits")
+
     # Keys that mean nothing to the engine neither crash it nor lose the word.
     client.type("ba")
     for keyval in (IBus.KEY_F1, IBus.KEY_Left, 0x00E9, 0xFFFFFF, 0x1000627, IBus.KEY_Shift_L):
@@ -152,6 +160,17 @@ def run_checks(client, sulam):
     client.type("bi ")
     check(client.take_commits() == sulam_unicode(sulam, "ba") + sulam_unicode(sulam, "bi "),
           "other keys must commit the word and leave the engine working")
+
+    # The preedit is shown in commit mode, so that a crash of the engine commits it, not loses it.
+    client.type("kitaab")
+    engines = subprocess.run(["pgrep", "-P", str(daemon_pid), "-f", "ibus-engine-sulam"],
+                             capture_output=True, text=True, timeout=10).stdout.split()
+    check(len(engines) == 1, f"expected one engine started by the daemon, found {engines}")
+    os.kill(int(engines[0]), signal.SIGKILL)
+    deadline = time.monotonic() + 5
+    while not client.commits and time.monotonic() < deadline:
+        client.settle(0.05)
+    check(client.take_commits() == sulam_unicode(sulam, "kitaab"), "the engine's crash lost the preedit")
 
 
 def measure(client, sulam):
@@ -192,7 +211,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="sulam_ibus_") as home:
         address = f"unix:path={home}/ibus.socket"
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=f"{home}/config", XDG_CACHE_HOME=f"{home}/cache",
-                   IBUS_COMPONENT_PATH=os.path.abspath(args.components), IBUS_ADDRESS=address)
+                   IBUS_COMPONENT_PATH=":".join(os.path.abspath(p) for p in args.components.split(":")), IBUS_ADDRESS=address)
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
         os.environ.update(IBUS_ADDRESS=address)
@@ -216,7 +235,7 @@ def main():
             if args.measure:
                 measure(client, args.sulam)
             else:
-                run_checks(client, args.sulam)
+                run_checks(client, args.sulam, daemon.pid)
                 print("ibus end-to-end: all sentences match sulam unicode")
             bus.exit(False)
         except Failure as failure:
