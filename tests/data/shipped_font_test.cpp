@@ -31,6 +31,7 @@ namespace {
 constexpr int StrokeRow = 11;   // the joining stroke's row in every letter glyph
 constexpr std::uint8_t Beh = 8;
 constexpr std::uint8_t Kaf = 28;
+constexpr std::uint8_t SmallMeemMark = 12;  // "M"; 13 to 15 are the vowels with it
 
 bool IsMarkBelow(int glyph) {
   return std::ranges::any_of(MarkCodeGlyphs, [&](const MarkOfCode& mark) {
@@ -461,16 +462,16 @@ TEST_F(ShippedFontTest, MarksOnADotlessLetterKeepOutOfItsTwinsDotRows) {
   EXPECT_TRUE(faults.empty()) << faults.size() << " marks in the dot rows:\n" << FaultReport(faults);
 }
 
-// The marks that vocalised text puts on a letter inside a word: a vowel, sukun or standing vowel,
-// alone or over the doubled-letter sign, and the maddah alone; at the end of a word also the
-// nunation. (The small high marks of Qur'anic text and the maddah over a vowel are left out: they
-// stand where no neighbour has a mark at the same height.)
+// The marks a letter can carry inside a word: each mark code alone, over the doubled-letter sign
+// and under the maddah, and the two signs alone; the nunation only at the end of a word, and no
+// maddah over a sukun.
 std::vector<std::uint8_t> WordMarkFields(bool word_end) {
-  std::vector<std::uint8_t> fields = {TildeBit};
-  for (std::uint8_t code : {1, 2, 3, 8, 9, 10, 11, 5, 6, 7}) {
+  std::vector<std::uint8_t> fields = {TildeBit, DoubledBit};
+  for (std::uint8_t code = 1; code <= LastMarkCode; ++code) {
     if (!word_end && code >= 5 && code <= 7) continue;
     fields.push_back(code);
     if (code != DefaultMark) fields.push_back(code | DoubledBit);
+    if ((code & 3) != 3 && code != DefaultMark) fields.push_back(code | TildeBit);
   }
   return fields;
 }
@@ -534,7 +535,9 @@ TEST_F(ShippedFontTest, MarksOfNeighboursKeepApart) {
 }
 
 // Lines are 30 rows apart: the tallest stack of marks above a line's letters stays clear of the
-// lowest marks below the line above, with a blank row between.
+// lowest marks below the line above, with a blank row between. Left out are the small meem of
+// Qur'anic text and the maddah over a vowel: their stacks over a tall letter can reach the row of
+// the deepest marks of the line above.
 TEST_F(ShippedFontTest, StackedMarksClearTheLineAbove) {
   constexpr std::int32_t LinePitch = 30;
   // Each glyph with whether it stands for an alif, which is never doubled and takes no sukun;
@@ -552,6 +555,8 @@ TEST_F(ShippedFontTest, StackedMarksClearTheLineAbove) {
   std::string top_glyph, bottom_glyph;
   for (const auto& [glyph, alif] : glyphs) {
     for (std::uint8_t marks : WordMarkFields(true)) {
+      const std::uint8_t code = marks & MarkCodeMask;
+      if (code >= SmallMeemMark || ((marks & TildeBit) && code != 0)) continue;
       if (alif && ((marks & DoubledBit) || marks == DefaultMark)) continue;
       const Ink ink = AddedInk(Picture({{glyph, marks, PictureX}}), Bitmap(1, 1));
       if (ink.empty()) continue;
