@@ -1,6 +1,7 @@
 // Checks of the shipped arabfont.txt: every glyph the tables can pick exists, marks sit where the
-// painter expects them, joined letters meet on one stroke row, unjoined ones keep apart, and marks
-// stay clear of their letters.
+// painter expects them, joined letters meet on one stroke row, unjoined ones keep apart, marks
+// stay clear of their letters, their neighbours, the line above and the rows of a twin letter's
+// dots, a word space reads wider than any gap inside a word, and the zero and kaf keep their shapes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
