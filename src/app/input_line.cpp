@@ -23,14 +23,38 @@ QString ClipboardText(QClipboard::Mode mode) { return QGuiApplication::clipboard
 
 void InputLine::PasteText(const QString& given) {
   const InputText input = TextForInput(given);
-  insert(input.text);
+  InsertAsOneStep(input.text);
   if (const QString notice = InputNotice(input); !notice.isEmpty()) emit Notice(notice);
 }
 
 void InputLine::ReplaceText(const QString& new_text) {
   if (new_text == text()) return;
   selectAll();
-  insert(new_text);
+  InsertAsOneStep(new_text);
+}
+
+void InputLine::InsertAsOneStep(const QString& text_in) {
+  if (text_in.isEmpty() && !hasSelectedText()) return;
+  SeparateUndoSteps();
+  insert(text_in);
+  SeparateUndoSteps();
+}
+
+// The line edit takes back consecutive insertions in one undo step unless the cursor moved in
+// between; moving it away and back, selection and all, ends the step.
+void InputLine::SeparateUndoSteps() {
+  if (text().isEmpty()) return;
+  const int cursor = cursorPosition();
+  const int start = selectionStart();
+  const int length = static_cast<int>(selectedText().size());
+  setCursorPosition(cursor > 0 ? cursor - 1 : cursor + 1);
+  if (length == 0) {
+    setCursorPosition(cursor);
+  } else if (cursor == start) {
+    setSelection(start + length, -length);
+  } else {
+    setSelection(start, length);
+  }
 }
 
 void InputLine::keyPressEvent(QKeyEvent* event) {
