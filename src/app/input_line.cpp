@@ -69,10 +69,14 @@ void InputLine::keyPressEvent(QKeyEvent* event) {
 // The line edit's own menu, with its Paste going the same way as Ctrl+V.
 void InputLine::contextMenuEvent(QContextMenuEvent* event) {
   const std::unique_ptr<QMenu> menu(createStandardContextMenu());
-  if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-    disconnect(paste, &QAction::triggered, nullptr, nullptr);
-    connect(paste, &QAction::triggered, this,
-            [this] { PasteText(ClipboardText(QClipboard::Clipboard)); });
+  // The menu's Paste is the item connected to paste(); its caption is translated. The toolkit
+  // connects it by the slot's name.
+  for (QAction* item : menu->actions()) {
+    if (disconnect(item, SIGNAL(triggered()), this, SLOT(paste())) ||
+        disconnect(item, &QAction::triggered, this, &QLineEdit::paste)) {
+      connect(item, &QAction::triggered, this,
+              [this] { PasteText(ClipboardText(QClipboard::Clipboard)); });
+    }
   }
   menu->exec(event->globalPos());
 }

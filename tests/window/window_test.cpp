@@ -110,7 +110,7 @@ TEST_F(WindowTest, PastedLinesTabsAndArabicBecomeTransliteration) {
       {"\u0628\u0650\u0633\u0652\u0645\u0650\t\u263A\u4E2D", "bismi ", "2 characters dropped"},
       {"\uFEFB", "[l@", "Arabic read"},  // the lam-alif ligature, as its two letters
   };
-  for (const char* route : {"Paste Text", "Ctrl+V", "drop"}) {
+  for (const char* route : {"Paste Text", "Ctrl+V", "drop", "context menu"}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(route) + ": " + c.line);
       window_.statusBar()->clearMessage();
@@ -118,6 +118,21 @@ TEST_F(WindowTest, PastedLinesTabsAndArabicBecomeTransliteration) {
       if (route == std::string("Ctrl+V")) {
         window_.edtKata.clear();
         QTest::keySequence(&window_.edtKata, QKeySequence::Paste);
+      } else if (route == std::string("context menu")) {
+        window_.edtKata.clear();
+        QTimer choose;  // the menu runs its own loop: choose its Paste from inside it
+        QObject::connect(&choose, &QTimer::timeout, [&] {
+          if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* item : menu->actions()) {
+              if (item->text().startsWith(QStringLiteral("&Paste"))) item->trigger();
+            }
+            menu->close();
+          }
+        });
+        choose.start(10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                window_.edtKata.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&window_.edtKata, &event);
       } else if (route == std::string("drop")) {
         window_.edtKata.clear();
         QMimeData dragged;
