@@ -6,16 +6,24 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets)
 add_library(sulam_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/dlg_temu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dlg_temu.h
+  ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/command_line.h
+  ${CMAKE_CURRENT_LIST_DIR}/help_window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/help_window.h
   ${CMAKE_CURRENT_LIST_DIR}/input_line.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input_line.h
   ${CMAKE_CURRENT_LIST_DIR}/input_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input_text.h
+  ${CMAKE_CURRENT_LIST_DIR}/picture_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/picture_files.h
   ${CMAKE_CURRENT_LIST_DIR}/program_start.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_start.h
   ${CMAKE_CURRENT_LIST_DIR}/reader_bytes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reader_bytes.h
   ${CMAKE_CURRENT_LIST_DIR}/tally_line.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tally_line.h)
+  ${CMAKE_CURRENT_LIST_DIR}/tally_line.h
+  ${CMAKE_CURRENT_LIST_DIR}/text_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_files.h)
 set_target_properties(sulam_window PROPERTIES AUTOMOC ON)
 target_compile_definitions(sulam_window PRIVATE SULAM_VERSION="${PROJECT_VERSION}")
 target_link_libraries(sulam_window PUBLIC sulam_core Qt6::Widgets)

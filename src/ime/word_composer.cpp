@@ -13,7 +13,9 @@ namespace {
 // letter of a two-character spelling or a tilde that would join what stands before; a letter,
 // which keeps no mark at all inside brackets; digits and commas, which the writer orders as one
 // number. Where the Latin typed so far reads the same with each of them after it as it reads
-// alone, followed by what they read alone, nothing typed later can change what it writes.
+// alone, followed by what they read alone, it is taken to be finished: what is typed later reads on
+// its own. A sample, not a proof; the random-typing test and the fuzz target look for a text that
+// the sample misses.
 constexpr std::array<std::string_view, 6> WhatMayFollow = {"a", "h", "~", "b", "1", ",1"};
 
 }  // namespace

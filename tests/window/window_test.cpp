@@ -1,116 +1,22 @@
 // The window as a user drives it: typing, the clipboard commands, resizing and the hidden command.
-#include <gtest/gtest.h>
-
 #include <string>
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-#include "app/dlg_temu.h"
-#include "app/reader_bytes.h"
-#include "font/bitmap.h"
-#include "layout/line_layout.h"
-#include "translit/latin_reader.h"
-
-// Readable failure messages.
-void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#include "window_fixture.h"
 
 namespace sulam {
 namespace {
-
-const QString Initial = QString::fromLatin1(InitialText);
-const QString InitialTally =
-    QStringLiteral("(19)786=sum(2 60 40 1 30 30 5 1 30 200 8 40 50 1 30 200 8 10 40 )");
-const QString EmptyTally = QStringLiteral("(0)0=sum()");
-const QString Untouched = QStringLiteral("not redrawn");
-
-QClipboard& Clipboard() { return *QGuiApplication::clipboard(); }
-
-// What the core draws for text on a picture of the given size: the window must show exactly this.
-Bitmap Drawn(const QString& text, QSize size) {
-  Bitmap bitmap(size.width(), size.height());
-  ClearCanvas(bitmap);
-  DrawCodeText(bitmap, size.width() - 1, 0, LatinToCodes(ReaderBytes(text)));
-  return bitmap;
-}
-
-::testing::AssertionResult SamePixels(const Bitmap& actual, const Bitmap& expected) {
-  if (actual.Width() != expected.Width() || actual.Height() != expected.Height()) {
-    return ::testing::AssertionFailure() << "size " << actual.Width() << "x" << actual.Height()
-                                         << ", expected " << expected.Width() << "x"
-                                         << expected.Height();
-  }
-  for (int y = 0; y < actual.Height(); ++y) {
-    for (int x = 0; x < actual.Width(); ++x) {
-      if (actual.IsBlack(x, y) != expected.IsBlack(x, y)) {
-        return ::testing::AssertionFailure() << "pixels differ first at (" << x << ", " << y << ")";
-      }
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
-bool AllBlack(const Bitmap& bitmap) {
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    for (int x = 0; x < bitmap.Width(); ++x) {
-      if (!bitmap.IsBlack(x, y)) return false;
-    }
-  }
-  return true;
-}
-
-bool InkInRows(const Bitmap& bitmap, int top, int bottom) {
-  for (int y = top; y < bottom; ++y) {
-    for (int x = 0; x < bitmap.Width(); ++x) {
-      if (bitmap.IsBlack(x, y)) return true;
-    }
-  }
-  return false;
-}
-
-class WindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Clipboard().clear();
-    window_.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
-    ASSERT_NE(window_.Picture(), nullptr);
-  }
-
-  const Bitmap& Picture() const { return *window_.Picture(); }
-
-  // Blackens the whole picture and marks the tally line: a redraw cannot leave either as it is.
-  void MarkStale() {
-    Bitmap& picture = *window_.Picture();
-    for (int y = 0; y < picture.Height(); ++y) {
-      for (int x = 0; x < picture.Width(); ++x) picture.SetBlack(x, y);
-    }
-    window_.edtgema.setText(Untouched);
-  }
-
-  void ExpectNotRedrawn() {
-    EXPECT_EQ(window_.edtgema.text(), Untouched);
-    EXPECT_TRUE(AllBlack(Picture()));
-  }
-
-  QString Notice() { return window_.statusBar()->currentMessage(); }
-
-  void ExpectShows(const QString& text) {
-    EXPECT_EQ(window_.edtKata.text(), text);
-    EXPECT_TRUE(SamePixels(Picture(), Drawn(text, window_.Image1.size())));
-  }
-
-  TdlgTemu window_;
-};
 
 TEST_F(WindowTest, StartsAtDesignedSizeShowingInitialTextAndTally) {
   EXPECT_EQ(window_.windowTitle(), QStringLiteral("Sulam32"));
@@ -175,6 +81,16 @@ TEST_F(WindowTest, PasteIsOneEditThatUndoTakesBack) {
   ExpectShows(QStringLiteral("qalamunamun"));
   window_.edtKata.undo();
   ExpectShows(QStringLiteral("qalamun"));
+
+  // A paste between typing is a step of its own.
+  window_.edtKata.end(false);
+  QTest::keyClicks(&window_.edtKata, QStringLiteral("b"));
+  QTest::keySequence(&window_.edtKata, QKeySequence::Paste);
+  QTest::keyClicks(&window_.edtKata, QStringLiteral("a"));
+  for (const char* before : {"qalamunbqalamun", "qalamunb", "qalamun"}) {
+    window_.edtKata.undo();
+    EXPECT_EQ(window_.edtKata.text(), QString::fromLatin1(before));
+  }
 }
 
 // Ctrl+V and Paste Text make the same of what they are given: words stay apart, and Arabic is
@@ -194,14 +110,38 @@ TEST_F(WindowTest, PastedLinesTabsAndArabicBecomeTransliteration) {
       {"\u0628\u0650\u0633\u0652\u0645\u0650\t\u263A\u4E2D", "bismi ", "2 characters dropped"},
       {"\uFEFB", "[l@", "Arabic read"},  // the lam-alif ligature, as its two letters
   };
-  for (const bool by_key : {false, true}) {
+  for (const char* route : {"Paste Text", "Ctrl+V", "drop", "context menu"}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(by_key ? "Ctrl+V: " : "Paste Text: ") + c.line);
+      SCOPED_TRACE(std::string(route) + ": " + c.line);
       window_.statusBar()->clearMessage();
       Clipboard().setText(QString::fromUtf8(c.pasted));
-      if (by_key) {
+      if (route == std::string("Ctrl+V")) {
         window_.edtKata.clear();
         QTest::keySequence(&window_.edtKata, QKeySequence::Paste);
+      } else if (route == std::string("context menu")) {
+        window_.edtKata.clear();
+        QTimer choose;  // the menu runs its own loop: choose its Paste from inside it
+        QObject::connect(&choose, &QTimer::timeout, [&] {
+          if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* item : menu->actions()) {
+              if (item->text().startsWith(QStringLiteral("&Paste"))) item->trigger();
+            }
+            menu->close();
+          }
+        });
+        choose.start(10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                window_.edtKata.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&window_.edtKata, &event);
+      } else if (route == std::string("drop")) {
+        window_.edtKata.clear();
+        QMimeData dragged;
+        dragged.setText(QString::fromUtf8(c.pasted));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(&window_.edtKata, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window_.edtKata, &drop);
       } else {
         window_.PasteText1->trigger();
       }
@@ -341,20 +281,31 @@ TEST_F(WindowTest, ForeignCharactersStayInTheLineAndDrawNothing) {
   EXPECT_EQ(window_.edtgema.text(), InitialTally);
 }
 
-TEST_F(WindowTest, MenusHoldTheirItemsAndDebugIsHidden) {
-  const auto captions = [](const QList<QAction*>& actions) {
+TEST_F(WindowTest, MenusHoldTheirItemsAndShortcuts) {
+  // Each item as "caption shortcut...", so that a row reads like the menu.
+  const auto items = [](const QList<QAction*>& actions) {
     QStringList list;
     for (const QAction* action : actions) {
-      list << (action->isSeparator() ? QStringLiteral("-") : action->text());
+      QString item = action->isSeparator() ? QStringLiteral("-") : action->text();
+      for (const QKeySequence& key : action->shortcuts()) item += QLatin1Char(' ') + key.toString();
+      list << item;
     }
     return list;
   };
-  EXPECT_EQ(captions(window_.MainMenu1->actions()), (QStringList{"&File", "&Edit"}));
-  EXPECT_EQ(captions(window_.File1->actions()), (QStringList{"&Ikhwal", "-", "E&xit"}));
-  EXPECT_EQ(captions(window_.Edit1->actions()),
+  EXPECT_EQ(items(window_.MainMenu1->actions()),
+            (QStringList{"&File", "&Edit", "&View", "&Help"}));
+  EXPECT_EQ(items(window_.File1->actions()),
+            (QStringList{"&Open Text\u2026 Ctrl+O", "Save &Text As\u2026 Ctrl+S",
+                         "Save &Picture As\u2026 Ctrl+Shift+S", "-", "&Ikhwal", "-",
+                         "E&xit Ctrl+Q"}));
+  EXPECT_EQ(items(window_.Edit1->actions()),
             (QStringList{"Copy &Text", "Copy &Unicode", "&Copy Bitmap", "&Paste Text"}));
+  EXPECT_EQ(items(window_.View1->actions()),
+            (QStringList{"Zoom &In Ctrl+= Ctrl++", "Zoom &Out Ctrl+-", "&Actual Size Ctrl+0"}));
+  EXPECT_EQ(items(window_.Help1->actions()), (QStringList{"&Transliteration F1"}));
+  // Not in the menu bar, its command reached by its shortcut.
   EXPECT_EQ(window_.Debug1->title(), QStringLiteral("&Debug"));
-  EXPECT_EQ(captions(window_.Debug1->actions()), (QStringList{"&Sulam"}));
+  EXPECT_EQ(items(window_.Debug1->actions()), (QStringList{"&Sulam Ctrl+Shift+R"}));
 }
 
 // The hidden command has a shortcut; no key, not even the hidden menu's access key, takes the
