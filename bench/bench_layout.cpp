@@ -7,12 +7,14 @@
 #include <string>
 
 #include "app/abjad_tally.h"
+#include "bench_report.h"
 #include "font/bitmap.h"
 #include "font/font_loader.h"
+#include "font/glyphs.h"
+#include "layout/ink_reach.h"
 #include "layout/line_layout.h"
 #include "layout/word_layout.h"
 #include "translit/latin_reader.h"
-#include "translit/search_lists.h"
 
 namespace {
 
@@ -100,18 +102,31 @@ void BM_ClearAndDraw100KB_AllLinesVisible(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearAndDraw100KB_AllLinesVisible)->Unit(benchmark::kMicrosecond);
 
+// The culling bound. After the glyph sets change (here one bit of one glyph flips every time) it
+// is measured by drawing every glyph with every stack of marks; otherwise the sets are compared.
+void BM_InkReachAfterTheFontChanged(benchmark::State& state) {
+  const TLetterGlyph kept = LetterGlyphs[0];
+  for (auto _ : state) {
+    LetterGlyphs[0].Columns[0] ^= 1;
+    benchmark::DoNotOptimize(ReachOfLoadedGlyphs());
+  }
+  LetterGlyphs[0] = kept;
+}
+BENCHMARK(BM_InkReachAfterTheFontChanged)->Unit(benchmark::kMicrosecond);
+
+void BM_InkReachOfTheSameFont(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(ReachOfLoadedGlyphs());
+}
+BENCHMARK(BM_InkReachOfTheSameFont);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  PrepareSearchLists();
   try {
     LoadArabFont();
   } catch (const FontError& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return EXIT_FAILURE;
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return EXIT_SUCCESS;
+  return bench::RunBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,10 @@
 #include <vector>
 
 namespace sulam {
+
+const PngDeflate FastPngDeflate{Z_BEST_SPEED, Z_RLE};
+const PngDeflate ZlibDefaultDeflate{Z_DEFAULT_COMPRESSION, Z_DEFAULT_STRATEGY};
+
 namespace {
 
 // Our bitmap keeps pixel x in bit x % 8 counted from the lowest bit; PNG and PBM count from the
@@ -80,8 +85,8 @@ void OnPngWarning(png_structp, png_const_charp) {}
 
 // Kept apart from WritePng, which owns everything with a destructor (the row buffer too), so that
 // libpng's longjmp back to here skips no destructor and clobbers no live variable.
-bool WritePngRows(const Bitmap& picture, std::FILE* out, std::vector<std::uint8_t>& row,
-                  std::string& message) {
+bool WritePngRows(const Bitmap& picture, std::FILE* out, PngDeflate deflate,
+                  std::vector<std::uint8_t>& row, std::string& message) {
   PngErrors errors;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
   if (png == nullptr) {
@@ -96,6 +101,8 @@ bool WritePngRows(const Bitmap& picture, std::FILE* out, std::vector<std::uint8_
   }
   if (info == nullptr) png_error(png, "out of memory");
   png_init_io(png, out);
+  png_set_compression_level(png, deflate.level);
+  png_set_compression_strategy(png, deflate.strategy);
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.Width()),
                static_cast<png_uint_32>(picture.Height()), 1, PNG_COLOR_TYPE_GRAY,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -125,11 +132,12 @@ ImageFormat ImageFormatFor(const std::filesystem::path& file) {
 
 namespace {
 
-// Writes the picture to out and closes it; `file` names it in errors.
-bool WritePngTo(const Bitmap& picture, File out, const std::filesystem::path& file, std::string& error) {
+// Write the picture to out and close it; `file` names it in errors.
+bool WritePngTo(const Bitmap& picture, File out, const std::filesystem::path& file,
+                PngDeflate deflate, std::string& error) {
   std::vector<std::uint8_t> row(PackedRowBytes(picture));
   std::string message;
-  if (!WritePngRows(picture, out.get(), row, message)) {
+  if (!WritePngRows(picture, out.get(), deflate, row, message)) {
     error = Describe(file, message.c_str(), errno);
     return false;
   }
@@ -154,8 +162,9 @@ bool CheckPngSize(const Bitmap& picture, const std::filesystem::path& file, std:
 }
 
 bool WriteFormatTo(const Bitmap& picture, File out, const std::filesystem::path& file, std::string& error) {
-  return ImageFormatFor(file) == ImageFormat::Pbm ? WritePbmTo(picture, std::move(out), file, error)
-                                                   : WritePngTo(picture, std::move(out), file, error);
+  return ImageFormatFor(file) == ImageFormat::Pbm
+             ? WritePbmTo(picture, std::move(out), file, error)
+             : WritePngTo(picture, std::move(out), file, FastPngDeflate, error);
 }
 
 // The mode a new file gets from open(2): 0666 less the umask, or that of the file it replaces.
@@ -169,10 +178,11 @@ mode_t ModeFor(const std::filesystem::path& target) {
 
 }  // namespace
 
-bool WritePng(const Bitmap& picture, const std::filesystem::path& file, std::string& error) {
+bool WritePng(const Bitmap& picture, const std::filesystem::path& file, std::string& error,
+              PngDeflate deflate) {
   if (!CheckPngSize(picture, file, error)) return false;
   File out = OpenForWriting(file, error);
-  return out && WritePngTo(picture, std::move(out), file, error);
+  return out && WritePngTo(picture, std::move(out), file, deflate, error);
 }
 
 bool WritePbm(const Bitmap& picture, const std::filesystem::path& file, std::string& error) {

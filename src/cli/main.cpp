@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "translit/prepare.h"
 
 namespace sulam::cli {
 namespace {
@@ -87,6 +86,5 @@ int main(int argc, char** argv) {
   // A closed pipe must show up as a write error that the command reports, not kill the tool.
   std::signal(SIGPIPE, SIG_IGN);
   std::set_new_handler(OnOutOfMemory);
-  sulam::PrepareTransliteration();
   return sulam::cli::Run(argc, argv);
 }

@@ -19,4 +19,25 @@ void DrawLetterGlyph(std::int32_t x, std::int32_t y, std::uint8_t glyph, std::ui
 void DrawMarkGlyph(std::int32_t x, std::int32_t y, std::uint8_t glyph);
 void DrawSignGlyph(std::int32_t x, std::int32_t y, int glyph);
 
+// The glyph sets as rows of pixels in the canvas's bit order, so that a glyph is ORed onto the canvas
+// a row at a time. Made from the sets on first use and made again whenever they have changed since
+// (found by comparing a few kilobytes), so that glyphs set by hand draw as they are.
+struct PreparedGlyphs;
+const PreparedGlyphs& PreparedLoadedGlyphs();
+
+// The calls above for drawing many glyphs onto one canvas: the sets are looked at once, when the
+// painter is made, and not again. The pixels are those of the calls above.
+class GlyphPainter {
+ public:
+  explicit GlyphPainter(Bitmap& canvas) : canvas_(canvas), glyphs_(PreparedLoadedGlyphs()) {}
+
+  void Letter(std::int64_t x, std::int64_t y, std::uint8_t glyph, std::uint8_t marks) const;
+  void Mark(std::int64_t x, std::int64_t y, std::uint8_t glyph) const;
+  void Sign(std::int64_t x, std::int64_t y, int glyph) const;
+
+ private:
+  Bitmap& canvas_;
+  const PreparedGlyphs& glyphs_;
+};
+
 }  // namespace sulam

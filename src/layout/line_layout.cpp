@@ -1,6 +1,7 @@
 #include "layout/line_layout.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "font/painter.h"
 #include "layout/ink_reach.h"
@@ -15,8 +16,10 @@ constexpr std::size_t LongWord = 1 << 12;
 
 LineLayout::LineLayout(Bitmap& canvas, std::int32_t x, std::int32_t y)
     : canvas_(canvas),
+      painter_((TargetCanvas = &canvas, canvas)),
+      words_(painter_),
       reach_(ReachOfLoadedGlyphs()),
-      space_((TargetCanvas = &canvas, MeasureWord(SpacePair))),
+      space_(words_.Measure(SpacePair, std::numeric_limits<std::int64_t>::max())),
       canvas_bottom_(canvas.Clip().bottom),
       column_(x),
       line_top_(y) {}
@@ -28,7 +31,7 @@ void LineLayout::LayWord(CodeView word) {
   // Every word is measured and drawn whole, however long. Only a width beyond the reach of both
   // this line and a new one is left inexact: such a word starts a new line and leaves the column
   // negative, so the next word starts another one whatever the exact width.
-  const std::int64_t width = MeasureWordUpTo(word, std::max<std::int64_t>(column_, CanvasWidth() - 1));
+  const std::int64_t width = words_.Measure(word, std::max<std::int64_t>(column_, CanvasWidth() - 1));
   // A word that would reach column -1 or beyond starts a new line; one wider than the whole line
   // is drawn from the right edge all the same and runs off the left.
   if (column_ - width < 0) {
@@ -36,8 +39,7 @@ void LineLayout::LayWord(CodeView word) {
     line_top_ += LinePitch;
     if (OutOfSight()) return;
   }
-  DrawWordVisible(canvas_, static_cast<std::int32_t>(column_), static_cast<std::int32_t>(line_top_),
-                  word, reach_.right);
+  words_.DrawMeasured(column_, line_top_, reach_.right);
   column_ -= width + space_;
 }
 
@@ -54,8 +56,8 @@ std::size_t LineLayout::LayWords(CodeView text) {
       if (word.size() >= LongWord) {
         TargetCanvas = &canvas_;
         const std::int64_t sight = std::max<std::int64_t>(column_, CanvasWidth() - 1) +
-                                   std::max<std::int32_t>(reach_.right, 0);
-        if (MeasureWordUpTo(word.substr(0, word.size() - 2), sight) > sight) {
+                                   std::max<std::int64_t>(reach_.right, 0);
+        if (words_.Measure(word.substr(0, word.size() - 2), sight) > sight) {
           LayWord(word);
           skipping_ = true;
           return text.size();

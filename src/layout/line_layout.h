@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "font/bitmap.h"
+#include "font/painter.h"
 #include "layout/ink_reach.h"
+#include "layout/word_layout.h"
 #include "translit/codetext.h"
 
 namespace sulam {
@@ -22,6 +24,8 @@ void DrawCodeText(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView text)
 class LineLayout {
  public:
   LineLayout(Bitmap& canvas, std::int32_t x, std::int32_t y);
+  LineLayout(const LineLayout&) = delete;
+  LineLayout& operator=(const LineLayout&) = delete;
 
   // Lays out the words of text that a space pair ends, and returns how many bytes it used; the
   // rest, the start of a word, must begin the next call's text. A word so wide that its end can
@@ -36,6 +40,8 @@ class LineLayout {
   void LayWord(CodeView word);
 
   Bitmap& canvas_;
+  GlyphPainter painter_;
+  WordLayout words_;  // draws with painter_
   InkReach reach_;
   std::int64_t space_;
   std::int64_t canvas_bottom_;

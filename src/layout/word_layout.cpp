@@ -9,68 +9,122 @@
 namespace sulam {
 namespace {
 
-// A JoinForms value of 255 draws nothing and takes no room.
-std::int32_t LetterGlyphWidth(std::uint8_t glyph) {
-  return glyph == NoGlyph ? 0 : LetterGlyphs[glyph].Width;
+// What a letter's joining depends on in the letter before it.
+enum PreviousKind : std::uint8_t { PreviousJoinsNot, PreviousJoins, PreviousLam, PreviousKinds };
+
+constexpr PreviousKind PreviousKindOf(Joining j) {
+  if (j == Joining::Lam) return PreviousLam;
+  return JoinsForward(j) ? PreviousJoins : PreviousJoinsNot;
 }
 
-GlyphStep SignStep(std::uint8_t sign_code) {
-  if (sign_code == SpaceSign) {
-    return {GlyphStep::Kind::Letter, SpaceGlyph, 0, LetterGlyphWidth(SpaceGlyph)};
-  }
-  // Sign codes without a glyph (31..47, or above 57) never come from the reader: nothing, no room.
-  const std::uint8_t glyph = SignGlyphOf(sign_code);
-  if (glyph == NoGlyph) return {};
-  return {GlyphStep::Kind::Sign, glyph, 0, SignGlyphs[glyph].Width};
+// Letter codes of the tables; every code above the last reads as the one past it, which draws
+// nothing, takes no room and joins nothing.
+inline constexpr int TableCodes = LastLetterCode + 2;
+constexpr std::uint8_t TableCode(std::uint8_t code) {
+  return code <= LastLetterCode ? code : static_cast<std::uint8_t>(LastLetterCode + 1);
 }
+constexpr Joining TableJoining(int code) { return JoiningOf(static_cast<std::uint8_t>(code)); }
 
-GlyphStep LetterStep(std::uint8_t code, std::uint8_t marks, std::uint8_t previous_code,
-                     std::uint8_t next_code) {
+// A letter's glyphs, given its neighbours: the one drawn at its column and the one whose width it
+// takes. Every letter takes the room of its own contextual glyph, also when another glyph is drawn
+// in its place: a lam-alif spans the lam's joining glyph plus the alif's final one.
+struct LetterGlyphPair {
+  std::uint8_t drawn = NoGlyph;
+  std::uint8_t sized = NoGlyph;
+};
+
+constexpr LetterGlyphPair LetterGlyphsOf(PreviousKind previous, int code, int next_code) {
   if (code > LastLetterCode) return {};
-  const Joining self = JoiningOf(code);
-  const std::uint8_t context = JoinContext(JoiningOf(previous_code), self, JoiningOf(next_code));
+  const Joining self = TableJoining(code);
+  const Joining before = previous == PreviousLam    ? Joining::Lam
+                         : previous == PreviousJoins ? Joining::Dual
+                                                     : Joining::None;
+  const std::uint8_t context = JoinContext(before, self, TableJoining(next_code));
   const JoinForm form = FormOf(context, self);
-  // Every letter takes the room of its own contextual glyph, also when another glyph is drawn in
-  // its place: a lam-alif spans the lam's joining glyph plus the alif's final one.
-  const std::uint8_t own_glyph = JoinForms[code][form];
-  GlyphStep step{GlyphStep::Kind::Letter, own_glyph, marks, LetterGlyphWidth(own_glyph)};
-  if (context & AlifAfterLam) {
-    step.glyph = SpaceGlyph;  // only the alif's marks, over its own column
-  } else if (context & LamBeforeAlif) {
-    step.glyph = JoinForms[next_code + LamAlifRowBase][form];
-  }
-  return step;
+  const std::uint8_t own = JoinForms[code][form];
+  if (context & AlifAfterLam) return {SpaceGlyph, own};  // only the alif's marks, over its column
+  if (context & LamBeforeAlif) return {(*LamAlifFormsOf(static_cast<std::uint8_t>(next_code)))[form], own};
+  return {own, own};
 }
 
-// The one walk over a word that measuring and drawing share: each pair with the letter codes of its
-// neighbours, a missing neighbour reading as code 0, the sign pair, which joins nothing.
+// Every letter with every previous kind and next letter code, made from the joining tables.
+using LetterStepTable = std::array<std::array<std::array<LetterGlyphPair, TableCodes>, TableCodes>, PreviousKinds>;
+constexpr LetterStepTable MakeLetterSteps() {
+  LetterStepTable table{};
+  for (int previous = 0; previous < PreviousKinds; ++previous)
+    for (int code = 0; code < TableCodes; ++code)
+      for (int next = 0; next < TableCodes; ++next)
+        table[previous][code][next] = LetterGlyphsOf(static_cast<PreviousKind>(previous), code, next);
+  return table;
+}
+constexpr LetterStepTable LetterSteps = MakeLetterSteps();
+
+constexpr std::array<PreviousKind, TableCodes> PreviousKindOfCode = [] {
+  std::array<PreviousKind, TableCodes> kinds{};
+  for (int code = 0; code < TableCodes; ++code) kinds[code] = PreviousKindOf(TableJoining(code));
+  return kinds;
+}();
+
+// The one walk over a word that measuring and drawing share: each pair with its neighbours in the
+// word, a missing neighbour reading as the sign pair, which joins nothing.
 template <typename Visit>
-void ForEachGlyphStep(CodeView word, Visit&& visit) {
+void ForEachGlyphStep(const GlyphSteps& steps, CodeView word, Visit&& visit) {
   const std::size_t n = PairCount(word);
   if (n == 0) return;
-  std::uint8_t previous_code = SignLetter;
+  std::uint8_t previous = PreviousJoinsNot;
   CodePair pair = PairAt(word, 0);
   for (std::size_t i = 0; i < n; ++i) {
     const CodePair next = i + 1 < n ? PairAt(word, i + 1) : MakePair(SignLetter, SpaceSign);
-    if (!visit(GlyphStepOf(previous_code, pair, LetterCodeOf(next)))) return;
-    previous_code = LetterCodeOf(pair);
+    if (!visit(steps.Step(previous, pair, LetterCodeOf(next)))) return;
+    previous = GlyphSteps::PreviousKindAfter(pair);
     pair = next;
   }
 }
 
-void DrawStep(std::int32_t column, std::int32_t y, const GlyphStep& step) {
+std::int64_t MeasureUpTo(const GlyphSteps& steps, CodeView word, std::int64_t limit) {
+  std::int64_t width = 0;
+  ForEachGlyphStep(steps, word, [&](const GlyphStep& step) {
+    width += step.advance;
+    return width <= limit;
+  });
+  return width;
+}
+
+void DrawStep(const GlyphPainter& painter, std::int64_t column, std::int64_t y, const GlyphStep& step) {
   switch (step.kind) {
-    case GlyphStep::Kind::Letter: DrawLetterGlyph(column, y, step.glyph, step.marks); break;
-    case GlyphStep::Kind::Sign: DrawSignGlyph(column, y, step.glyph); break;
+    case GlyphStep::Kind::Letter: painter.Letter(column, y, step.glyph, step.marks); break;
+    case GlyphStep::Kind::Sign: painter.Sign(column, y, step.glyph); break;
     case GlyphStep::Kind::Nothing: break;
   }
 }
 
 }  // namespace
 
+GlyphSteps::GlyphSteps() {
+  for (int g = 0; g < LetterGlyphCount; ++g) letter_widths_[g] = LetterGlyphs[g].Width;
+  for (int field = 0; field <= FieldMask; ++field) signs_[field] = SignStep(static_cast<std::uint8_t>(field));
+}
+
+GlyphStep GlyphSteps::SignStep(std::uint8_t sign_code) const {
+  if (sign_code == SpaceSign) return {GlyphStep::Kind::Letter, SpaceGlyph, 0, letter_widths_[SpaceGlyph]};
+  // Sign codes without a glyph (31..47, or above 57) never come from the reader: nothing, no room.
+  const std::uint8_t glyph = SignGlyphOf(sign_code);
+  if (glyph == NoGlyph) return {};
+  return {GlyphStep::Kind::Sign, glyph, 0, SignGlyphs[glyph].Width};
+}
+
+GlyphStep GlyphSteps::Step(std::uint8_t previous_kind, CodePair pair, std::uint8_t next_code) const {
+  const std::uint8_t code = LetterCodeOf(pair);
+  if (code == SignLetter) return signs_[FieldOf(pair)];
+  if (code > LastLetterCode) [[unlikely]] return {};
+  const LetterGlyphPair glyphs = LetterSteps[previous_kind][code][TableCode(next_code)];
+  return {GlyphStep::Kind::Letter, glyphs.drawn, FieldOf(pair), letter_widths_[glyphs.sized]};
+}
+
+std::uint8_t GlyphSteps::PreviousKindAfter(CodePair pair) { return PreviousKindOfCode[TableCode(LetterCodeOf(pair))]; }
+
 GlyphStep GlyphStepOf(std::uint8_t previous_code, CodePair pair, std::uint8_t next_code) {
-  if (IsSignPair(pair)) return SignStep(FieldOf(pair));
-  return LetterStep(LetterCodeOf(pair), FieldOf(pair), previous_code, next_code);
+  return GlyphSteps().Step(PreviousKindOfCode[TableCode(previous_code)], pair, next_code);
 }
 
 GlyphStep GlyphStepAt(CodeView word, std::size_t i) {
@@ -87,12 +141,7 @@ std::int32_t MeasureWord(CodeView word) {
 }
 
 std::int64_t MeasureWordUpTo(CodeView word, std::int64_t limit) {
-  std::int64_t width = 0;
-  ForEachGlyphStep(word, [&](const GlyphStep& step) {
-    width += step.advance;
-    return width <= limit;
-  });
-  return width;
+  return MeasureUpTo(GlyphSteps(), word, limit);
 }
 
 void DrawWord(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word) {
@@ -102,15 +151,54 @@ void DrawWord(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word) {
 void DrawWordVisible(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word,
                      std::int32_t right_reach) {
   TargetCanvas = &canvas;
+  const GlyphPainter painter(canvas);
+  WordLayout(painter).Draw(word, x, y, right_reach);
+}
+
+WordLayout::WordLayout(const GlyphPainter& painter) : painter_(painter) {}
+
+std::int64_t WordLayout::Measure(CodeView word, std::int64_t limit) {
+  word_ = word;
+  kept_count_ = 0;
+  std::int64_t width = 0;
+  bool all_kept = true;
+  ForEachGlyphStep(steps_, word, [&](const GlyphStep& step) {
+    if (kept_count_ < kept_.size()) {
+      kept_[kept_count_++] = step;
+    } else {
+      all_kept = false;
+    }
+    width += step.advance;
+    return width <= limit;
+  });
+  // A word cut short by the limit, or longer than what is kept, is walked again to be drawn.
+  kept_whole_ = all_kept && width <= limit;
+  return width;
+}
+
+void WordLayout::DrawMeasured(std::int64_t x, std::int64_t y, std::int64_t right_reach) const {
+  if (!kept_whole_) {
+    Draw(word_, x, y, right_reach);
+    return;
+  }
   std::int64_t column = x;
-  const std::int64_t last_visible_column = -static_cast<std::int64_t>(right_reach);
-  ForEachGlyphStep(word, [&](const GlyphStep& step) {
+  for (std::size_t i = 0; i < kept_count_ && column >= -right_reach; ++i) {
+    DrawStep(painter_, column, y, kept_[i]);
+    column -= kept_[i].advance;
+  }
+}
+
+void WordLayout::Draw(CodeView word, std::int64_t x, std::int64_t y, std::int64_t right_reach) const {
+  std::int64_t column = x;
+  const std::int64_t last_visible_column = -right_reach;
+  auto draw = [&](const GlyphStep& step) {
     // The running column only moves left, so once a glyph cannot reach column 0 no later one can.
     if (column < last_visible_column) return false;
-    DrawStep(static_cast<std::int32_t>(column), y, step);
+    DrawStep(painter_, column, y, step);
     column -= step.advance;
     return true;
-  });
+  };
+  ForEachGlyphStep(steps_, word, draw);
 }
 
 }  // namespace sulam

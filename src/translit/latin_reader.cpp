@@ -18,8 +18,8 @@ struct OwnSpelling {
   std::uint8_t length;
 };
 
-constexpr std::array<OwnSpelling, 38> MakeOwnSpellings() {
-  std::array<OwnSpelling, 38> own{};
+constexpr std::array<OwnSpelling, LetterCount> MakeOwnSpellings() {
+  std::array<OwnSpelling, LetterCount> own{};
   for (std::size_t code = 0; code < own.size(); ++code) {
     const TSpelling& s = LatinLetters[code];
     own[code].length = s.length;
@@ -29,10 +29,7 @@ constexpr std::array<OwnSpelling, 38> MakeOwnSpellings() {
   }
   return own;
 }
-constexpr std::array<OwnSpelling, 38> OwnSpellings = MakeOwnSpellings();
-
-// Pairs of one digit run: a digit, then digits and commas.
-constexpr bool ContinuesRun(std::uint8_t sign) { return IsDigitSign(sign) || sign == CommaSign; }
+constexpr std::array<OwnSpelling, LetterCount> OwnSpellings = MakeOwnSpellings();
 
 void ReversePairs(char* first, char* last) {
   // Every letter byte of a run is 0x80, so reversing the mark bytes reverses the pairs.
@@ -51,7 +48,8 @@ struct ReaderState {
   unsigned bracket_mode = 0;
   unsigned letter = 0;
   unsigned mark = 0;
-  char* digit_run = nullptr;  // first pair of the digit run being appended, if any
+  char* digit_run = nullptr;  // first pair of the number being appended, if any
+  char* separator = nullptr;  // a period or comma right after the number's last digit, if any
 
   bool CharRemains() const { return pos < size; }
   bool TwoCharsRemain() const { return pos + 1 < size; }
@@ -69,17 +67,24 @@ struct ReaderState {
     out[1] = static_cast<char>(MarkByteBase | mark);
     out += 2;
   }
-  // ReverseDigitRuns, done as the pairs are appended: a run ends at the first pair that is not
-  // a digit or a comma.
+  // ReverseDigitRuns, done as the pairs are appended. A period or comma after a digit stays
+  // open until the next pair shows whether it stands between two digits.
   void EndDigitRun() {
     if (digit_run == nullptr) return;
-    ReversePairs(digit_run, out - 2);
+    ReversePairs(digit_run, (separator != nullptr ? separator : out) - 2);
     digit_run = nullptr;
+    separator = nullptr;
   }
   void AppendSignPair() {
     const auto sign = static_cast<std::uint8_t>(mark);
-    if (!ContinuesRun(sign)) EndDigitRun();
-    if (IsDigitSign(sign) && digit_run == nullptr) digit_run = out;
+    if (IsDigitSign(sign)) {
+      if (digit_run == nullptr) digit_run = out;
+      separator = nullptr;
+    } else if (IsNumberSeparatorSign(sign) && digit_run != nullptr && separator == nullptr) {
+      separator = out;
+    } else {
+      EndDigitRun();
+    }
     AppendPair();
   }
   void AppendLetterPair() {
@@ -173,14 +178,18 @@ struct VowelAction {
   bool long_vowel;
   std::uint8_t next_letter;
   std::uint8_t next_mark;
+  // The same as numbers to add and masks to pick with, so that the quick step takes no branch:
+  // the bytes the closed pair takes, and all ones where the pair being read goes on.
+  std::uint8_t closed_bytes;
+  std::uint8_t goes_on;
 };
 
 constexpr std::array<VowelAction, LongVowelCode + LongVowels.size()> MakeVowelActions() {
   std::array<VowelAction, LongVowelCode + LongVowels.size()> actions{};
-  for (std::uint8_t code = 0; code < LongVowelCode; ++code) actions[code] = {code, false, 0, 0};
+  for (std::uint8_t code = 0; code < LongVowelCode; ++code) actions[code] = {code, false, 0, 0, 0, 0xFF};
   for (std::size_t row = 0; row < LongVowels.size(); ++row) {
     const TLongVowel& v = LongVowels[row];
-    actions[LongVowelCode + row] = {v.VowelMark, true, v.NextLetter, v.NextMark};
+    actions[LongVowelCode + row] = {v.VowelMark, true, v.NextLetter, v.NextMark, 2, 0};
   }
   return actions;
 }
@@ -209,10 +218,13 @@ bool CarefulStep(ReaderState& s) {
 // The same step where at least QuickMargin characters remain. The next eight characters are
 // read as one word, and the vowel is looked up at each place where it can begin while the letter
 // is still being looked up, so that the step does not wait for one lookup before the next; the
-// rare cases ("_", brackets, doubling, the tilde) are branches that the processor can guess.
+// rare cases ("_", brackets, doubling, the tilde) are branches that the processor can guess, and
+// the long vowels, which it cannot, are numbers and masks from a table. Making the sign or letter
+// choice and the doubling branch-free as well was measured slower: they lengthen the chain from
+// one step to the next more than their mispredictions cost.
 constexpr std::size_t QuickMargin = 16;
 
-void QuickStep(ReaderState& s) {
+[[gnu::always_inline]] inline void QuickStep(ReaderState& s) {
   static_assert(std::endian::native == std::endian::little);
   std::uint64_t w;
   std::memcpy(&w, s.text + s.pos, sizeof w);
@@ -286,38 +298,104 @@ void QuickStep(ReaderState& s) {
   s.EndDigitRun();
   s.out[0] = static_cast<char>(LetterByteBase | letter);
   s.out[1] = static_cast<char>(MarkByteBase | (mark + action.add));
-  s.out += action.long_vowel ? 2 : 0;
-  s.letter = action.long_vowel ? action.next_letter : letter;
-  s.mark = (action.long_vowel ? action.next_mark : mark + action.add) + (tilde ? TildeBit : 0);
+  s.out += action.closed_bytes;
+  const unsigned goes_on = action.goes_on;
+  s.letter = (letter & goes_on) | (action.next_letter & ~goes_on);
+  s.mark = (((mark + action.add) & goes_on) | (action.next_mark & ~goes_on)) + (tilde ? TildeBit : 0);
   s.pos += used;
   s.AppendPair();
 }
 
-enum class Reading { Quick, StepByStep, Piece };
+// Reads the rest of the text up to s.size.
+void ReadRest(ReaderState& s, bool quick) {
+  if (quick) {
+    while (s.pos + QuickMargin <= s.size) QuickStep(s);
+  }
+  while (CarefulStep(s)) {
+  }
+  s.EndDigitRun();
+}
 
-// Returns how many characters were read: all of them, but for a piece.
-std::size_t ReadInto(std::string_view text, CodeText& out, Reading how, LatinReaderCarry& carry) {
+// A long text is read as two halves at once, cut just after a space near its middle: each step
+// waits for the one before it, but the two halves' steps do not wait for each other, so the
+// processor takes them side by side. A space is always a step of its own, a sign that no other
+// spelling contains, so a step begins right after it and only bracket mode goes on across it.
+// The second half is read as if bracket mode were off there; when the first half ends with it on,
+// the second half is read again after the first.
+constexpr std::size_t TwoHalvesFrom = 1024;
+
+constexpr bool OnlyTheSpaceHasASpace() {
+  auto spaced = [](const TSpelling& s) { return s.view().find(' ') != std::string_view::npos; };
+  for (const TSpelling& s : LatinLetters) if (spaced(s)) return false;
+  for (const TSpelling& s : LatinMarks) if (spaced(s)) return false;
+  for (const TLongVowel& v : LongVowels) if (spaced(v.Spelling)) return false;
+  for (std::size_t code = 0; code < LatinSigns.size(); ++code) {
+    if (spaced(LatinSigns[code]) && !(code == SpaceSign && LatinSigns[code].view() == " ")) return false;
+  }
+  return true;
+}
+static_assert(OnlyTheSpaceHasASpace(), "a long text is cut in two after a space");
+
+// Where the second half begins, or 0 for no cut.
+std::size_t Cut(std::string_view text) {
+  const std::size_t space = text.find(' ', text.size() / 2);
+  if (space == std::string_view::npos || text.size() - space < TwoHalvesFrom / 4) return 0;
+  return space + 1;
+}
+
+void ReadInto(std::string_view text, CodeText& out, bool quick) {
   const std::size_t old_size = out.size();
   // Every pair but the first of a long vowel takes at least one character, and a long vowel
   // takes two for its two pairs: at most one pair per character.
   out.resize(old_size + 2 * text.size());
+  const auto* chars = reinterpret_cast<const unsigned char*>(text.data());
+  char* const start = out.data() + old_size;
+  const std::size_t cut = quick && text.size() >= TwoHalvesFrom ? Cut(text) : 0;
+  if (cut == 0) {
+    ReaderState s{ReaderIndex(), chars, text.size(), start};
+    ReadRest(s, quick);
+    out.resize(static_cast<std::size_t>(s.out - out.data()));
+    return;
+  }
+  ReaderState first{ReaderIndex(), chars, cut, start};
+  char* const second_start = start + 2 * cut;  // beyond anything the first half can write
+  ReaderState second{ReaderIndex(), chars, text.size(), second_start};
+  second.pos = cut;
+  while (first.pos + QuickMargin <= first.size && second.pos + QuickMargin <= second.size) {
+    QuickStep(first);
+    QuickStep(second);
+  }
+  ReadRest(first, quick);
+  if (first.bracket_mode != 0) {
+    first.size = text.size();  // the second half again, going on from the first
+    ReadRest(first, quick);
+    out.resize(static_cast<std::size_t>(first.out - out.data()));
+    return;
+  }
+  ReadRest(second, quick);
+  const auto second_size = static_cast<std::size_t>(second.out - second_start);
+  std::memmove(first.out, second_start, second_size);
+  out.resize(static_cast<std::size_t>(first.out - out.data()) + second_size);
+}
+
+// Reads text into out, going on from what carry holds. A piece is read only as far as a quick
+// step can go: such a step looks at no more than QuickMargin characters, so what it reads it
+// reads as in the whole text. Returns how many characters were read.
+std::size_t ReadCarried(std::string_view text, CodeText& out, bool piece, LatinReaderCarry& carry) {
+  constexpr std::size_t None = std::string_view::npos;
+  const std::size_t old_size = out.size();
+  out.resize(old_size + 2 * text.size());  // at most one pair per character, as in ReadInto
   ReaderState s{ReaderIndex(), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
                 out.data() + old_size};
   s.bracket_mode = carry.bracket_mode;
-  if (carry.open_digit_run != std::string_view::npos) s.digit_run = out.data() + carry.open_digit_run;
-  if (how != Reading::StepByStep) {
-    // A quick step looks at no more than QuickMargin characters, so a piece read this far reads
-    // as it would in the whole text.
+  if (carry.open_number != None) s.digit_run = out.data() + carry.open_number;
+  if (carry.separator != None) s.separator = out.data() + carry.separator;
+  if (piece) {
     while (s.pos + QuickMargin <= s.size) QuickStep(s);
-  }
-  if (how == Reading::Piece) {
-    carry.bracket_mode = s.bracket_mode != 0;
-    carry.open_digit_run = s.digit_run == nullptr ? std::string_view::npos
-                                                  : static_cast<std::size_t>(s.digit_run - out.data());
+    const auto offset = [&](const char* p) { return p == nullptr ? None : static_cast<std::size_t>(p - out.data()); };
+    carry = {s.bracket_mode != 0, offset(s.digit_run), offset(s.separator)};
   } else {
-    while (CarefulStep(s)) {
-    }
-    s.EndDigitRun();
+    ReadRest(s, true);
     carry = {};
   }
   out.resize(static_cast<std::size_t>(s.out - out.data()));
@@ -326,23 +404,19 @@ std::size_t ReadInto(std::string_view text, CodeText& out, Reading how, LatinRea
 
 }  // namespace
 
-void AppendLatinToCodes(std::string_view text, CodeText& out) {
-  LatinReaderCarry fresh;
-  ReadInto(text, out, Reading::Quick, fresh);
-}
+void AppendLatinToCodes(std::string_view text, CodeText& out) { ReadInto(text, out, true); }
 
 std::size_t AppendLatinPiece(std::string_view piece, CodeText& out, LatinReaderCarry& carry) {
-  return ReadInto(piece, out, Reading::Piece, carry);
+  return ReadCarried(piece, out, true, carry);
 }
 
 void AppendLatinEnd(std::string_view piece, CodeText& out, LatinReaderCarry& carry) {
-  ReadInto(piece, out, Reading::Quick, carry);
+  ReadCarried(piece, out, false, carry);
 }
 
 CodeText LatinToCodesStepByStep(std::string_view text) {
   CodeText codes;
-  LatinReaderCarry fresh;
-  ReadInto(text, codes, Reading::StepByStep, fresh);
+  ReadInto(text, codes, false);
   return codes;
 }
 
@@ -356,12 +430,12 @@ void ReverseDigitRuns(CodeText& codes) {
   const std::size_t pairs = PairCount(codes);
   std::size_t i = 0;
   while (i < pairs) {
-    if (!IsSignPair(PairAt(codes, i)) || !IsDigitSign(FieldOf(PairAt(codes, i)))) {
+    if (!IsDigitPair(codes, i)) {
       ++i;
       continue;
     }
     const std::size_t start = i;
-    while (i < pairs && IsSignPair(PairAt(codes, i)) && ContinuesRun(FieldOf(PairAt(codes, i)))) ++i;
+    i = DigitRunEnd(codes, i);
     ReversePairs(codes.data() + 2 * start, codes.data() + 2 * (i - 1));
   }
 }

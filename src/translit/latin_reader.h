@@ -22,17 +22,20 @@ CodeText LatinToCodesStepByStep(std::string_view text);
 // reader carries from one piece to the next.
 struct LatinReaderCarry {
   bool bracket_mode = false;
-  // Where in out the digit run still open begins, or npos: the pairs from there on may still be
+  // Where in out the number still open begins, or npos: the pairs from there on may still be
   // reordered by what follows, and must stay in out until the next piece or the end is read.
-  std::size_t open_digit_run = std::string_view::npos;
+  std::size_t open_number = std::string_view::npos;
+  // Where in out a period or comma after the open number's last digit stands, or npos.
+  std::size_t separator = std::string_view::npos;
 
   // How many bytes at the front of out nothing later can change.
   std::size_t Settled(const CodeText& out) const {
-    return open_digit_run == std::string_view::npos ? out.size() : open_digit_run;
+    return open_number == std::string_view::npos ? out.size() : open_number;
   }
   // After the caller erased the first n bytes of out (at most Settled).
   void Dropped(std::size_t n) {
-    if (open_digit_run != std::string_view::npos) open_digit_run -= n;
+    if (open_number != std::string_view::npos) open_number -= n;
+    if (separator != std::string_view::npos) separator -= n;
   }
 };
 
@@ -44,8 +47,9 @@ std::size_t AppendLatinPiece(std::string_view piece, CodeText& out, LatinReaderC
 // Reads the last piece, to the end of the text; carry is then ready for a new text.
 void AppendLatinEnd(std::string_view piece, CodeText& out, LatinReaderCarry& carry);
 
-// Reverses each digit run (a digit followed by digits and commas) in place, so that the
-// right-to-left drawing shows the digits in the order in which they were typed.
+// Reverses each number (digits, with a period or comma wherever one stands between two digits)
+// in place, so that the right-to-left drawing shows it in the order in which it was typed. A
+// period or comma before or after a number stays where it is, in reading order.
 void ReverseDigitRuns(CodeText& codes);
 
 }  // namespace sulam

@@ -22,7 +22,6 @@
 #include "sulam_process.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
-#include "translit/prepare.h"
 #include "translit/unicode_text.h"
 
 namespace {
@@ -57,7 +56,7 @@ TEST_F(CliTest, CommandsOnText) {
       {{"codes", ""}, "\n"},
       {{"codes", "12"}, "80f2 80f1\n"},
       {{"latin", Initial}, "bis#_#_#_#_#mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#_#_#_#_#mi\n"},
-      {{"latin", "--", "-12,"}, "-,12\n"},
+      {{"latin", "--", "-12,"}, "-12,\n"},
       {{"tally", Initial}, "(19)786=sum(2 60 40 1 30 30 5 1 30 200 8 40 50 1 30 200 8 10 40 )\n"},
       {{"tally", "x"}, "(0)0=sum()\n"},
   };
@@ -173,7 +172,6 @@ std::string HexPairs(std::string_view codes) {
 // Lines far longer than what the tool holds at once are converted in pieces, yet come out as
 // converted whole: brackets open across spaces and piece ends, digit runs and long vowels cut.
 TEST_F(CliTest, LongLinesComeOutAsConvertedWhole) {
-  sulam::PrepareTransliteration();
   std::mt19937 random(4);
   const std::vector<std::string> parts = {"ba", "kh", "[@l]", "[@l ", "] ", "12,", "345", "aa",
                                           "ii~", "bb", "_", " ", "sysh", "#", "x", "^M", "e", "~"};

@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "translit/codetext.h"
-#include "translit/unicode_letters.h"
-#include "translit/unicode_marks.h"
+#include "translit/tables.h"
 #include "translit/unicode_presentation_forms.h"
-#include "translit/unicode_signs.h"
 #include "translit/unicode_text.h"
 
 namespace sulam {
@@ -61,23 +59,62 @@ class UnicodeDataCheck : public ::testing::Test {
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
-TEST_F(UnicodeDataCheck, LettersAreArabicLetters) {
+// Each letter's Unicode character is the letter that its row names.
+TEST_F(UnicodeDataCheck, LettersAreTheArabicLettersTheyAreNamed) {
   for (int code = 1; code <= LastLetterCode; ++code) {
     const std::string role = "letter " + std::to_string(code);
     if (const CharData* d = Find(LetterUnicode[code], role)) {
       EXPECT_EQ(d->category, code == Tatweel ? "Lm" : "Lo") << role << " " << d->name;
-      EXPECT_TRUE(StartsWith(d->name, "ARABIC LETTER") || d->name == "ARABIC TATWEEL") << role << " " << d->name;
+      const std::string prefix = code == Tatweel ? "ARABIC " : "ARABIC LETTER ";
+      EXPECT_EQ(d->name, prefix + std::string(Letters[code].Name)) << role;
     }
+  }
+}
+
+// ArabicShaping.txt: "code point; name; joining type; joining group".
+std::map<char32_t, char> JoiningTypes() {
+  std::map<char32_t, char> types;
+  std::ifstream in("/usr/share/unicode/ArabicShaping.txt");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    std::stringstream row(line);
+    for (std::string f; std::getline(row, f, ';');) fields.push_back(f);
+    if (fields.size() < 3) continue;
+    const std::size_t type = fields[2].find_first_not_of(' ');
+    if (type != std::string::npos) types[static_cast<char32_t>(std::stoul(fields[0], nullptr, 16))] = fields[2][type];
+  }
+  return types;
+}
+
+char JoiningLetter(JoiningType type) {
+  switch (type) {
+    case JoiningType::NonJoining: return 'U';
+    case JoiningType::RightJoining: return 'R';
+    case JoiningType::DualJoining: return 'D';
+    case JoiningType::JoinCausing: return 'C';
+  }
+  return '?';
+}
+
+TEST_F(UnicodeDataCheck, LettersJoinAsUnicodeSays) {
+  const std::map<char32_t, char> types = JoiningTypes();
+  ASSERT_FALSE(types.empty()) << "/usr/share/unicode/ArabicShaping.txt is missing: install unicode-data";
+  for (int code = 1; code <= LastLetterCode; ++code) {
+    const auto it = types.find(LetterUnicode[code]);
+    ASSERT_NE(it, types.end()) << "letter " << code << " has no joining type";
+    EXPECT_EQ(JoiningLetter(Letters[code].Joining), it->second) << "letter " << code << " " << Letters[code].Name;
   }
 }
 
 TEST_F(UnicodeDataCheck, MarksAreArabicCombiningMarks) {
   std::vector<std::pair<char32_t, std::string>> marks = {{ShaddaUnicode, "shadda"}, {MaddahUnicode, "maddah"}};
   for (int code = 1; code <= LastMarkCode; ++code) {
-    marks.push_back({MarkUnicode[code].first, "mark " + std::to_string(code)});
-    if (MarkUnicode[code].second != 0) marks.push_back({MarkUnicode[code].second, "mark " + std::to_string(code)});
+    marks.push_back({Marks[code].Unicode, "mark " + std::to_string(code)});
+    if (Marks[code].SecondUnicode != 0) marks.push_back({Marks[code].SecondUnicode, "mark " + std::to_string(code)});
   }
-  EXPECT_EQ(MarkUnicode[0].first, 0u);
+  EXPECT_EQ(Marks[0].Unicode, 0u);
   for (const auto& [c, role] : marks) {
     if (const CharData* d = Find(c, role)) {
       EXPECT_EQ(d->category, "Mn") << role << " " << d->name;
@@ -110,6 +147,15 @@ TEST_F(UnicodeDataCheck, SignsHaveTheCategoryOfTheirRole) {
       EXPECT_TRUE(StartsWith(d->name, "ARABIC")) << role << " " << d->name;
     }
   }
+}
+
+// The table was generated from the Unicode data installed here; after an update of the data,
+// tools/gen_presentation_forms.py makes it again.
+TEST_F(UnicodeDataCheck, PresentationFormTableIsFromTheInstalledVersion) {
+  std::ifstream in("/usr/share/unicode/DerivedAge.txt");
+  std::string first_line;
+  std::getline(in, first_line);
+  EXPECT_EQ(first_line, "# DerivedAge-" + std::string(PresentationFormsUnicodeVersion) + ".txt");
 }
 
 // The generated table holds exactly the presentation forms that decompose, as Unicode decomposes them.

@@ -10,7 +10,6 @@
 
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
-#include "translit/prepare.h"
 
 namespace sulam {
 namespace {
@@ -26,12 +25,7 @@ std::string Hex(std::string_view bytes) {
   return out;
 }
 
-class UnicodeText : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    PrepareTransliteration();
-  }
-};
+class UnicodeText : public ::testing::Test {};
 
 // Typed Latin and the UTF-8 that the program hands to other programs.
 TEST_F(UnicodeText, WritesWordsAsArabicIsTyped) {
@@ -58,8 +52,10 @@ TEST_F(UnicodeText, WritesWordsAsArabicIsTyped) {
       {"ba~ bba~ b~", "\u0628\u064E\u0653 \u0628\u0651\u064E\u0653 \u0628\u0652\u0653"},
       {"b* bM baM buM biM", "\u0628\u06DF \u0628\u06E2 \u0628\u064E\u06E2 \u0628\u064F\u06E2 \u0628\u0650\u06ED"},
       {"Y` w` Y T #", "\u0626\u0652 \u0624\u0652 \u0649\u0652 \u0629\u0652 \u0640"},
-      {"12,345", "\u0661\u0662\u060C\u0663\u0664\u0665"},         // digits in typed order
-      {"1.5, 2", "\u0661.\u0665\u060C \u0662"},
+      // Digits in typed order; a period or comma inside a number is the number's separator.
+      {"12,345", "\u0661\u0662\u066C\u0663\u0664\u0665"},
+      {"1.5, 2", "\u0661\u066B\u0665\u060C \u0662"},
+      {",1. 1,,2", "\u060C\u0661. \u0661\u060C\u060C\u0662"},
       {"0 9", "\u0660 \u0669"},
       {". , : ; ! ?", ". \u060C : \u061B ! \u061F"},
       {"+-x/=\"", "+-\u00D7/=\""},
@@ -104,6 +100,7 @@ TEST_F(UnicodeText, ReadsPastedText) {
       {"\u0627\u0653", "[@~]", 0},                  // alif + maddah stays alif with tilde
       {"\u06F1\u06F2 12,3", "12 12,3", 0},          // other digits and the Latin comma
       {"\u06F1\u066C\u06F2\u066B\u06F5", "1,2.5", 0},
+      {"\u0661\u066C\u0660\u0660\u0660 \u0661\u060C", "1,000 1,", 0},
       {"{\u0628}", "{[b]}", 0},
       {"\u0645\u064E\u0670 \u0670\u064E \u0628\u0650\u0656 \u0628\u064E\u0656", "maA aA biI ba_iI", 0},
       {"\u0628\u06E2\u0670", "bM_aA", 0},         // no standing fatha with the small meem
@@ -211,7 +208,6 @@ TEST_F(UnicodeText, ArbitraryPairsComeBackButForTheListedExceptions) {
       {"\xA5\xC1", "\xA5\xC0\x84\xC1"},   // a tatweel with a mark: the mark goes on a carrier
       {"\x80\xDF", ""},                    // sign codes 31-47 and 58-63 write nothing
       {"\x80\xFA", ""},
-      {"\x80\xF1\x80\xC2", "\x80\xC2\x80\xF1"},  // digits then a comma, never stored by the reader
       {"\xA6\xC0", ""},                    // no letter code 38
       {"\x88", ""},                        // an odd byte at the end
   };
@@ -229,7 +225,7 @@ TEST_F(UnicodeText, ArbitraryPairsComeBackButForTheListedExceptions) {
       if (l == SignLetter && (f > LastSignCode || (f > 30 && f < FirstDigitSign))) f = CommaSign;
       AppendPair(codes, MakePair(static_cast<std::uint8_t>(l), static_cast<std::uint8_t>(f)));
     }
-    // What the reader stores as a digit run never ends in a comma.
+    // Numbers stored as the reader stores them.
     CodeText stored = codes;
     ReverseDigitRuns(stored);
     const std::string unicode = CodesToUnicode(stored);
