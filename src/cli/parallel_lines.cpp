@@ -31,10 +31,12 @@ unsigned WorkerCount() {
   return std::clamp(static_cast<unsigned>(std::max(cpus, 1)), 1u, MaxWorkers);
 }
 
-// Whether a read of standard input would return at once (with data, the end or an error).
+// Whether a read of standard input would return at once (with data, the end or an error), or
+// will within a millisecond: a program writing into a pipe is seldom that slow, a person typing
+// always, so that files come in full batches and typed lines are answered at once.
 bool InputWaiting() {
   pollfd input{0, POLLIN, 0};
-  return ::poll(&input, 1, 0) > 0;
+  return ::poll(&input, 1, 1) > 0;
 }
 
 // Converts every line of text, a run of whole lines (the last one may lack its LF), into out.

@@ -16,13 +16,15 @@ constexpr std::size_t LongWord = 1 << 12;
 
 LineLayout::LineLayout(Bitmap& canvas, std::int32_t x, std::int32_t y)
     : canvas_(canvas),
-      painter_((TargetCanvas = &canvas, canvas)),
-      words_(painter_),
+      painter_((TargetCanvas = &canvas, std::make_unique<const GlyphPainter>(canvas))),
+      words_(std::make_unique<WordLayout>(*painter_)),
       reach_(ReachOfLoadedGlyphs()),
-      space_(words_.Measure(SpacePair, std::numeric_limits<std::int64_t>::max())),
+      space_(words_->Measure(SpacePair, std::numeric_limits<std::int64_t>::max())),
       canvas_bottom_(canvas.Clip().bottom),
       column_(x),
       line_top_(y) {}
+
+LineLayout::~LineLayout() = default;
 
 // Lines only ever move down, so once a line cannot reach the canvas the rest of the text cannot
 // either; a long text then costs no more than what is on screen.
@@ -31,7 +33,7 @@ void LineLayout::LayWord(CodeView word) {
   // Every word is measured and drawn whole, however long. Only a width beyond the reach of both
   // this line and a new one is left inexact: such a word starts a new line and leaves the column
   // negative, so the next word starts another one whatever the exact width.
-  const std::int64_t width = words_.Measure(word, std::max<std::int64_t>(column_, CanvasWidth() - 1));
+  const std::int64_t width = words_->Measure(word, std::max<std::int64_t>(column_, CanvasWidth() - 1));
   // A word that would reach column -1 or beyond starts a new line; one wider than the whole line
   // is drawn from the right edge all the same and runs off the left.
   if (column_ - width < 0) {
@@ -39,7 +41,7 @@ void LineLayout::LayWord(CodeView word) {
     line_top_ += LinePitch;
     if (OutOfSight()) return;
   }
-  words_.DrawMeasured(column_, line_top_, reach_.right);
+  words_->DrawMeasured(column_, line_top_, reach_.right);
   column_ -= width + space_;
 }
 
@@ -57,7 +59,7 @@ std::size_t LineLayout::LayWords(CodeView text) {
         TargetCanvas = &canvas_;
         const std::int64_t sight = std::max<std::int64_t>(column_, CanvasWidth() - 1) +
                                    std::max<std::int64_t>(reach_.right, 0);
-        if (words_.Measure(word.substr(0, word.size() - 2), sight) > sight) {
+        if (words_->Measure(word.substr(0, word.size() - 2), sight) > sight) {
           LayWord(word);
           skipping_ = true;
           return text.size();

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
+#include <memory>
+
 #include "font/bitmap.h"
-#include "font/painter.h"
 #include "layout/ink_reach.h"
-#include "layout/word_layout.h"
 #include "translit/codetext.h"
 
 namespace sulam {
@@ -21,9 +21,13 @@ inline constexpr std::int32_t LinePitch = 30;
 void DrawCodeText(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView text);
 // DrawCodeText for a text that comes in pieces, with the same pixels, in memory that does not
 // grow with the text: a reader can stop as soon as nothing more of the text can be seen.
+class GlyphPainter;
+class WordLayout;
+
 class LineLayout {
  public:
   LineLayout(Bitmap& canvas, std::int32_t x, std::int32_t y);
+  ~LineLayout();
   LineLayout(const LineLayout&) = delete;
   LineLayout& operator=(const LineLayout&) = delete;
 
@@ -40,8 +44,10 @@ class LineLayout {
   void LayWord(CodeView word);
 
   Bitmap& canvas_;
-  GlyphPainter painter_;
-  WordLayout words_;  // draws with painter_
+  // Kept out of this header, which the window's code includes: the joining tables' names are
+  // for the layout alone.
+  std::unique_ptr<const GlyphPainter> painter_;
+  std::unique_ptr<WordLayout> words_;  // draws with painter_
   InkReach reach_;
   std::int64_t space_;
   std::int64_t canvas_bottom_;
