@@ -30,8 +30,8 @@
 #include "app/help_window.h"
 #include "app/input_text.h"
 #include "app/picture_files.h"
-#include "app/text_files.h"
 #include "app/reader_bytes.h"
+#include "app/text_files.h"
 #include "layout/line_layout.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
@@ -55,7 +55,8 @@ QString Title() { return QString::fromLatin1(ProgramTitle); }
 
 // The desktop's own UI font, bold at the designed character height. The input and the tally are
 // Latin letters, digits and signs, which need no shaping; without it a keystroke in a 100 KB line
-// costs the edit box a third of the time.
+// costs the edit box a third of the time. Full hinting places glyphs on whole pixels, which spares
+// the edit box a fifth of what remains.
 QFont WindowFont() {
   QFont font = QApplication::font();
   font.setPixelSize(FontPixelHeight);
@@ -67,9 +68,9 @@ QFont WindowFont() {
 
 QString NativePath(const QString& path) { return QDir::toNativeSeparators(path); }
 
-const QString TextFilter = QStringLiteral("Text files (*.txt);;All files (*)");
-const QString PngFilter = QStringLiteral("PNG image, 1-bit (*.png)");
-const QString SvgFilter = QStringLiteral("SVG drawing (*.svg)");
+constexpr char TextFilter[] = "Text files (*.txt);;All files (*)";
+constexpr char PngFilter[] = "PNG image, 1-bit (*.png)";
+constexpr char SvgFilter[] = "SVG drawing (*.svg)";
 
 // Where the zoom and the window's size are kept between runs.
 constexpr char SettingsOwner[] = "sulam32";
@@ -426,7 +427,10 @@ bool TdlgTemu::OpenTextFile(const QString& path) {
   text_file_ = path;
   saved_text_ = edtKata.text();
   QString notice = QStringLiteral("Opened %1").arg(NativePath(path));
-  if (const QString more = InputNotice(input); !more.isEmpty()) notice += QStringLiteral(": ") + more;
+  if (QString more = InputNotice(input); !more.isEmpty()) {
+    more[0] = more[0].toLower();
+    notice += QStringLiteral(": ") + more;
+  }
   ShowNotice(notice);
   return true;
 }
