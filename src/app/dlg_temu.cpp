@@ -299,6 +299,10 @@ bool TdlgTemu::eventFilter(QObject* watched, QEvent* event) {
   } else if (event->type() == QEvent::Paint && watched == &Image1) {
     PaintImage1(static_cast<QPaintEvent*>(event)->rect());
     return true;
+  } else if (event->type() == QEvent::ScreenChangeInternal && watched == &Image1 && picture_ &&
+             PictureSizeNow() != QSize(picture_->Width(), picture_->Height())) {
+    // Moved to a screen of another device pixel ratio: the same size holds more or fewer pixels.
+    RunHandler(&TdlgTemu::FormResize);
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -314,12 +318,18 @@ void TdlgTemu::changeEvent(QEvent* event) {
 // control's present size, shown through a monochrome image over the same memory.
 Bitmap& TdlgTemu::Image1Canvas() {
   if (!picture_) {
-    const double ratio = Image1.devicePixelRatioF();
-    picture_.emplace(static_cast<int>(Image1.width() * ratio) / zoom_,
-                     static_cast<int>(Image1.height() * ratio) / zoom_);
+    const QSize size = PictureSizeNow();
+    picture_.emplace(size.width(), size.height());
     picture_image_ = MonochromeView(*picture_);
   }
   return *picture_;
+}
+
+// Image1's size in device pixels, divided by the zoom.
+QSize TdlgTemu::PictureSizeNow() const {
+  const double ratio = Image1.devicePixelRatioF();
+  return {static_cast<int>(Image1.width() * ratio) / zoom_,
+          static_cast<int>(Image1.height() * ratio) / zoom_};
 }
 
 // Where the picture lies on Image1, in Image1's own (device-independent) pixels.
