@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/line_split.h"
 
 namespace sulam::cli {
 namespace {
@@ -37,33 +38,6 @@ unsigned WorkerCount() {
 bool InputWaiting() {
   pollfd input{0, POLLIN, 0};
   return ::poll(&input, 1, 1) > 0;
-}
-
-// Converts every line of text, a run of whole lines (the last one may lack its LF), into out.
-void ConvertLines(std::string_view text, const LineConverter& convert, std::string& out) {
-  while (!text.empty()) {
-    const std::size_t lf = text.find('\n');
-    std::string_view line = WithoutCr(text.substr(0, lf));
-    while (convert(line, /*line_ends=*/true, out) != 0) line = {};
-    out += '\n';
-    text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
-  }
-}
-
-// Splits text, whole lines, into about equal parts at line ends.
-std::vector<std::string_view> SplitAtLineEnds(std::string_view text, unsigned parts) {
-  std::vector<std::string_view> pieces;
-  const std::size_t target = text.size() / parts + 1;
-  while (!text.empty()) {
-    std::size_t end = text.size();
-    if (pieces.size() + 1 < parts && target < text.size()) {
-      const std::size_t lf = text.find('\n', target - 1);
-      end = lf == std::string_view::npos ? text.size() : lf + 1;
-    }
-    pieces.push_back(text.substr(0, end));
-    text.remove_prefix(end);
-  }
-  return pieces;
 }
 
 // A buffer of input of a fixed size, filled by read(2): whole lines plus the start of the next.
