@@ -21,20 +21,22 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_retur
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 
-# Each target from a corpus of its own, seeded with the shipped font where it reads fonts; as
-# many at a time as there are CPUs. A finding stops the run with the target's report.
+# Each target from a corpus of its own, seeded with the shipped font where it reads fonts, run in
+# the build directory, where the build put arabfont.txt for the targets that load it; as many at a
+# time as there are CPUs. A finding stops the run with the target's report.
 fuzz_one() {
-  local target=$1 corpus="$build/fuzz/corpus-$1"
-  mkdir -p "$corpus"
-  case "$target" in fuzz_font_loader) cp data/arabfont.txt "$corpus/" ;; esac
+  local target=$1
+  cd "$build"
+  mkdir -p "fuzz/corpus-$target"
+  case "$target" in fuzz_font_loader) cp arabfont.txt "fuzz/corpus-$target/" ;; esac
   echo "fuzzing $target for ${seconds}s"
-  "$build/fuzz/$target" -max_total_time="$seconds" -max_len=32768 -timeout=10 \
-    -artifact_prefix="$build/fuzz/$target-" "$corpus" > "$build/fuzz/$target.log" 2>&1 ||
-    { tail -n 60 "$build/fuzz/$target.log"; return 1; }
-  tail -n 1 "$build/fuzz/$target.log"
+  "fuzz/$target" -max_total_time="$seconds" -max_len=32768 -timeout=10 \
+    -artifact_prefix="fuzz/$target-" "fuzz/corpus-$target" > "fuzz/$target.log" 2>&1 ||
+    { tail -n 60 "fuzz/$target.log"; return 1; }
+  echo "$target: $(tail -n 1 "fuzz/$target.log")"
 }
 export -f fuzz_one
-export build seconds
+export build="$PWD/$build" seconds
 targets=$(find "$build/fuzz" -maxdepth 1 -type f -name 'fuzz_*' -executable -printf '%f\n' | sort)
 [ -n "$targets" ] || { echo "no fuzz targets were built" >&2; exit 1; }
 echo "$targets" | xargs -P "$(nproc)" -I{} bash -c 'fuzz_one {}'
