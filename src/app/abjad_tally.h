@@ -10,7 +10,7 @@
 namespace sulam {
 
 // Indexed by letter code. 0: not counted (the sign pair and the elongation stroke).
-inline constexpr std::array<std::int32_t, 38> AbjadValues = {
+inline constexpr std::array<std::int32_t, 42> AbjadValues = {
     0,     //  0  sign pair
     1,     //  1  "`"   hamza
     1,     //  2  "Y`"
@@ -49,6 +49,10 @@ inline constexpr std::array<std::int32_t, 38> AbjadValues = {
     10,    // 35  "Y"   counts as YEH
     5,     // 36  "T"   counts as HEH
     0,     // 37  "#"   elongation stroke
+    1,     // 38  "^@"  alef wasla: an alif
+    0,     // 39  "^w"  small waw: a reading sign, not a written letter
+    0,     // 40  "^y"  small yeh: likewise
+    1,     // 41  "^`"  hamza on an elongation stroke
 };
 
 // "(" count ")" sum "=sum(" each value followed by a space ")". Count and sum are 64-bit, so a

@@ -95,9 +95,7 @@ Coord StackRise(std::uint8_t glyph) {
   return glyph < MarkGlyphCount ? std::min(MarkGlyphs[glyph].Rise, MaxRise) : 0;
 }
 
-void DrawMark(Coord x, Coord y, std::uint8_t glyph) {
-  if (glyph >= MarkGlyphCount) return;
-  const TMarkGlyph& mark = MarkGlyphs[glyph];
+void DrawMarkRecord(Coord x, Coord y, const TMarkGlyph& mark) {
   if (mark.Rise == 0) {
     // Hangs from row 8: row r lands on y + r - 8.
     PlotGlyph(x, y - 8, mark.Width, mark.Columns, LowerHalf);
@@ -107,6 +105,18 @@ void DrawMark(Coord x, Coord y, std::uint8_t glyph) {
     const auto rows = static_cast<std::uint16_t>(UpperHalf & ~((1u << (8 - rise)) - 1u));
     PlotGlyph(x, y - 7, mark.Width, mark.Columns, rows);
   }
+}
+
+void DrawMark(Coord x, Coord y, std::uint8_t glyph) {
+  if (glyph < MarkGlyphCount) DrawMarkRecord(x, y, MarkGlyphs[glyph]);
+}
+
+// How many rows a mark that hangs from row 8 takes below its reference row.
+Coord HangingDepth(const TMarkGlyph& mark) {
+  std::uint16_t ink = 0;
+  for (std::size_t i = 0; i < std::min<std::size_t>(mark.Width, MarkGlyphColumns); ++i) ink |= mark.Columns[i];
+  ink &= LowerHalf;
+  return ink == 0 ? 0 : Coord{std::bit_width(ink)} - 8;
 }
 
 }  // namespace
@@ -138,6 +148,41 @@ void DrawLetterGlyph(std::int32_t x, std::int32_t y, std::uint8_t glyph, std::ui
 }
 
 void DrawMarkGlyph(std::int32_t x, std::int32_t y, std::uint8_t glyph) { DrawMark(x, y, glyph); }
+
+TMarkGlyph MarkFromLetterGlyph(const TLetterGlyph& letter) {
+  TMarkGlyph mark;
+  mark.Width = std::min<std::uint8_t>(letter.Width, MarkGlyphColumns);
+  std::uint16_t ink = 0;
+  for (std::size_t i = 0; i < mark.Width; ++i) {
+    mark.Columns[i] = letter.Columns[i];
+    ink |= letter.Columns[i];
+  }
+  const int top = ink == 0 ? GlyphRows : std::countr_zero(ink);
+  mark.Rise = static_cast<std::uint8_t>(top < MaxRise ? MaxRise - top : 0);
+  return mark;
+}
+
+void DrawFurtherMark(std::int32_t x, std::int32_t y, std::uint8_t letter_glyph, std::uint8_t marks,
+                     const TMarkGlyph& mark, bool below, FurtherMarkStack& stack) {
+  if (letter_glyph >= LetterGlyphCount) return;
+  const TLetterGlyph& letter = LetterGlyphs[letter_glyph];
+  const Coord base = Coord{y} + (letter.Raised ? RaisedLetterBase : LetterBase);
+  const Coord mark_x = Coord{x} - letter.Width + letter.Anchor + mark.Width / 2;
+  const MarkOfCode vowel = MarkCodeGlyphs[marks & MarkCodeMask];
+  if (below) {
+    Coord lower = base + LowerMarkOffset - letter.Bottom + stack.below;
+    if (vowel.place == MarkPlace::Below) lower += HangingDepth(MarkGlyphs[vowel.glyph]) + 1;
+    DrawMarkRecord(mark_x, lower, mark);
+    stack.below += static_cast<std::int32_t>(HangingDepth(mark) + 1);
+    return;
+  }
+  Coord upper = base + letter.Top - UpperMarkGap - stack.above;
+  if (marks & DoubledBit) upper -= StackRise(ShaddaMarkGlyph);
+  if (vowel.place == MarkPlace::Above) upper -= StackRise(vowel.glyph);
+  if (marks & TildeBit) upper -= StackRise(TildeMarkGlyph);
+  DrawMarkRecord(mark_x, upper, mark);
+  stack.above += std::min(mark.Rise, MaxRise);
+}
 
 void DrawSignGlyph(std::int32_t x, std::int32_t y, int glyph) {
   if (glyph < 0 || glyph >= SignGlyphCount) return;

@@ -73,6 +73,10 @@ inline constexpr std::array<Joining, LastLetterCode + 1> LetterJoining = {
     Joining::Dual,  // 35  "Y"
     Joining::Back,  // 36  "T"   teh marbuta ends a word's joined run: it has no initial form
     Joining::Dual,  // 37  "#"
+    Joining::Back,  // 38  "^@"  wasla: joins like an alif, but makes no ligature
+    Joining::None,  // 39  "^w"  small waw: the letter before it ends its run
+    Joining::None,  // 40  "^y"  small yeh
+    Joining::Dual,  // 41  "^`"  hamza on an elongation stroke
 };
 
 // Letter bytes above the last letter code never come from the reader; they are drawn as nothing and
@@ -83,10 +87,9 @@ constexpr Joining JoiningOf(std::uint8_t letter_code) {
 constexpr bool JoinsForward(Joining j) { return j == Joining::Dual || j == Joining::Lam; }
 constexpr bool TakesJoin(Joining j) { return j != Joining::None; }
 
-inline constexpr int LamAlifRowBase = 34;  // ligature row = alif code + 34
-inline constexpr int JoinFormRows = 42;
+inline constexpr int JoinFormRows = LastLetterCode + 1;
 
-// Letter glyph of each letter code (rows 0..37) and lam-alif ligature (rows 38..41) per form.
+// Letter glyph of each letter code per form.
 using JoinFormRow = std::array<std::uint8_t, 4>;
 inline constexpr std::array<JoinFormRow, JoinFormRows> JoinForms = {{
     //      isolated initial final medial
@@ -128,17 +131,30 @@ inline constexpr std::array<JoinFormRow, JoinFormRows> JoinForms = {{
     /* 35  "Y"      */ { 67,  68,  69,  68},
     /* 36  "T"      */ { 70, 255,  70, 255},
     /* 37  "#"      */ { 71,  71,  71,  71},
-    /* 38  lam "@"  */ { 83,  83,  84,  84},
-    /* 39  lam "`@" */ { 85,  85,  86,  86},
-    /* 40  lam "@`" */ { 87,  87,  88,  88},
-    /* 41  lam "A"  */ { 89,  89,  90,  90},
+    /* 38  "^@"     */ { 72,  72,  73,  73},
+    /* 39  "^w"     */ { 74,  74,  74,  74},
+    /* 40  "^y"     */ { 75,  75,  75,  75},
+    /* 41  "^`"     */ {  3,   3,   3,   3},  // the tooth with hamza of "Y`" joined on both sides
 }};
+
+// The lam-alif ligatures, drawn in place of a lam before an alif (codes 4 to 7), per form of the lam.
+inline constexpr int FirstLigatureAlif = 4;
+inline constexpr std::array<JoinFormRow, 4> LamAlifForms = {{
+    /* lam "@"  */ { 83,  83,  84,  84},
+    /* lam "`@" */ { 85,  85,  86,  86},
+    /* lam "@`" */ { 87,  87,  88,  88},
+    /* lam "A"  */ { 89,  89,  90,  90},
+}};
+constexpr std::uint8_t LamAlifGlyph(std::uint8_t alif_code, JoinForm form) {
+  return LamAlifForms[alif_code - FirstLigatureAlif][form];
+}
 
 // The space has no sign glyph: it is drawn with this letter glyph.
 inline constexpr std::uint8_t SpaceGlyph = JoinForms[0][Isolated];
 
 // Sign glyph of sign codes 1..57 (index sign code - 1): punctuation and the caret signs to glyphs
-// 10..39, the codes without a Latin spelling to none, the digits to glyphs 0..9.
+// 10..39, the further marks (drawn on their letter, FurtherMarkGlyphs) and the codes without a Latin
+// spelling to none, the digits to glyphs 0..9.
 inline constexpr std::array<std::uint8_t, LastSignCode> SignGlyphMap = [] {
   std::array<std::uint8_t, LastSignCode> map{};
   for (int code = 1; code <= LastSignCode; ++code) {
@@ -156,5 +172,38 @@ constexpr std::uint8_t SignGlyphOf(std::uint8_t sign_code) {
   if (sign_code == SpaceSign || sign_code > LastSignCode) return NoGlyph;
   return SignGlyphMap[sign_code - 1];
 }
+
+// How a further mark (sign codes 31 to 40) is drawn on its letter: a mark glyph, or a letter glyph
+// of the slots that no joining form uses, read as a mark (rows 0 to 7 above, 8 to 15 below).
+struct FurtherMarkGlyph {
+  enum class Set : std::uint8_t { None, Mark, Letter };
+  Set set = Set::None;
+  std::uint8_t glyph = NoGlyph;
+  bool below = false;
+};
+
+inline constexpr std::array<FurtherMarkGlyph, LastAttachedSign - FirstAttachedSign + 1> FurtherMarkGlyphs = [] {
+  using enum FurtherMarkGlyph::Set;
+  return std::to_array<FurtherMarkGlyph>({
+      {Mark, 8, false},     // 31  "^a"  superscript alef: the glyph of "aA"
+      {None, NoGlyph, false},  // 32  "^-"  open tanwin: the tanwin is drawn as the ordinary one
+      {Mark, 11, false},    // 33  "^m"  small high meem: the glyph of "M"
+      {Letter, 76, true},   // 34  "^v"  small low meem
+      {Mark, 3, false},     // 35  "^*"  small high rounded zero: the glyph of "*"
+      {Letter, 77, false},  // 36  "^0"  small high upright rectangular zero
+      {Mark, TildeMarkGlyph, false},  // 37  "^~"  small high madda: the maddah's glyph
+      {Letter, 78, false},  // 38  "^i"  small high yeh
+      {Letter, 79, false},  // 39  "^n"  small high noon
+      {Letter, 80, false},  // 40  "^o"  rounded high stop with filled centre
+  });
+}();
+
+constexpr FurtherMarkGlyph FurtherMarkGlyphOf(std::uint8_t sign_code) {
+  return IsAttachedSign(sign_code) ? FurtherMarkGlyphs[sign_code - FirstAttachedSign] : FurtherMarkGlyph{};
+}
+
+// At most this many further marks are drawn above a letter and this many below; more are kept in
+// the text but not drawn, so that the height a line can ink stays bounded.
+inline constexpr int MaxFurtherMarksDrawn = 2;
 
 }  // namespace sulam

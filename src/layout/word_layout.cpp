@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "font/glyphs.h"
 #include "font/painter.h"
@@ -15,6 +16,7 @@ std::int32_t LetterGlyphWidth(std::uint8_t glyph) {
 }
 
 GlyphStep SignStep(std::uint8_t sign_code) {
+  if (IsAttachedSign(sign_code)) return {GlyphStep::Kind::FurtherMark, sign_code, 0, 0};
   if (sign_code == SpaceSign) {
     return {GlyphStep::Kind::Letter, SpaceGlyph, 0, LetterGlyphWidth(SpaceGlyph)};
   }
@@ -37,32 +39,97 @@ GlyphStep LetterStep(std::uint8_t code, std::uint8_t marks, std::uint8_t previou
   if (context & AlifAfterLam) {
     step.glyph = SpaceGlyph;  // only the alif's marks, over its own column
   } else if (context & LamBeforeAlif) {
-    step.glyph = JoinForms[next_code + LamAlifRowBase][form];
+    step.glyph = LamAlifGlyph(next_code, form);
   }
   return step;
 }
 
+// The letter code of the pair that joins with pair i from the given side: the nearest one that is
+// not a further mark, or code 0, the sign pair, which joins nothing, past the end of the word.
+std::uint8_t PreviousCode(CodeView word, std::size_t i) {
+  while (i > 0) {
+    const CodePair p = PairAt(word, --i);
+    if (!IsAttachedSignPair(p)) return LetterCodeOf(p);
+  }
+  return SignLetter;
+}
+std::uint8_t NextCode(CodeView word, std::size_t i) {
+  for (std::size_t n = PairCount(word); ++i < n;) {
+    const CodePair p = PairAt(word, i);
+    if (!IsAttachedSignPair(p)) return LetterCodeOf(p);
+  }
+  return SignLetter;
+}
+
 // The one walk over a word that measuring and drawing share: each pair with the letter codes of its
-// neighbours, a missing neighbour reading as code 0, the sign pair, which joins nothing.
+// neighbours.
 template <typename Visit>
 void ForEachGlyphStep(CodeView word, Visit&& visit) {
   const std::size_t n = PairCount(word);
-  if (n == 0) return;
   std::uint8_t previous_code = SignLetter;
-  CodePair pair = PairAt(word, 0);
   for (std::size_t i = 0; i < n; ++i) {
-    const CodePair next = i + 1 < n ? PairAt(word, i + 1) : MakePair(SignLetter, SpaceSign);
-    if (!visit(GlyphStepOf(previous_code, pair, LetterCodeOf(next)))) return;
+    const CodePair pair = PairAt(word, i);
+    if (IsAttachedSignPair(pair)) {
+      if (!visit(SignStep(FieldOf(pair)))) return;
+      continue;
+    }
+    if (!visit(GlyphStepOf(previous_code, pair, NextCode(word, i)))) return;
     previous_code = LetterCodeOf(pair);
-    pair = next;
   }
 }
 
-void DrawStep(std::int32_t column, std::int32_t y, const GlyphStep& step) {
+// The letter that the further marks after it are drawn on, and how far they have stacked.
+struct MarkedLetter {
+  bool present = false;
+  std::int32_t column = 0;
+  std::uint8_t glyph = NoGlyph;
+  std::uint8_t marks = 0;
+  FurtherMarkStack stack;
+  int drawn_above = 0;
+  int drawn_below = 0;
+};
+
+// The mark glyph of a further mark, or none.
+std::optional<TMarkGlyph> FurtherMarkRecord(const FurtherMarkGlyph& further) {
+  switch (further.set) {
+    case FurtherMarkGlyph::Set::Mark:
+      if (further.glyph < MarkGlyphCount) return MarkGlyphs[further.glyph];
+      break;
+    case FurtherMarkGlyph::Set::Letter:
+      if (further.glyph < LetterGlyphCount) return MarkFromLetterGlyph(LetterGlyphs[further.glyph]);
+      break;
+    case FurtherMarkGlyph::Set::None:
+      break;
+  }
+  return std::nullopt;
+}
+
+void DrawFurtherMarkOn(MarkedLetter& letter, std::int32_t y, std::uint8_t sign_code) {
+  const FurtherMarkGlyph further = FurtherMarkGlyphOf(sign_code);
+  const std::optional<TMarkGlyph> mark = FurtherMarkRecord(further);
+  if (!mark) return;
+  int& drawn = further.below ? letter.drawn_below : letter.drawn_above;
+  if (drawn == MaxFurtherMarksDrawn) return;
+  ++drawn;
+  DrawFurtherMark(letter.column, y, letter.glyph, letter.marks, *mark, further.below, letter.stack);
+}
+
+void DrawStep(std::int32_t column, std::int32_t y, const GlyphStep& step, MarkedLetter& letter) {
   switch (step.kind) {
-    case GlyphStep::Kind::Letter: DrawLetterGlyph(column, y, step.glyph, step.marks); break;
-    case GlyphStep::Kind::Sign: DrawSignGlyph(column, y, step.glyph); break;
-    case GlyphStep::Kind::Nothing: break;
+    case GlyphStep::Kind::Letter:
+      DrawLetterGlyph(column, y, step.glyph, step.marks);
+      letter = {true, column, step.glyph, step.marks, {}, 0, 0};
+      break;
+    case GlyphStep::Kind::Sign:
+      DrawSignGlyph(column, y, step.glyph);
+      letter = {};
+      break;
+    case GlyphStep::Kind::FurtherMark:
+      if (letter.present) DrawFurtherMarkOn(letter, y, step.glyph);
+      break;
+    case GlyphStep::Kind::Nothing:
+      letter = {};
+      break;
   }
 }
 
@@ -74,10 +141,7 @@ GlyphStep GlyphStepOf(std::uint8_t previous_code, CodePair pair, std::uint8_t ne
 }
 
 GlyphStep GlyphStepAt(CodeView word, std::size_t i) {
-  const std::size_t n = PairCount(word);
-  const std::uint8_t previous_code = i > 0 ? LetterCodeOf(PairAt(word, i - 1)) : SignLetter;
-  const std::uint8_t next_code = i + 1 < n ? LetterCodeOf(PairAt(word, i + 1)) : SignLetter;
-  return GlyphStepOf(previous_code, PairAt(word, i), next_code);
+  return GlyphStepOf(PreviousCode(word, i), PairAt(word, i), NextCode(word, i));
 }
 
 std::int32_t MeasureWord(CodeView word) {
@@ -104,10 +168,12 @@ void DrawWordVisible(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView wo
   TargetCanvas = &canvas;
   std::int64_t column = x;
   const std::int64_t last_visible_column = -static_cast<std::int64_t>(right_reach);
+  MarkedLetter letter;
   ForEachGlyphStep(word, [&](const GlyphStep& step) {
     // The running column only moves left, so once a glyph cannot reach column 0 no later one can.
-    if (column < last_visible_column) return false;
-    DrawStep(static_cast<std::int32_t>(column), y, step);
+    // A further mark is drawn from its letter's column, which was visible when the letter was.
+    if (column < last_visible_column && step.kind != GlyphStep::Kind::FurtherMark) return false;
+    DrawStep(static_cast<std::int32_t>(column), y, step, letter);
     column -= step.advance;
     return true;
   });

@@ -18,10 +18,12 @@ struct OwnSpelling {
   std::uint8_t length;
 };
 
-constexpr std::array<OwnSpelling, 38> MakeOwnSpellings() {
-  std::array<OwnSpelling, 38> own{};
+// Indexed by what the letter lookup finds: a letter code, or MarkedTatweelRead.
+constexpr std::array<OwnSpelling, 64> MakeOwnSpellings() {
+  std::array<OwnSpelling, 64> own{};
   for (std::size_t code = 0; code < own.size(); ++code) {
-    const TSpelling& s = LatinLetters[code];
+    const TSpelling s = code == MarkedTatweelRead ? MarkedTatweelSpelling
+                        : code < LatinLetters.size() ? LatinLetters[code] : TSpelling{};
     own[code].length = s.length;
     own[code].chars = static_cast<std::uint16_t>(static_cast<unsigned char>(s.chars[0]) |
                                                  (static_cast<unsigned char>(s.chars[1]) << 8));
@@ -29,7 +31,7 @@ constexpr std::array<OwnSpelling, 38> MakeOwnSpellings() {
   }
   return own;
 }
-constexpr std::array<OwnSpelling, 38> OwnSpellings = MakeOwnSpellings();
+constexpr std::array<OwnSpelling, 64> OwnSpellings = MakeOwnSpellings();
 
 // Pairs of one digit run: a digit, then digits and commas.
 constexpr bool ContinuesRun(std::uint8_t sign) { return IsDigitSign(sign) || sign == CommaSign; }
@@ -65,7 +67,7 @@ struct ReaderState {
   void Advance(std::size_t n) { pos += n; }
 
   void AppendPair() {
-    out[0] = static_cast<char>(LetterByteBase | letter);
+    out[0] = static_cast<char>(LetterByteBase | StoredLetter(letter));
     out[1] = static_cast<char>(MarkByteBase | mark);
     out += 2;
   }
@@ -284,7 +286,7 @@ void QuickStep(ReaderState& s) {
   // long vowel closes is written either way and kept only for a long vowel.
   const VowelAction& action = VowelActions[vowel.code()];
   s.EndDigitRun();
-  s.out[0] = static_cast<char>(LetterByteBase | letter);
+  s.out[0] = static_cast<char>(LetterByteBase | StoredLetter(letter));
   s.out[1] = static_cast<char>(MarkByteBase | (mark + action.add));
   s.out += action.long_vowel ? 2 : 0;
   s.letter = action.long_vowel ? action.next_letter : letter;

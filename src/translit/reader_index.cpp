@@ -2,6 +2,7 @@
 
 #include "translit/codetext.h"
 #include "translit/search_index.h"
+#include "translit/tables.h"
 
 namespace sulam {
 namespace {
@@ -13,6 +14,8 @@ TReaderMatch Match(int code, std::uint8_t length) {
   if (code < 0) return {};
   return {static_cast<std::uint8_t>(code), length};
 }
+
+constexpr unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
 
 // What the reader takes when the table has nothing at a position.
 constexpr std::uint8_t NoneCode[] = {0, Alif, DefaultMark};
@@ -36,9 +39,11 @@ void TReaderIndex::Build() {
     for (unsigned c2 = 0; c2 < 256; ++c2) {
       const auto second = static_cast<unsigned char>(c2);
       const int long_vowel = index.FindTwo(SpellingList::LongVowels, first, second);
+      const bool marked_tatweel =
+          first == Byte(MarkedTatweelSpelling.chars[0]) && second == Byte(MarkedTatweelSpelling.chars[1]);
       const TReaderMatch two[Tables] = {
           Match(index.FindTwo(SpellingList::Signs, first, second), 2),
-          Match(index.FindTwo(SpellingList::Letters, first, second), 2),
+          marked_tatweel ? Match(MarkedTatweelRead, 2) : Match(index.FindTwo(SpellingList::Letters, first, second), 2),
           long_vowel >= 0 ? Match(LongVowelCode + long_vowel, 2)
                           : Match(index.FindTwo(SpellingList::Marks, first, second), 2),
       };

@@ -30,8 +30,9 @@ struct TSpelling {
   friend constexpr bool operator==(const TSpelling& a, std::string_view b) { return a.view() == b; }
 };
 
-// Indexed by letter code; row 0 is the sign pair, which has no spelling.
-inline constexpr std::array<TSpelling, 38> LatinLetters = {{
+// Indexed by letter code; row 0 is the sign pair, which has no spelling. The letters from 38 on
+// are those of Qur'anic text; their spellings begin with "^", which alone reads as nothing.
+inline constexpr std::array<TSpelling, 42> LatinLetters = {{
     "",     //  0  sign pair
     "`",    //  1  hamza
     "Y`",   //  2  hamza form
@@ -70,7 +71,15 @@ inline constexpr std::array<TSpelling, 38> LatinLetters = {{
     "Y",    // 35  YEH form
     "T",    // 36  HEH form
     "#",    // 37  elongation stroke
+    "^@",   // 38  ALEF WASLA
+    "^w",   // 39  SMALL WAW
+    "^y",   // 40  SMALL YEH
+    "^`",   // 41  hamza on an elongation stroke
 }};
+
+// The elongation stroke written so that it takes marks like any letter: "^#aA" is a stroke carrying
+// a superscript alef. Plain "#" never takes a mark.
+inline constexpr TSpelling MarkedTatweelSpelling = "^#";
 
 // Indexed by mark code = 4 * suffix + vowel (vowel: none, a, u, i; suffix: none, N, capital, M).
 inline constexpr std::array<TSpelling, 16> LatinMarks = {{
@@ -92,7 +101,8 @@ inline constexpr std::array<TSpelling, 16> LatinMarks = {{
     "iM",   // 15
 }};
 
-// Indexed by sign code. 31..47 have no spelling and are never read.
+// Indexed by sign code. 31..40 are the further marks of Qur'anic text: each sits on the letter before
+// it, after that letter's own marks. 41..47 have no spelling and are never read.
 inline constexpr std::array<TSpelling, 58> LatinSigns = {{
     " ",    //  0  space, between words
     ".",    //  1
@@ -125,7 +135,17 @@ inline constexpr std::array<TSpelling, 58> LatinSigns = {{
     "^X",   // 28
     "^N",   // 29
     "^R",   // 30
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",  // 31..47
+    "^a",   // 31  superscript alef after a vowel (the standing fatha after a fatha)
+    "^-",   // 32  the tanwin before it is the open one
+    "^m",   // 33  small high meem after a tanwin
+    "^v",   // 34  small low meem after a tanwin
+    "^*",   // 35  small high rounded zero after a vowel
+    "^0",   // 36  small high upright rectangular zero
+    "^~",   // 37  small high madda
+    "^i",   // 38  small high yeh
+    "^n",   // 39  small high noon
+    "^o",   // 40  rounded high stop with filled centre
+    "", "", "", "", "", "", "",  // 41..47
     "0",    // 48  digits
     "1",    // 49
     "2",    // 50

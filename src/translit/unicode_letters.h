@@ -6,7 +6,7 @@
 
 namespace sulam {
 
-inline constexpr std::array<char32_t, 38> LetterUnicode = {
+inline constexpr std::array<char32_t, 42> LetterUnicode = {
     0,       //  0  sign pair
     0x0621,  //  1  "`"   HAMZA
     0x0626,  //  2  "Y`"  YEH WITH HAMZA ABOVE
@@ -45,6 +45,14 @@ inline constexpr std::array<char32_t, 38> LetterUnicode = {
     0x0649,  // 35  "Y"   ALEF MAKSURA
     0x0629,  // 36  "T"   TEH MARBUTA
     0x0640,  // 37  "#"   TATWEEL
+    0x0671,  // 38  "^@"  ALEF WASLA (written as ALEF in the Naskh spelling)
+    0x06E5,  // 39  "^w"  SMALL WAW
+    0x06E6,  // 40  "^y"  SMALL YEH
+    0x0640,  // 41  "^`"  TATWEEL, followed after its marks by HAMZA ABOVE
 };
+
+// The Naskh spelling writes a wasla as a plain alif.
+inline constexpr char32_t NaskhWaslaUnicode = 0x0627;
+inline constexpr char32_t SeatHamzaUnicode = 0x0654;  // the hamza of letter 41, after its marks
 
 }  // namespace sulam

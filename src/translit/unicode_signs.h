@@ -3,7 +3,9 @@
 // picture does. The braces become the ornate parentheses, which are not mirrored: U+FD3F is the
 // opening one (on the right in Arabic), U+FD3E the closing one. The "^" signs are the Qur'anic
 // marks that the font draws for them; several are combining marks that sit on the letter before.
-// Codes 31 to 47 are never read and write nothing.
+// Codes 31 to 40 are the further combining marks of Qur'anic text, written right after the letter
+// they belong to; 32 writes nothing itself but makes that letter's tanwin the open one. Codes 41 to
+// 47 are never read and write nothing.
 #pragma once
 
 #include <array>
@@ -42,7 +44,17 @@ inline constexpr std::array<char32_t, 58> SignUnicode = {
     0x066D,  // 28  "^X"  FIVE POINTED STAR (section mark)
     0x06DD,  // 29  "^N"  END OF AYAH
     0x06DE,  // 30  "^R"  START OF RUB EL HIZB
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 31-47  never read
+    0x0670,  // 31  "^a"  SUPERSCRIPT ALEF, after a vowel
+    0,       // 32  "^-"  (open tanwin: OpenTanwinUnicode)
+    0x06E2,  // 33  "^m"  SMALL HIGH MEEM ISOLATED FORM, after a tanwin
+    0x06ED,  // 34  "^v"  SMALL LOW MEEM, after a tanwin
+    0x06DF,  // 35  "^*"  SMALL HIGH ROUNDED ZERO, after a vowel
+    0x06E0,  // 36  "^0"  SMALL HIGH UPRIGHT RECTANGULAR ZERO
+    0x06E4,  // 37  "^~"  SMALL HIGH MADDA
+    0x06E7,  // 38  "^i"  SMALL HIGH YEH
+    0x06E8,  // 39  "^n"  SMALL HIGH NOON
+    0x06EC,  // 40  "^o"  ROUNDED HIGH STOP WITH FILLED CENTRE
+    0, 0, 0, 0, 0, 0, 0,  // 41-47  never read
     0x0660,  // 48  "0"   ARABIC-INDIC DIGIT ZERO
     0x0661,  // 49  "1"
     0x0662,  // 50  "2"
@@ -54,5 +66,12 @@ inline constexpr std::array<char32_t, 58> SignUnicode = {
     0x0668,  // 56  "8"
     0x0669,  // 57  "9"   ARABIC-INDIC DIGIT NINE
 };
+
+// The open tanwin of Qur'anic text (OPEN FATHATAN, OPEN DAMMATAN, OPEN KASRATAN), by the mark code
+// of the ordinary one (5, 6, 7) less 5.
+inline constexpr std::array<char32_t, 3> OpenTanwinUnicode = {0x08F0, 0x08F1, 0x08F2};
+
+// Qur'anic text writes the sukun as SMALL HIGH DOTLESS HEAD OF KHAH.
+inline constexpr char32_t QuranicSukunUnicode = 0x06E1;
 
 }  // namespace sulam

@@ -83,7 +83,9 @@ enum class Role : std::uint8_t {
   Letter,      // code = letter code
   Sign,        // code = sign code
   Vowel,       // code = mark code 1..12 of a one-character mark
-  SmallMeem,   // the meem of mark codes 13-15
+  OpenTanwin,  // code = mark code 5..7 of the ordinary tanwin
+  SmallMeem,   // code = the sign code it takes after a tanwin; alone, or after a vowel, mark code 12..15
+  Attached,    // code = sign code of a further mark of the letter
   Shadda,
   Maddah,
   HamzaAbove,  // combining hamza: an alif, waw or yeh written in decomposed form
@@ -106,9 +108,12 @@ constexpr AlsoReadAs SignFrom(char32_t c, int sign) {
   return {c, {Role::Sign, static_cast<std::uint8_t>(sign)}};
 }
 
-inline constexpr std::array<AlsoReadAs, 22> OtherSpellings = {{
-    {0x0671, {Role::Letter, Alif}},         // ALEF WASLA, the alif of the article in Qur'anic text
+inline constexpr auto OtherSpellings = std::to_array<AlsoReadAs>({
     {0x06E1, {Role::Vowel, DefaultMark}},   // SMALL HIGH DOTLESS HEAD OF KHAH, the Qur'anic sukun
+    {0x08F0, {Role::OpenTanwin, 5}},        // OPEN FATHATAN
+    {0x08F1, {Role::OpenTanwin, 6}},        // OPEN DAMMATAN
+    {0x08F2, {Role::OpenTanwin, 7}},        // OPEN KASRATAN
+    {0x065E, {Role::OpenTanwin, 6}},        // FATHA WITH TWO DOTS, the open dammatan of some editions
     SignFrom(0x0009, 0),  SignFrom(0x00A0, 0),    // tab, no-break space: space
     SignFrom(0x002C, 2),  SignFrom(0x066C, 2),    // comma, ARABIC THOUSANDS SEPARATOR
     SignFrom(0x066B, 1),  SignFrom(0x06D4, 1),    // ARABIC DECIMAL SEPARATOR, ARABIC FULL STOP
@@ -117,22 +122,24 @@ inline constexpr std::array<AlsoReadAs, 22> OtherSpellings = {{
     SignFrom(0x0030, 48), SignFrom(0x0031, 49), SignFrom(0x0032, 50), SignFrom(0x0033, 51),
     SignFrom(0x0034, 52), SignFrom(0x0035, 53), SignFrom(0x0036, 54), SignFrom(0x0037, 55),
     SignFrom(0x0038, 56), SignFrom(0x0039, 57),   // European digits
-}};
+});
 
 // The Arabic block U+0600..U+06FF, filled from the writing tables so that the two directions
-// cannot disagree. Extended Arabic-Indic digits are read as digits too.
+// cannot disagree. Extended Arabic-Indic digits are read as digits too. Where two codes write the
+// same character the first one set keeps it: TATWEEL is the elongation stroke, and the further
+// marks that are also marks of the mark codes are read by the rules of those marks.
 constexpr std::array<CharRole, 256> MakeArabicBlockRoles() {
   std::array<CharRole, 256> roles{};
   const auto set = [&](char32_t c, Role role, int code) {
-    if (c >= 0x0600 && c <= 0x06FF) roles[c - 0x0600] = {role, static_cast<std::uint8_t>(code)};
+    if (c < 0x0600 || c > 0x06FF || roles[c - 0x0600].role != Role::Unknown) return;
+    roles[c - 0x0600] = {role, static_cast<std::uint8_t>(code)};
   };
+  for (const AlsoReadAs& other : OtherSpellings) set(other.character, other.role.role, other.role.code);
   for (int code = 1; code <= LastLetterCode; ++code) set(LetterUnicode[code], Role::Letter, code);
+  set(SignUnicode[AttachedHighMeem], Role::SmallMeem, AttachedHighMeem);
+  set(SignUnicode[AttachedLowMeem], Role::SmallMeem, AttachedLowMeem);
   for (int code = 1; code <= LastMarkCode; ++code) {
-    if (MarkUnicode[code].second == 0) {
-      set(MarkUnicode[code].first, Role::Vowel, code);
-    } else {
-      set(MarkUnicode[code].second, Role::SmallMeem, 0);
-    }
+    if (MarkUnicode[code].second == 0) set(MarkUnicode[code].first, Role::Vowel, code);
   }
   set(ShaddaUnicode, Role::Shadda, 0);
   set(MaddahUnicode, Role::Maddah, 0);
@@ -140,9 +147,9 @@ constexpr std::array<CharRole, 256> MakeArabicBlockRoles() {
   set(0x0655, Role::HamzaBelow, 0);
   for (int digit = 0; digit <= 9; ++digit) set(0x06F0 + digit, Role::Sign, FirstDigitSign + digit);
   for (int code = 0; code <= LastSignCode; ++code) {
-    if (SignUnicode[code] != 0) set(SignUnicode[code], Role::Sign, code);
+    const auto sign = static_cast<std::uint8_t>(code);
+    if (SignUnicode[code] != 0) set(SignUnicode[code], IsAttachedSign(sign) ? Role::Attached : Role::Sign, code);
   }
-  for (const AlsoReadAs& other : OtherSpellings) set(other.character, other.role.role, other.role.code);
   return roles;
 }
 
@@ -150,11 +157,11 @@ inline constexpr std::array<CharRole, 256> ArabicBlockRoles = MakeArabicBlockRol
 
 CharRole RoleOf(char32_t c) {
   if (c >= 0x0600 && c <= 0x06FF) return ArabicBlockRoles[c - 0x0600];
-  for (int code = 0; code <= LastSignCode; ++code) {
-    if (SignUnicode[code] == c && c != 0) return {Role::Sign, static_cast<std::uint8_t>(code)};
-  }
   for (const AlsoReadAs& other : OtherSpellings) {
     if (other.character == c) return other.role;
+  }
+  for (int code = 0; code <= LastSignCode; ++code) {
+    if (SignUnicode[code] == c && c != 0) return {Role::Sign, static_cast<std::uint8_t>(code)};
   }
   return {};
 }
@@ -175,11 +182,15 @@ struct OpenLetter {
   bool doubled = false;
   bool tilde = false;
   bool hamza_joined = false;
+  bool open_tanwin = false;
+  std::string attached;     // sign codes of the further marks, in the order read
 };
 
 struct Reading {
   UnicodeReading result;
   OpenLetter open;
+  char32_t character = 0;  // the character being read, and its column, for the drop report
+  std::size_t column = 0;
 };
 
 std::uint8_t OpenMarkCode(const OpenLetter& l) {
@@ -193,6 +204,8 @@ void CloseLetter(Reading& r) {
   const auto field = static_cast<std::uint8_t>(OpenMarkCode(l) | (l.doubled ? DoubledBit : 0) |
                                                (l.tilde ? TildeBit : 0));
   AppendPair(r.result.codes, MakePair(l.letter, field));
+  if (l.open_tanwin) AppendPair(r.result.codes, MakePair(SignLetter, OpenTanwinSign));
+  for (char sign : l.attached) AppendPair(r.result.codes, MakePair(SignLetter, static_cast<std::uint8_t>(sign)));
   r.open = {};
 }
 
@@ -201,15 +214,25 @@ void OpenNewLetter(Reading& r, std::uint8_t letter) {
   r.open.letter = letter;
 }
 
-// The elongation stroke never carries a mark, so a mark after it goes on the carrier as well.
+// A mark goes on the open letter, the elongation stroke included; where there is none, or it cannot
+// take the mark, on the carrier.
 OpenLetter& LetterForMark(Reading& r, bool fits) {
-  if (r.open.letter == 0 || r.open.letter == Tatweel || !fits) OpenNewLetter(r, Alif);
+  if (r.open.letter == 0 || !fits) OpenNewLetter(r, Alif);
   return r.open;
 }
 
+// A further mark belongs to the open letter; with none open it stands by itself, since it needs no
+// carrier to be kept.
+void Attach(Reading& r, std::uint8_t sign) {
+  if (r.open.letter == 0) {
+    AppendPair(r.result.codes, MakePair(SignLetter, sign));
+  } else {
+    r.open.attached.push_back(static_cast<char>(sign));
+  }
+}
+
 // The mark code of the open letter's vowel with another one added, if one letter can hold both: a
-// short vowel and its lengthening sign ("\u064E\u0670", as Qur'anic text writes the standing
-// fatha) make the lengthened vowel.
+// short vowel and its lengthening sign ("\u064F\u0657", "\u0650\u0656") make the lengthened vowel.
 std::optional<std::uint8_t> VowelWith(const OpenLetter& l, std::uint8_t vowel) {
   std::optional<std::uint8_t> joined;
   if (l.vowel == 0) {
@@ -223,7 +246,21 @@ std::optional<std::uint8_t> VowelWith(const OpenLetter& l, std::uint8_t vowel) {
   return joined;
 }
 
-bool MeemFits(const OpenLetter& l) { return !l.meem && l.vowel <= 3; }
+// A superscript alef or a rounded zero after a vowel is a further mark of the same letter: the
+// standing fatha of "\u0630\u064E\u0670\u0644\u0650\u0643\u064E" keeps its fatha.
+std::optional<std::uint8_t> AttachedAfterVowel(std::uint8_t vowel) {
+  if (vowel == 9) return AttachedSuperscriptAlef;
+  if (vowel == 4) return AttachedRoundedZero;
+  return std::nullopt;
+}
+
+// The small meem of mark codes 12 to 14 (SMALL HIGH MEEM) and 15 (SMALL LOW MEEM) joins the open
+// letter's vowel where the pair is one of those; after a tanwin or another mark, and the low meem
+// alone, it is a further mark.
+bool MeemFits(const OpenLetter& l, std::uint8_t sign) {
+  if (l.meem) return false;
+  return sign == AttachedHighMeem ? l.vowel <= 2 : l.vowel == 3;
+}
 
 // A decomposed ALEF WITH HAMZA ABOVE and the like: join the hamza with its letter.
 std::optional<std::uint8_t> LetterWithHamza(std::uint8_t letter, Role hamza) {
@@ -233,13 +270,29 @@ std::optional<std::uint8_t> LetterWithHamza(std::uint8_t letter, Role hamza) {
     case 33: return 3;  // waw
     case 34: return 2;  // yeh
     case 35: return 2;  // alef maksura, as some keyboards write the yeh of hamza
+    case Tatweel: return TatweelHamza;  // the hamza on a stroke of Qur'anic text
     default: return std::nullopt;
   }
 }
 
 void Drop(Reading& r) {
   CloseLetter(r);
+  if (r.result.first_drops.size() < DropsNamed) {
+    r.result.first_drops.push_back({r.character, false, r.column});
+  }
   ++r.result.dropped_characters;
+}
+
+void ReadVowel(Reading& r, std::uint8_t vowel) {
+  if (r.open.letter != 0 && r.open.vowel != 0) {
+    if (const auto sign = AttachedAfterVowel(vowel)) {
+      Attach(r, *sign);
+      return;
+    }
+  }
+  const std::optional<std::uint8_t> joined = VowelWith(r.open, vowel);
+  OpenLetter& l = LetterForMark(r, joined.has_value());
+  l.vowel = l.vowel == 0 ? vowel : *joined;  // a new carrier has no vowel yet
 }
 
 void ReadBaseCharacter(Reading& r, char32_t c) {
@@ -252,14 +305,24 @@ void ReadBaseCharacter(Reading& r, char32_t c) {
       CloseLetter(r);
       AppendPair(r.result.codes, MakePair(SignLetter, role.code));
       break;
-    case Role::Vowel: {
-      const std::optional<std::uint8_t> joined = VowelWith(r.open, role.code);
-      OpenLetter& l = LetterForMark(r, joined.has_value());
-      l.vowel = l.vowel == 0 ? role.code : *joined;  // a new carrier has no vowel yet
+    case Role::Vowel:
+      ReadVowel(r, role.code);
+      break;
+    case Role::OpenTanwin: {
+      OpenLetter& l = LetterForMark(r, r.open.vowel == 0 && !r.open.meem);
+      l.vowel = role.code;
+      l.open_tanwin = true;
       break;
     }
     case Role::SmallMeem:
-      LetterForMark(r, MeemFits(r.open)).meem = true;
+      if (r.open.letter == 0 || MeemFits(r.open, role.code)) {
+        LetterForMark(r, true).meem = true;
+      } else {
+        Attach(r, role.code);  // after a tanwin: nothing is added, the meem stays on its letter
+      }
+      break;
+    case Role::Attached:
+      Attach(r, role.code);
       break;
     case Role::Shadda:
       LetterForMark(r, !r.open.doubled).doubled = true;
@@ -325,15 +388,37 @@ CodeText TypedDigitOrder(CodeView codes) {
   return typed;
 }
 
-void AppendLetterPair(std::string& out, CodePair p) {
+// Whether the further marks right after pair i make its tanwin the open one.
+bool HasOpenTanwin(CodeView codes, std::size_t i) {
+  for (std::size_t j = i + 1; j < PairCount(codes) && IsAttachedSignPair(PairAt(codes, j)); ++j) {
+    if (FieldOf(PairAt(codes, j)) == OpenTanwinSign) return true;
+  }
+  return false;
+}
+
+char32_t LetterCharacter(std::uint8_t letter, UnicodeStyle style) {
+  if (letter == Wasla && style == UnicodeStyle::Naskh) return NaskhWaslaUnicode;
+  return LetterUnicode[letter];
+}
+
+void AppendLetterPair(std::string& out, CodePair p, UnicodeStyle style, bool open_tanwin) {
   const std::uint8_t letter = LetterCodeOf(p);
   if (letter > LastLetterCode) return;
-  AppendUtf8(out, LetterUnicode[letter]);
+  AppendUtf8(out, LetterCharacter(letter, style));
   const std::uint8_t field = FieldOf(p);
+  const std::uint8_t mark_code = field & MarkCodeMask;
+  const bool quranic = style == UnicodeStyle::Quranic;
   if (field & DoubledBit) AppendUtf8(out, ShaddaUnicode);
-  const MarkChars& mark = MarkUnicode[field & MarkCodeMask];
-  if (mark.first != 0) AppendUtf8(out, mark.first);
-  if (mark.second != 0) AppendUtf8(out, mark.second);
+  if (quranic && open_tanwin && mark_code >= 5 && mark_code <= 7) {
+    AppendUtf8(out, OpenTanwinUnicode[mark_code - 5]);
+  } else if (quranic && mark_code == DefaultMark) {
+    AppendUtf8(out, QuranicSukunUnicode);
+  } else {
+    const MarkChars& mark = MarkUnicode[mark_code];
+    if (mark.first != 0) AppendUtf8(out, mark.first);
+    if (mark.second != 0) AppendUtf8(out, mark.second);
+  }
+  if (letter == TatweelHamza) AppendUtf8(out, SeatHamzaUnicode);
   if (field & TildeBit) AppendUtf8(out, MaddahUnicode);
 }
 
@@ -344,7 +429,7 @@ void AppendSignPair(std::string& out, CodePair p) {
 
 }  // namespace
 
-std::string CodesToUnicode(CodeView codes) {
+std::string CodesToUnicode(CodeView codes, UnicodeStyle style) {
   const CodeText typed = TypedDigitOrder(codes);
   std::string out;
   out.reserve(typed.size() * 2);
@@ -353,7 +438,7 @@ std::string CodesToUnicode(CodeView codes) {
     if (IsSignPair(p)) {
       AppendSignPair(out, p);
     } else {
-      AppendLetterPair(out, p);
+      AppendLetterPair(out, p, style, HasOpenTanwin(typed, i));
     }
   }
   return out;
@@ -364,10 +449,17 @@ UnicodeReading UnicodeToCodes(std::string_view utf8) {
   r.result.codes.reserve(utf8.size());
   std::size_t pos = 0;
   while (pos < utf8.size()) {
+    ++r.column;
+    const std::size_t start = pos;
     if (const std::optional<char32_t> c = NextUtf8(utf8, pos)) {
+      r.character = *c;
       ReadCharacter(r, *c);
     } else {
-      ++r.result.invalid_bytes;  // noise, not a character: the open letter keeps its marks
+      // Noise, not a character: the open letter keeps its marks.
+      if (r.result.first_drops.size() < DropsNamed) {
+        r.result.first_drops.push_back({static_cast<std::uint8_t>(utf8[start]), true, r.column});
+      }
+      ++r.result.invalid_bytes;
     }
   }
   CloseLetter(r);

@@ -113,7 +113,7 @@ TEST_F(ShippedFontTest, LamAlifLigaturesSpanLamAndAlifAndCarryTheAlifUnderItsMar
   for (std::uint8_t alif = Alif; alif <= AlifMadda; ++alif) {
     const int alif_width = LetterGlyphs[JoinForms[alif][Final]].Width;
     for (JoinForm form : {Initial, Medial}) {
-      const std::uint8_t glyph = JoinForms[alif + LamAlifRowBase][form];
+      const std::uint8_t glyph = LamAlifGlyph(alif, form);
       SCOPED_TRACE("ligature glyph " + std::to_string(glyph));
       const TLetterGlyph& ligature = LetterGlyphs[glyph];
       EXPECT_EQ(ligature.Width, lam.Width + alif_width);
