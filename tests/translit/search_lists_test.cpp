@@ -20,9 +20,9 @@ TEST_F(SearchListsTest, SplitsPutExactlyTheTwoCharacterSpellingsFirst) {
     int first, last, split;
   };
   const Case cases[] = {
-      {"letters", LetterSearch(), 1, 37, 14},
+      {"letters", LetterSearch(), 1, 41, 18},
       {"marks", MarkSearch(), 0, 15, 9},
-      {"signs", SignSearch(), 0, 57, 14},
+      {"signs", SignSearch(), 0, 57, 24},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -36,9 +36,9 @@ TEST_F(SearchListsTest, SplitsPutExactlyTheTwoCharacterSpellingsFirst) {
     }
     for (int code = c.first; code <= c.last; ++code) EXPECT_TRUE(seen[code]) << "code " << code;
   }
-  EXPECT_EQ(LetterSplit(), 14);
+  EXPECT_EQ(LetterSplit(), 18);
   EXPECT_EQ(MarkSplit(), 9);
-  EXPECT_EQ(SignSplit(), 14);
+  EXPECT_EQ(SignSplit(), 24);
 }
 
 TEST_F(SearchListsTest, LookupIsExactAndCaseSensitive) {

@@ -65,8 +65,10 @@ TEST_F(UnicodeDataCheck, LettersAreArabicLetters) {
   for (int code = 1; code <= LastLetterCode; ++code) {
     const std::string role = "letter " + std::to_string(code);
     if (const CharData* d = Find(LetterUnicode[code], role)) {
-      EXPECT_EQ(d->category, code == Tatweel ? "Lm" : "Lo") << role << " " << d->name;
-      EXPECT_TRUE(StartsWith(d->name, "ARABIC LETTER") || d->name == "ARABIC TATWEEL") << role << " " << d->name;
+      const bool modifier = code == Tatweel || code == TatweelHamza || code == SmallWaw || code == SmallYeh;
+      EXPECT_EQ(d->category, modifier ? "Lm" : "Lo") << role << " " << d->name;
+      EXPECT_TRUE(StartsWith(d->name, "ARABIC LETTER") || d->name == "ARABIC TATWEEL" ||
+                  StartsWith(d->name, "ARABIC SMALL")) << role << " " << d->name;
     }
   }
 }
@@ -90,6 +92,11 @@ TEST_F(UnicodeDataCheck, SignsHaveTheCategoryOfTheirRole) {
   for (int code = 0; code <= LastSignCode; ++code) {
     const char32_t c = SignUnicode[code];
     const std::string role = "sign " + std::to_string(code);
+    if (IsAttachedSign(static_cast<std::uint8_t>(code))) {  // combining marks, or none (32)
+      if (c == 0) continue;
+      if (const CharData* d = Find(c, role)) EXPECT_EQ(d->category, "Mn") << role << " " << d->name;
+      continue;
+    }
     if (code > 30 && code < FirstDigitSign) {
       EXPECT_EQ(c, 0u) << role;
       continue;
