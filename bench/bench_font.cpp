@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench_report.h"
 #include "font/bitmap.h"
 #include "font/font_loader.h"
 #include "font/glyphs.h"
@@ -97,4 +98,4 @@ BENCHMARK(BM_DrawSignGlyphs);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return sulam::bench::RunBenchmarks(argc, argv); }

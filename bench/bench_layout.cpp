@@ -7,12 +7,12 @@
 #include <string>
 
 #include "app/abjad_tally.h"
+#include "bench_report.h"
 #include "font/bitmap.h"
 #include "font/font_loader.h"
 #include "layout/line_layout.h"
 #include "layout/word_layout.h"
 #include "translit/latin_reader.h"
-#include "translit/search_lists.h"
 
 namespace {
 
@@ -103,15 +103,11 @@ BENCHMARK(BM_ClearAndDraw100KB_AllLinesVisible)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  PrepareSearchLists();
   try {
     LoadArabFont();
   } catch (const FontError& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return EXIT_FAILURE;
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return EXIT_SUCCESS;
+  return bench::RunBenchmarks(argc, argv);
 }

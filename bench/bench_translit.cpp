@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "app/abjad_tally.h"
+#include "bench_report.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
-#include "translit/prepare.h"
 #include "translit/tables.h"
 
 namespace {
@@ -41,10 +41,7 @@ std::string RealisticText(std::size_t size) {
 }
 
 const std::string& Latin() {
-  static const std::string text = [] {
-    sulam::PrepareTransliteration();
-    return RealisticText(1 << 20);
-  }();
+  static const std::string text = RealisticText(1 << 20);
   return text;
 }
 
@@ -98,8 +95,5 @@ int main(int argc, char** argv) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return sulam::bench::RunBenchmarks(argc, argv);
 }

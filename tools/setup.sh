@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian), builds, and then runs the program (`run`) or all tests (`test`).
+# `web` builds the web page with emscripten into build-web/site/ and serves it on
+# http://127.0.0.1:8000/ until stopped; `test` also builds it and tests it in headless Chromium.
 # `bench` (or SULAM_BENCH_STACK=1 with any mode) also installs HarfBuzz, FreeType and the Noto fonts
 # and builds the side-by-side benchmark against them; `bench` then runs it.
 set -euo pipefail
@@ -10,13 +12,20 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
-          qt6-base-dev xvfb xauth unicode-data)
+          qt6-base-dev xvfb xauth unicode-data
+          libibus-1.0-dev ibus ibus-gtk3 dbus-daemon python3-gi gir1.2-ibus-1.0)
 missing=()
 stack=${SULAM_BENCH_STACK:-0}
 [ "$mode" = bench ] && stack=1
 if [ "$stack" = 1 ]; then
   packages+=(libharfbuzz-dev libfreetype-dev fonts-noto-core)
 fi
+# The web page: Debian's emscripten (it needs node-acorn), Node for its tests, Chromium to run them.
+web_packages=(emscripten node-acorn nodejs python3)
+case "$mode" in
+  test) packages+=("${web_packages[@]}" chromium) ;;
+  web) packages=(cmake make "${web_packages[@]}") ;;
+esac
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
@@ -25,9 +34,19 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-stack_option=()
-[ "$stack" = 1 ] && stack_option=(-DSULAM_BENCH_STACK=ON)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "${stack_option[@]}"
+if [ "$mode" = web ]; then
+  # NODE_PATH: Debian's emscripten finds its Node modules (acorn) only there.
+  NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release
+  cmake --build build-web -j"$(nproc)"
+  echo "The page is in $(pwd)/build-web/site/ (it also works opened as a file)."
+  echo "Serving it on http://127.0.0.1:8000/ until stopped (Ctrl+C)."
+  exec python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site
+fi
+
+build_options=()
+[ "$stack" = 1 ] && build_options+=(-DSULAM_BENCH_STACK=ON)
+[ "$mode" = test ] && build_options+=(-DSULAM_BUILD_WEB=ON)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "${build_options[@]}"
 cmake --build build -j"$(nproc)"
 
 case "$mode" in
@@ -49,7 +68,7 @@ case "$mode" in
     ./build/bench/stack/bench_stack
     ;;
   *)
-    echo "usage: tools/setup.sh run|test|bench" >&2
+    echo "usage: tools/setup.sh run|test|bench|web" >&2
     exit 2
     ;;
 esac

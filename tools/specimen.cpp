@@ -25,7 +25,6 @@
 #include "layout/line_layout.h"
 #include "translit/codetext.h"
 #include "translit/latin_reader.h"
-#include "translit/prepare.h"
 #include "translit/unicode_text.h"
 
 namespace sulam {
@@ -328,7 +327,6 @@ int Run(int argc, char** argv) {
     std::string& target = arg == "-o" ? output : arg == "--font" ? font : unicode;
     target = argv[++i];
   }
-  PrepareTransliteration();
   try {
     // Without --font, the font is looked for where the programs look for it.
     if (font.empty()) {

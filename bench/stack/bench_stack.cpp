@@ -1,19 +1,22 @@
 // The same transliterated text, drawn into the same 1920 x 1080 1-bit bitmap, two ways:
-//   Ours:          LatinToCodes, ClearCanvas, DrawCodeText with arabfont.txt (read, shape, lay out, draw);
-//   HarfBuzzFreeType: the text as Unicode (converted once, outside the timing), each word shaped by
-//                  HarfBuzz with Noto Naskh Arabic at 16 px, every shaped glyph rasterised by FreeType
-//                  (1-bit, without hinting, which costs four times as much again) and copied into
-//                  the bitmap;
-//   HarfBuzzFreeTypeCached: the same with each glyph rasterised only once per run and its bitmap
-//                  reused, as a real text stack's glyph cache does.
-// Both sides wrap words into right-to-left lines 30 px apart at the same width and stop at the
-// bottom of the bitmap, and the stack is given exactly the words that ours shows ("words"), so
-// that both draw the same visible text. After the runs the ratios are printed.
+//   Ours:  arabfont.txt through ClearCanvas and DrawCodeText (shape, lay out, draw);
+//   Stack: the text as Unicode Arabic, shaped by HarfBuzz with its own OpenType functions in Noto
+//          Naskh Arabic at 16 px, one hb_shape per line, and drawn from a glyph cache indexed by
+//          glyph id that FreeType fills (1-bit, unhinted) on a glyph's first use and that is kept
+//          from frame to frame; each glyph is ORed into the bitmap a row at a time, with the same
+//          row primitive ours uses.
+// Like for like, twice: "FromCodes" times ours from letter codes already read against the stack
+// from Unicode already converted; "FromLatin" times both from the Latin text (ours reads it, the
+// stack reads it and converts the letter codes to Unicode). The stack's lines are broken once,
+// before the timing, from its own word widths by our wrapping rule and kept: every frame only
+// shapes and draws them, which is less work than ours does (ours wraps every frame). Both stop at
+// the bottom of the bitmap, and the stack is given exactly the words that ours shows ("words").
+// "EveryGlyphRasterised" is the stack without its cache. After the runs the ratios are printed.
 #include <benchmark/benchmark.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <hb-ft.h>
+#include <hb-ot.h>
 #include <hb.h>
 
 #include <algorithm>
@@ -27,12 +30,12 @@
 #include <string_view>
 #include <vector>
 
+#include "../bench_report.h"
 #include "font/bitmap.h"
 #include "font/font_loader.h"
 #include "layout/line_layout.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
-#include "translit/prepare.h"
 #include "translit/unicode_text.h"
 
 namespace sulam {
@@ -106,7 +109,20 @@ std::size_t WordsShownByOurs(CodeView codes) {
 
 // ---- Ours, timed ---------------------------------------------------------------------------------
 
-void BM_Ours(benchmark::State& state) {
+// From letter codes already read: the stack, too, is given its Unicode text already converted.
+void BM_OursFromCodes(benchmark::State& state) {
+  const CodeText codes = LatinToCodes(SampleLatin(static_cast<std::size_t>(state.range(0))));
+  Bitmap canvas(CanvasW, CanvasH);
+  for (auto _ : state) {
+    ClearCanvas(canvas);
+    DrawCodeText(canvas, CanvasW - 1, 0, codes);
+    benchmark::DoNotOptimize(canvas.Data());
+  }
+  state.counters["words"] = static_cast<double>(WordsShownByOurs(codes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_OursFromLatin(benchmark::State& state) {
   const std::string latin = SampleLatin(static_cast<std::size_t>(state.range(0)));
   Bitmap canvas(CanvasW, CanvasH);
   for (auto _ : state) {
@@ -121,164 +137,237 @@ void BM_Ours(benchmark::State& state) {
 
 // ---- HarfBuzz + FreeType -------------------------------------------------------------------------
 
-struct FreeTypeDone {
+struct Done {
   void operator()(FT_Library lib) const { FT_Done_FreeType(lib); }
   void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
-struct HarfBuzzDone {
+  void operator()(hb_blob_t* blob) const { hb_blob_destroy(blob); }
+  void operator()(hb_face_t* face) const { hb_face_destroy(face); }
   void operator()(hb_font_t* font) const { hb_font_destroy(font); }
   void operator()(hb_buffer_t* buffer) const { hb_buffer_destroy(buffer); }
 };
+template <typename T>
+using Owned = std::unique_ptr<std::remove_pointer_t<T>, Done>;
+
+// A glyph's 1-bit picture in the bitmap's bit order: bit k of a row is the pixel k columns right
+// of the glyph's left edge. Glyphs wider than 64 pixels keep 64; Noto Naskh at 16 px has none.
+struct CachedGlyph {
+  bool ready = false;
+  std::int16_t left = 0, top = 0;  // from the pen position and the baseline, as FreeType gives them
+  std::uint32_t first_row = 0;     // into GlyphCache::rows
+  std::uint16_t rows = 0;
+};
+
+// Flat, by glyph id; filled on a glyph's first use and kept from frame to frame.
+struct GlyphCache {
+  std::vector<CachedGlyph> glyphs;
+  std::vector<std::uint64_t> rows;
+};
 
 struct Stack {
-  std::unique_ptr<std::remove_pointer_t<FT_Library>, FreeTypeDone> library;
-  std::unique_ptr<std::remove_pointer_t<FT_Face>, FreeTypeDone> face;
-  std::unique_ptr<hb_font_t, HarfBuzzDone> font;
-  std::unique_ptr<hb_buffer_t, HarfBuzzDone> buffer;
-  hb_position_t space_advance = 0;  // 26.6
+  Owned<FT_Library> library;
+  Owned<FT_Face> ft_face;  // only for rasterising
+  Owned<hb_blob_t> blob;
+  Owned<hb_face_t> face;
+  Owned<hb_font_t> font;
+  Owned<hb_buffer_t> buffer;
+  hb_segment_properties_t properties{};  // right to left, Arabic, the language looked up once
+  hb_position_t space_advance = 0;       // 26.6
 
   static std::optional<Stack> Open() {
     Stack s;
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) != 0) return std::nullopt;
     s.library.reset(lib);
-    FT_Face face = nullptr;
-    if (FT_New_Face(lib, STACK_FONT, 0, &face) != 0) return std::nullopt;
-    s.face.reset(face);
-    if (FT_Set_Pixel_Sizes(face, 0, PixelSize) != 0) return std::nullopt;
-    s.font.reset(hb_ft_font_create_referenced(face));
+    FT_Face ft_face = nullptr;
+    if (FT_New_Face(lib, STACK_FONT, 0, &ft_face) != 0) return std::nullopt;
+    s.ft_face.reset(ft_face);
+    if (FT_Set_Pixel_Sizes(ft_face, 0, PixelSize) != 0) return std::nullopt;
+    s.blob.reset(hb_blob_create_from_file(STACK_FONT));
+    s.face.reset(hb_face_create(s.blob.get(), 0));
+    s.font.reset(hb_font_create(s.face.get()));
+    hb_ot_font_set_funcs(s.font.get());
+    hb_font_set_scale(s.font.get(), PixelSize * 64, PixelSize * 64);  // positions in 26.6 pixels
     s.buffer.reset(hb_buffer_create());
+    s.properties.direction = HB_DIRECTION_RTL;
+    s.properties.script = HB_SCRIPT_ARABIC;
+    s.properties.language = hb_language_from_string("ar", 2);
     hb_codepoint_t space = 0;
     hb_font_get_nominal_glyph(s.font.get(), ' ', &space);
     s.space_advance = hb_font_get_glyph_h_advance(s.font.get(), space);
     return s;
   }
-};
 
-// A glyph's 1-bit picture, as FreeType rendered it.
-struct GlyphImage {
-  std::int32_t left = 0, top = 0, width = 0, rows = 0, pitch = 0;
-  std::vector<std::uint8_t> bits;
-};
-
-void CopyMono(Bitmap& canvas, std::int32_t x, std::int32_t y, const std::uint8_t* bits,
-              std::int32_t width, std::int32_t rows, std::int32_t pitch) {
-  for (std::int32_t r = 0; r < rows; ++r) {
-    const std::uint8_t* row = bits + r * pitch;
-    for (std::int32_t c = 0; c < width; ++c) {
-      if (row[c >> 3] & (0x80 >> (c & 7))) canvas.SetBlack(x + c, y + r);
-    }
+  GlyphCache NewCache() const {
+    GlyphCache cache;
+    cache.glyphs.resize(hb_face_get_glyph_count(face.get()));
+    return cache;
   }
-}
 
-const GlyphImage& RenderGlyph(Stack& s, hb_codepoint_t glyph, GlyphImage& out) {
-  FT_Load_Glyph(s.face.get(), glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING);
-  const FT_GlyphSlot slot = s.face->glyph;
+  // Shapes text[offset, offset + length), with the rest of the text as context.
+  void Shape(std::string_view text, std::size_t offset, std::size_t length) {
+    hb_buffer_t* b = buffer.get();
+    hb_buffer_clear_contents(b);
+    hb_buffer_set_segment_properties(b, &properties);
+    hb_buffer_add_utf8(b, text.data(), static_cast<int>(text.size()), static_cast<unsigned>(offset),
+                       static_cast<int>(length));
+    hb_shape(font.get(), b, nullptr, 0);
+  }
+};
+
+// Renders the glyph into `glyph` and its rows onto the end of `rows`.
+void Rasterise(Stack& s, hb_codepoint_t id, CachedGlyph& glyph, std::vector<std::uint64_t>& rows) {
+  FT_Load_Glyph(s.ft_face.get(), id, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING);
+  const FT_GlyphSlot slot = s.ft_face->glyph;
   const FT_Bitmap& b = slot->bitmap;
-  out.left = slot->bitmap_left;
-  out.top = slot->bitmap_top;
-  out.width = static_cast<std::int32_t>(b.width);
-  out.rows = static_cast<std::int32_t>(b.rows);
-  out.pitch = b.pitch;
-  const std::size_t size = static_cast<std::size_t>(b.rows) * static_cast<std::size_t>(std::abs(b.pitch));
-  out.bits.assign(b.buffer, b.buffer + size);
-  return out;
+  glyph.left = static_cast<std::int16_t>(slot->bitmap_left);
+  glyph.top = static_cast<std::int16_t>(slot->bitmap_top);
+  glyph.first_row = static_cast<std::uint32_t>(rows.size());
+  glyph.rows = static_cast<std::uint16_t>(b.rows);
+  const unsigned width = std::min(b.width, 64u);
+  for (unsigned r = 0; r < b.rows; ++r) {
+    const std::uint8_t* line = b.buffer + static_cast<std::ptrdiff_t>(r) * b.pitch;
+    std::uint64_t bits = 0;
+    for (unsigned c = 0; c < width; ++c) {
+      if (line[c >> 3] & (0x80 >> (c & 7))) bits |= std::uint64_t{1} << c;
+    }
+    rows.push_back(bits);
+  }
+  glyph.ready = true;
 }
 
-std::vector<std::string> Words(const std::string& unicode) {
-  std::vector<std::string> words;
+// One line of text to shape: where it lies in the Unicode text.
+struct Line {
+  std::size_t offset = 0;
+  std::size_t length = 0;
+};
+
+// Breaks the words into lines as DrawCodeText does (a word that would run past the left edge
+// starts a new line 30 px lower), measuring each word with the stack's own shaping, and keeps the
+// lines that fit on the bitmap.
+std::vector<Line> BreakLines(Stack& s, std::string_view unicode, std::size_t shown_words) {
+  std::vector<Line> lines;
+  const std::int64_t right = static_cast<std::int64_t>(CanvasW) * 64;
+  std::int64_t pen = right;
+  std::int32_t line_top = 0;
   std::size_t start = 0;
-  while (start <= unicode.size()) {
+  for (std::size_t word = 0; word < shown_words && start <= unicode.size(); ++word) {
     std::size_t end = unicode.find(' ', start);
-    if (end == std::string::npos) end = unicode.size();
-    words.push_back(unicode.substr(start, end - start));
+    if (end == std::string_view::npos) end = unicode.size();
+    s.Shape(unicode, start, end - start);
+    unsigned count = 0;
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(s.buffer.get(), &count);
+    std::int64_t width = 0;
+    for (unsigned i = 0; i < count; ++i) width += pos[i].x_advance;
+    if (lines.empty() || (pen - width < 0 && pen != right)) {
+      if (!lines.empty()) {
+        line_top += LinePitch;
+        if (line_top + LinePitch > CanvasH) break;
+      }
+      pen = right;
+      lines.push_back({start, 0});
+    }
+    lines.back().length = end - lines.back().offset;
+    pen -= width + s.space_advance;
     start = end + 1;
   }
-  return words;
+  return lines;
 }
 
-// Lays the words out right to left as DrawCodeText does, shaping each one, and draws every glyph.
-// The cache, when given, holds each glyph's picture after its first use.
-struct StackDrawn {
-  std::int32_t lines = 1;
+// Shapes each line once and draws it from the right edge, each glyph from the cache (or, without
+// one, freshly rasterised into `scratch`).
+void DrawWithStack(Stack& s, Bitmap& canvas, std::string_view unicode, const std::vector<Line>& lines,
+                   GlyphCache* cache, GlyphCache& scratch) {
+  std::int32_t line_top = 0;
+  for (const Line& line : lines) {
+    s.Shape(unicode, line.offset, line.length);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(s.buffer.get(), &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(s.buffer.get(), &count);
+    std::int64_t width = 0;
+    for (unsigned i = 0; i < count; ++i) width += pos[i].x_advance;
+    std::int64_t x = static_cast<std::int64_t>(CanvasW) * 64 - width;  // glyphs come left to right
+    for (unsigned i = 0; i < count; ++i) {
+      const hb_codepoint_t id = info[i].codepoint;
+      const CachedGlyph* g = nullptr;
+      const std::uint64_t* rows = nullptr;
+      if (cache != nullptr && id < cache->glyphs.size()) {
+        CachedGlyph& cached = cache->glyphs[id];
+        if (!cached.ready) [[unlikely]] Rasterise(s, id, cached, cache->rows);
+        g = &cached;
+        rows = cache->rows.data() + cached.first_row;
+      } else {
+        scratch.rows.clear();
+        scratch.glyphs.resize(1);
+        Rasterise(s, id, scratch.glyphs[0], scratch.rows);
+        g = &scratch.glyphs[0];
+        rows = scratch.rows.data();
+      }
+      const std::int64_t gx = ((x + pos[i].x_offset) >> 6) + g->left;
+      const std::int64_t gy = line_top + Baseline - (pos[i].y_offset >> 6) - g->top;
+      for (unsigned r = 0; r < g->rows; ++r) canvas.OrRow(gx, gy + r, rows[r]);
+      x += pos[i].x_advance;
+    }
+    line_top += LinePitch;
+  }
+}
+
+// What both sides are given, made once per benchmark.
+struct StackInput {
+  std::string latin;
+  std::string unicode;
+  std::vector<Line> lines;
   std::size_t words = 0;
 };
 
-StackDrawn DrawWithStack(Stack& s, Bitmap& canvas, const std::vector<std::string>& words,
-                         std::map<hb_codepoint_t, GlyphImage>* cache) {
-  hb_buffer_t* buffer = s.buffer.get();
-  GlyphImage scratch;
-  std::int64_t pen = static_cast<std::int64_t>(CanvasW) * 64;  // right edge, 26.6
-  std::int32_t line_top = 0;
-  StackDrawn drawn;
-  for (const std::string& word : words) {
-    hb_buffer_clear_contents(buffer);
-    hb_buffer_add_utf8(buffer, word.data(), static_cast<int>(word.size()), 0, -1);
-    hb_buffer_set_direction(buffer, HB_DIRECTION_RTL);
-    hb_buffer_set_script(buffer, HB_SCRIPT_ARABIC);
-    hb_buffer_set_language(buffer, hb_language_from_string("ar", 2));
-    hb_shape(s.font.get(), buffer, nullptr, 0);
-    unsigned count = 0;
-    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
-    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
-    std::int64_t width = 0;
-    for (unsigned i = 0; i < count; ++i) width += pos[i].x_advance;
-    if (pen - width < 0 && pen != static_cast<std::int64_t>(CanvasW) * 64) {
-      pen = static_cast<std::int64_t>(CanvasW) * 64;
-      line_top += LinePitch;
-      if (line_top + LinePitch > CanvasH) break;
-      ++drawn.lines;
-    }
-    std::int64_t x = pen - width;  // glyphs come in visual order, left to right
-    for (unsigned i = 0; i < count; ++i) {
-      const GlyphImage* g = nullptr;
-      if (cache) {
-        auto [it, fresh] = cache->try_emplace(info[i].codepoint);
-        if (fresh) RenderGlyph(s, info[i].codepoint, it->second);
-        g = &it->second;
-      } else {
-        g = &RenderGlyph(s, info[i].codepoint, scratch);
-      }
-      const auto gx = static_cast<std::int32_t>((x + pos[i].x_offset) >> 6) + g->left;
-      const std::int32_t gy = line_top + Baseline - (pos[i].y_offset >> 6) - g->top;
-      CopyMono(canvas, gx, gy, g->bits.data(), g->width, g->rows, g->pitch);
-      x += pos[i].x_advance;
-    }
-    pen -= width + s.space_advance;
-    ++drawn.words;
-  }
-  return drawn;
+StackInput PrepareStackInput(Stack& s, std::size_t bytes) {
+  StackInput in;
+  in.latin = SampleLatin(bytes);
+  const CodeText codes = LatinToCodes(in.latin);
+  in.unicode = CodesToUnicode(codes);
+  in.words = WordsShownByOurs(codes);
+  in.lines = BreakLines(s, in.unicode, in.words);
+  return in;
 }
 
-void RunStack(benchmark::State& state, bool cached) {
+enum class StackRun { FromCodes, FromLatin, EveryGlyphRasterised };
+
+void RunStack(benchmark::State& state, StackRun run) {
   std::optional<Stack> stack = Stack::Open();
   if (!stack) {
     state.SkipWithError("cannot open " STACK_FONT);
     return;
   }
-  const std::string latin = SampleLatin(static_cast<std::size_t>(state.range(0)));
-  const CodeText codes = LatinToCodes(latin);
-  std::vector<std::string> words = Words(CodesToUnicode(codes));
-  words.resize(std::min(words.size(), WordsShownByOurs(codes)));
+  const StackInput in = PrepareStackInput(*stack, static_cast<std::size_t>(state.range(0)));
   Bitmap canvas(CanvasW, CanvasH);
-  std::map<hb_codepoint_t, GlyphImage> cache;
-  StackDrawn drawn;
+  GlyphCache cache = stack->NewCache();
+  GlyphCache scratch;
   for (auto _ : state) {
     canvas.FillWhite();
-    drawn = DrawWithStack(*stack, canvas, words, cached ? &cache : nullptr);
+    if (run == StackRun::FromLatin) {
+      const std::string unicode = CodesToUnicode(LatinToCodes(in.latin));
+      DrawWithStack(*stack, canvas, unicode, in.lines, &cache, scratch);
+    } else {
+      DrawWithStack(*stack, canvas, in.unicode, in.lines,
+                    run == StackRun::EveryGlyphRasterised ? nullptr : &cache, scratch);
+    }
     benchmark::DoNotOptimize(canvas.Data());
   }
-  state.counters["lines"] = drawn.lines;
-  state.counters["words"] = static_cast<double>(drawn.words);
+  state.counters["lines"] = static_cast<double>(in.lines.size());
+  state.counters["words"] = static_cast<double>(in.words);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
-void BM_HarfBuzzFreeType(benchmark::State& state) { RunStack(state, false); }
-void BM_HarfBuzzFreeTypeCached(benchmark::State& state) { RunStack(state, true); }
+void BM_StackFromCodes(benchmark::State& state) { RunStack(state, StackRun::FromCodes); }
+void BM_StackFromLatin(benchmark::State& state) { RunStack(state, StackRun::FromLatin); }
+void BM_StackEveryGlyphRasterised(benchmark::State& state) {
+  RunStack(state, StackRun::EveryGlyphRasterised);
+}
 
-BENCHMARK(BM_Ours)->Arg(1 << 10)->Arg(100 << 10)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HarfBuzzFreeType)->Arg(1 << 10)->Arg(100 << 10)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HarfBuzzFreeTypeCached)->Arg(1 << 10)->Arg(100 << 10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OursFromCodes)->Arg(1 << 10)->Arg(100 << 10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StackFromCodes)->Arg(1 << 10)->Arg(100 << 10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OursFromLatin)->Arg(1 << 10)->Arg(100 << 10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StackFromLatin)->Arg(1 << 10)->Arg(100 << 10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StackEveryGlyphRasterised)->Arg(1 << 10)->Arg(100 << 10)->Unit(benchmark::kMicrosecond);
 
 // A plain PBM picture, to look at what both sides drew.
 void WritePbm(const Bitmap& canvas, const std::string& file) {
@@ -302,8 +391,11 @@ void DumpPictures(const std::string& prefix) {
   WritePbm(DrawOurs(codes), prefix + "-ours.pbm");
   std::optional<Stack> stack = Stack::Open();
   if (!stack) return;
+  const StackInput in = PrepareStackInput(*stack, 1 << 10);
   Bitmap canvas(CanvasW, CanvasH);
-  DrawWithStack(*stack, canvas, Words(CodesToUnicode(codes)), nullptr);
+  GlyphCache cache = stack->NewCache();
+  GlyphCache scratch;
+  DrawWithStack(*stack, canvas, in.unicode, in.lines, &cache, scratch);
   WritePbm(canvas, prefix + "-stack.pbm");
 }
 
@@ -323,13 +415,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
+    struct Pair {
+      const char* ours;
+      const char* stack;
+    };
     for (const char* size : {"1024", "102400"}) {
-      const auto ours = times_.find(std::string("BM_Ours/") + size);
-      if (ours == times_.end()) continue;
-      for (const char* stack : {"BM_HarfBuzzFreeType/", "BM_HarfBuzzFreeTypeCached/"}) {
-        const auto other = times_.find(std::string(stack) + size);
-        if (other == times_.end()) continue;
-        std::printf("%-30s %7s bytes: ours %.1fx faster\n", stack, size, other->second / ours->second);
+      for (const Pair p : {Pair{"BM_OursFromCodes/", "BM_StackFromCodes/"},
+                           Pair{"BM_OursFromLatin/", "BM_StackFromLatin/"},
+                           Pair{"BM_OursFromCodes/", "BM_StackEveryGlyphRasterised/"}}) {
+        const auto ours = times_.find(std::string(p.ours) + size);
+        const auto other = times_.find(std::string(p.stack) + size);
+        if (ours == times_.end() || other == times_.end()) continue;
+        std::printf("%-30s %7s bytes: ours %.1fx faster\n", p.stack, size, other->second / ours->second);
       }
     }
   }
@@ -342,7 +439,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace sulam
 
 int main(int argc, char** argv) {
-  sulam::PrepareTransliteration();
   sulam::LoadArabFontFrom(ARABFONT);
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -353,10 +449,6 @@ int main(int argc, char** argv) {
       --i;
     }
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  sulam::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  sulam::RatioReporter reporter;  // the console's table, then the ratios
+  return sulam::bench::RunBenchmarks(argc, argv, &reporter);
 }

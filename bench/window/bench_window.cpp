@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include "../bench_report.h"
 #include "app/dlg_temu.h"
 #include "app/program_start.h"
 
@@ -112,8 +113,5 @@ int main(int argc, char* argv[]) {
   benchmark::RegisterBenchmark("Redraw/100KB_pasted", sulam::RunRedrawOnly, pasted)
       ->Unit(benchmark::kMillisecond);
 
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return sulam::bench::RunBenchmarks(argc, argv);
 }

@@ -1,22 +1,36 @@
 #include "app/dlg_temu.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <limits>
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
 
 #include "app/abjad_tally.h"
+#include "app/help_window.h"
+#include "app/input_text.h"
+#include "app/picture_files.h"
+#include "app/text_files.h"
 #include "app/reader_bytes.h"
 #include "layout/line_layout.h"
 #include "translit/latin_reader.h"
@@ -27,14 +41,14 @@ namespace sulam {
 namespace {
 
 // The client area as designed: Panel1 (25) above Image1 (328 x 174) above Panel2 (18); the menu
-// bar lies outside it.
+// bar and the status bar lie outside it.
 constexpr int ClientWidth = 328;
 constexpr int ClientHeight = 217;
 constexpr int Panel1Height = 25;
 constexpr int Panel2Height = 18;
 constexpr QRect edtKataPlace{2, 2, 319, 21};
-constexpr QRect edtgemaPlace{0, 0, 329, 21};  // taller than Panel2, which cuts it off
 constexpr int edtKataMargin = 2;
+constexpr int NoticeMilliseconds = 8000;
 constexpr int FontPixelHeight = 11;
 
 QString Title() { return QString::fromLatin1(ProgramTitle); }
@@ -50,6 +64,17 @@ QFont WindowFont() {
   return font;
 }
 
+QString NativePath(const QString& path) { return QDir::toNativeSeparators(path); }
+
+const QString TextFilter = QStringLiteral("Text files (*.txt);;All files (*)");
+const QString PngFilter = QStringLiteral("PNG image, 1-bit (*.png)");
+const QString SvgFilter = QStringLiteral("SVG drawing (*.svg)");
+
+// Where the zoom and the window's size are kept between runs.
+constexpr char SettingsOwner[] = "sulam32";
+constexpr char ZoomKey[] = "view/zoom";
+constexpr char SizeKey[] = "window/size";
+
 QImage MonochromeView(Bitmap& bitmap) {
   QImage image(bitmap.Data(), bitmap.Width(), bitmap.Height(), bitmap.Stride(),
                QImage::Format_MonoLSB);
@@ -59,8 +84,18 @@ QImage MonochromeView(Bitmap& bitmap) {
 
 }  // namespace
 
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    icon.addFile(QStringLiteral(":/icons/sulam32-%1.png").arg(size), QSize(size, size));
+  }
+  return icon;
+}
+
 void SetApplicationTitle() {
   QGuiApplication::setApplicationDisplayName(Title());
+  QGuiApplication::setWindowIcon(ProgramIcon());
+  InstallTallyAccessibility();
   QGuiApplication::setApplicationVersion(QStringLiteral(SULAM_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral("sulam32"));
 }
@@ -75,6 +110,12 @@ QString AboutMessage() {
   }.join(QLatin1Char('\n'));
 }
 
+int MenuBarStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                            QStyleHintReturn* hint_return) const {
+  if (hint == SH_MenuBar_AltKeyNavigation) return 0;
+  return QProxyStyle::styleHint(hint, option, widget, hint_return);
+}
+
 TdlgTemu::TdlgTemu(QWidget* parent)
     : QMainWindow(parent),
       client_layout_(&client_),
@@ -84,26 +125,70 @@ TdlgTemu::TdlgTemu(QWidget* parent)
       Panel2(&client_),
       edtgema(&Panel2) {
   setWindowTitle(Title());
+  setWindowIcon(ProgramIcon());
   setFont(WindowFont());
   BuildMenus();
   PlaceComponents();
   ConnectHandlers();
+  saved_text_ = edtKata.text();
 
-  resize(ClientWidth, ClientHeight + MainMenu1->sizeHint().height());
+  // Image1 at its designed size, whatever the menu, status bar and tally line take.
+  resize(ClientWidth, ClientHeight - Panel2Height + Panel2.height() +
+                          MainMenu1->sizeHint().height() + statusBar()->sizeHint().height());
+  RestoreSettings();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
 }
 
+// The zoom starts at the screen's device pixel ratio rounded to a whole number, so that on a
+// screen of ratio 1.5 each of the font's pixels is 2 device pixels, never some 1 and some 2.
+void TdlgTemu::RestoreSettings() {
+  QSettings settings(QString::fromLatin1(SettingsOwner), QString::fromLatin1(SettingsOwner));
+  const int screen_zoom = static_cast<int>(std::lround(devicePixelRatioF()));
+  const int zoom = settings.value(QString::fromLatin1(ZoomKey), screen_zoom).toInt();
+  zoom_ = std::clamp(zoom, MinZoom, MaxZoom);
+  ZoomIn1->setEnabled(zoom_ < MaxZoom);
+  ZoomOut1->setEnabled(zoom_ > MinZoom);
+  const QSize size = settings.value(QString::fromLatin1(SizeKey)).toSize();
+  if (size.isValid() && !size.isEmpty()) resize(size);
+}
+
+void TdlgTemu::SaveWindowSize() const {
+  QSettings settings(QString::fromLatin1(SettingsOwner), QString::fromLatin1(SettingsOwner));
+  settings.setValue(QString::fromLatin1(SizeKey), size());
+}
+
+void TdlgTemu::SetZoom(int zoom) {
+  zoom = std::clamp(zoom, MinZoom, MaxZoom);
+  ZoomIn1->setEnabled(zoom < MaxZoom);
+  ZoomOut1->setEnabled(zoom > MinZoom);
+  if (zoom == zoom_) return;
+  zoom_ = zoom;
+  QSettings settings(QString::fromLatin1(SettingsOwner), QString::fromLatin1(SettingsOwner));
+  settings.setValue(QString::fromLatin1(ZoomKey), zoom_);
+  FormResize();  // a picture of the new size, the text wrapped at its new width
+  ShowNotice(QStringLiteral("Zoom %1x").arg(zoom_));
+}
+
 void TdlgTemu::BuildMenus() {
   MainMenu1 = menuBar();
+  MainMenu1->setStyle(&menu_bar_style_);
   // Menus are drawn in the desktop's menu font, as a main menu is everywhere else.
   MainMenu1->setFont(QApplication::font(MainMenu1));
 
   File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+  OpenText1 = File1->addAction(QStringLiteral("&Open Text\u2026"));
+  OpenText1->setShortcut(QKeySequence::Open);
+  SaveText1 = File1->addAction(QStringLiteral("Save &Text As\u2026"));
+  SaveText1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  SavePicture1 = File1->addAction(QStringLiteral("Save &Picture As\u2026"));
+  SavePicture1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  File1->addSeparator();
   info1 = File1->addAction(QStringLiteral("&Ikhwal"));
   N1 = File1->addSeparator();
   Exit1 = File1->addAction(QStringLiteral("E&xit"));
+  Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   Edit1 = MainMenu1->addMenu(QStringLiteral("&Edit"));
   CopyText1 = Edit1->addAction(QStringLiteral("Copy &Text"));
@@ -111,10 +196,25 @@ void TdlgTemu::BuildMenus() {
   CopyBitmap1 = Edit1->addAction(QStringLiteral("&Copy Bitmap"));
   PasteText1 = Edit1->addAction(QStringLiteral("&Paste Text"));
 
-  // Not shown in the menu bar and without a shortcut; its command works all the same.
-  Debug1 = MainMenu1->addMenu(QStringLiteral("&Debug"));
+  View1 = MainMenu1->addMenu(QStringLiteral("&View"));
+  ZoomIn1 = View1->addAction(QStringLiteral("Zoom &In"));
+  ZoomIn1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
+  ZoomOut1 = View1->addAction(QStringLiteral("Zoom &Out"));
+  ZoomOut1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+  ActualSize1 = View1->addAction(QStringLiteral("&Actual Size"));
+  ActualSize1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+
+  Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
+  Transliteration1 = Help1->addAction(QStringLiteral("&Transliteration"));
+  Transliteration1->setShortcut(QKeySequence(Qt::Key_F1));
+
+  // Not shown: the menu bar does not hold it, so that its access key cannot take the keyboard into
+  // a menu that is not there. Its command is reached by its shortcut, which the window holds.
+  Debug1 = &debug_menu_;
+  Debug1->setTitle(QStringLiteral("&Debug"));
   Sulam1 = Debug1->addAction(QStringLiteral("&Sulam"));
-  Debug1->menuAction()->setVisible(false);
+  Sulam1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+  addAction(Sulam1);
 }
 
 void TdlgTemu::PlaceComponents() {
@@ -130,18 +230,16 @@ void TdlgTemu::PlaceComponents() {
     panel->setLineWidth(1);
   }
   Panel1.setFixedHeight(Panel1Height);
-  Panel2.setFixedHeight(Panel2Height);
+  // Tall enough for the whole tally line and its frame in the window's font.
+  Panel2.setFixedHeight(
+      std::max(Panel2Height, edtgema.sizeHint().height() + 2 * Panel2.frameWidth()));
 
   edtKata.setGeometry(edtKataPlace);
   edtKata.setMaxLength(std::numeric_limits<int>::max());  // the default would cut a paste at 32767
   edtKata.setText(QString::fromLatin1(InitialText));
   edtKata.setCursorPosition(0);
 
-  edtgema.setGeometry(edtgemaPlace);
-  edtgema.setReadOnly(true);
-  QPalette palette = edtgema.palette();
-  palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-  edtgema.setPalette(palette);
+  edtgema.setGeometry(Panel2.contentsRect());
   edtgema.setText(QStringLiteral("edtgema"));
 
   // Image1 takes whatever the panels leave; its picture covers it all, so no background is erased.
@@ -173,9 +271,17 @@ void TdlgTemu::ConnectHandlers() {
   on_trigger(CopyBitmap1, &TdlgTemu::CopyBitmap1Click);
   on_trigger(PasteText1, &TdlgTemu::PasteText1Click);
   on_trigger(Sulam1, &TdlgTemu::Sulam1Click);
+  on_trigger(OpenText1, &TdlgTemu::OpenText1Click);
+  on_trigger(SaveText1, &TdlgTemu::SaveText1Click);
+  on_trigger(SavePicture1, &TdlgTemu::SavePicture1Click);
+  on_trigger(ZoomIn1, &TdlgTemu::ZoomIn1Click);
+  on_trigger(ZoomOut1, &TdlgTemu::ZoomOut1Click);
+  on_trigger(ActualSize1, &TdlgTemu::ActualSize1Click);
+  on_trigger(Transliteration1, &TdlgTemu::Transliteration1Click);
   // textChanged comes only when the text really changes, also when set by a command.
   connect(&edtKata, &QLineEdit::textChanged, this,
           [this] { RunHandler(&TdlgTemu::edtKataChange); });
+  connect(&edtKata, &InputLine::Notice, this, &TdlgTemu::ShowNotice);
   for (QObject* watched : {static_cast<QObject*>(&Panel1), static_cast<QObject*>(&Image1),
                            static_cast<QObject*>(&Panel2)}) {
     watched->installEventFilter(this);
@@ -206,28 +312,45 @@ void TdlgTemu::changeEvent(QEvent* event) {
 // control's present size, shown through a monochrome image over the same memory.
 Bitmap& TdlgTemu::Image1Canvas() {
   if (!picture_) {
-    picture_.emplace(Image1.width(), Image1.height());
+    const double ratio = Image1.devicePixelRatioF();
+    picture_.emplace(static_cast<int>(Image1.width() * ratio) / zoom_,
+                     static_cast<int>(Image1.height() * ratio) / zoom_);
     picture_image_ = MonochromeView(*picture_);
   }
   return *picture_;
 }
 
+// Where the picture lies on Image1, in Image1's own (device-independent) pixels.
+QRectF TdlgTemu::PictureRect() const {
+  if (!picture_) return {};
+  const double scale = zoom_ / Image1.devicePixelRatioF();
+  return {0, 0, picture_->Width() * scale, picture_->Height() * scale};
+}
+
+// The picture scaled by whole device pixels without smoothing, so it stays crisp black and
+// white; right of it and below lies less than one zoomed pixel, white like the picture.
 void TdlgTemu::PaintImage1(const QRect& damaged) {
-  if (picture_image_.isNull()) return;
   QPainter painter(&Image1);
-  painter.drawImage(damaged, picture_image_, damaged);
+  const QRectF shown = PictureRect();
+  painter.fillRect(QRectF(shown.right(), 0, Image1.width() - shown.right(), Image1.height()),
+                   Qt::white);
+  painter.fillRect(QRectF(0, shown.bottom(), shown.width(), Image1.height() - shown.bottom()),
+                   Qt::white);
+  if (picture_image_.isNull()) return;
+  if (zoom_ == 1 && Image1.devicePixelRatioF() == 1.0) {
+    painter.drawImage(damaged, picture_image_, damaged);
+  } else {
+    painter.drawImage(shown, picture_image_);
+  }
 }
 
 void TdlgTemu::edtKataChange() {
   Bitmap& canvas = Image1Canvas();
   ClearCanvas(canvas);
   const CodeText codes = LatinToCodes(ReaderBytes(edtKata.text()));
-  DrawCodeText(canvas, Image1.width() - 1, 0, codes);
-  // The picture goes on screen now, before the edit boxes lay out and paint their lines, which for
-  // a long text takes them longer than the whole redraw.
-  Image1.repaint();
+  DrawCodeText(canvas, canvas.Width() - 1, 0, codes);
+  Image1.update();
   edtgema.setText(QString::fromLatin1(AbjadTally(codes)));
-  edtgema.setCursorPosition(0);  // show the line from its start: count and sum
 }
 
 void TdlgTemu::FormResize() {
@@ -240,7 +363,11 @@ void TdlgTemu::Panel1Resize() {
   edtKata.resize(Panel1.width() - 2 * edtKataMargin, edtKata.height());
 }
 
-void TdlgTemu::Panel2Resize() { edtgema.resize(Panel2.width(), edtgema.height()); }
+void TdlgTemu::Panel2Resize() { edtgema.setGeometry(Panel2.contentsRect()); }
+
+void TdlgTemu::ShowNotice(const QString& message) {
+  statusBar()->showMessage(message, NoticeMilliseconds);
+}
 
 void TdlgTemu::Exit1Click() { close(); }
 
@@ -253,10 +380,141 @@ void TdlgTemu::CopyUnicode1Click() {
       QString::fromUtf8(unicode.data(), static_cast<qsizetype>(unicode.size())));
 }
 
-// A copy: the picture's own memory is rebuilt on the next resize.
-void TdlgTemu::CopyBitmap1Click() { QGuiApplication::clipboard()->setImage(picture_image_.copy()); }
+// A copy: the picture's own memory is rebuilt on the next resize. An image without pixels would
+// reach other programs as a file of 0 bytes.
+void TdlgTemu::CopyBitmap1Click() {
+  if (picture_image_.isNull() || picture_image_.width() == 0 || picture_image_.height() == 0) {
+    ShowNotice(QStringLiteral("The picture has no pixels (the window is too small): nothing copied"));
+    return;
+  }
+  QGuiApplication::clipboard()->setImage(MonochromeImage(ZoomedBitmap(*picture_, zoom_)));
+}
 
-void TdlgTemu::PasteText1Click() { edtKata.setText(QGuiApplication::clipboard()->text()); }
+// The whole line is replaced as one edit, so that Undo brings the old text back.
+void TdlgTemu::PasteText1Click() {
+  const QClipboard& clipboard = *QGuiApplication::clipboard();
+  const QMimeData* data = clipboard.mimeData();
+  if (!data || !data->hasText()) {
+    ShowNotice(QStringLiteral("The clipboard holds no text: nothing pasted"));
+    return;
+  }
+  const InputText input = TextForInput(clipboard.text());
+  edtKata.ReplaceText(input.text);
+  if (const QString notice = InputNotice(input); !notice.isEmpty()) ShowNotice(notice);
+}
+
+void TdlgTemu::ZoomIn1Click() { SetZoom(zoom_ + 1); }
+void TdlgTemu::ZoomOut1Click() { SetZoom(zoom_ - 1); }
+void TdlgTemu::ActualSize1Click() { SetZoom(1); }
+
+void TdlgTemu::ShowFileError(const QString& what, const QString& path, const QString& why) {
+  QMessageBox box(QMessageBox::Warning, Title(),
+                  QStringLiteral("Cannot %1 \u201C%2\u201D: %3.").arg(what, NativePath(path), why),
+                  QMessageBox::Ok, this);
+  box.exec();
+}
+
+bool TdlgTemu::OpenTextFile(const QString& path) {
+  const TextFileReading reading = ReadTextFile(path);
+  if (!reading.error.isEmpty()) {
+    ShowFileError(QStringLiteral("open"), path, reading.error);
+    return false;
+  }
+  const InputText input = TextForInput(reading.text);
+  edtKata.ReplaceText(input.text);  // Undo brings back what the line held before
+  text_file_ = path;
+  saved_text_ = edtKata.text();
+  QString notice = QStringLiteral("Opened %1").arg(NativePath(path));
+  if (const QString more = InputNotice(input); !more.isEmpty()) notice += QStringLiteral(": ") + more;
+  ShowNotice(notice);
+  return true;
+}
+
+bool TdlgTemu::SaveTextFile(const QString& path) {
+  const QString text = edtKata.text();
+  if (const QString error = WriteTextFile(path, text); !error.isEmpty()) {
+    ShowFileError(QStringLiteral("save"), path, error);
+    return false;
+  }
+  text_file_ = path;
+  saved_text_ = text;
+  ShowNotice(QStringLiteral("Saved %1").arg(NativePath(path)));
+  return true;
+}
+
+bool TdlgTemu::SavePictureFile(const QString& path) {
+  const QString error = !picture_ || picture_->Width() == 0 || picture_->Height() == 0
+                            ? QStringLiteral("the picture has no pixels")
+                            : WritePictureFile(path, *picture_, zoom_);
+  if (!error.isEmpty()) {
+    ShowFileError(QStringLiteral("save"), path, error);
+    return false;
+  }
+  ShowNotice(QStringLiteral("Saved %1").arg(NativePath(path)));
+  return true;
+}
+
+bool TdlgTemu::HasUnsavedText() const { return edtKata.text() != saved_text_; }
+
+void TdlgTemu::OpenText1Click() {
+  const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Text"),
+                                                    QFileInfo(text_file_).path(), TextFilter);
+  if (!path.isEmpty()) OpenTextFile(path);
+}
+
+void TdlgTemu::SaveText1Click() { SaveTextAs(); }
+
+bool TdlgTemu::SaveTextAs() {
+  const QString proposed = text_file_.isEmpty() ? QStringLiteral("sulam.txt") : text_file_;
+  const QString path =
+      QFileDialog::getSaveFileName(this, QStringLiteral("Save Text As"), proposed, TextFilter);
+  return !path.isEmpty() && SaveTextFile(path);
+}
+
+void TdlgTemu::SavePicture1Click() {
+  const QString folder = text_file_.isEmpty() ? QString() : QFileInfo(text_file_).path() + '/';
+  QString filter = PngFilter;
+  QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Picture As"),
+                                              folder + QStringLiteral("sulam.png"),
+                                              PngFilter + QStringLiteral(";;") + SvgFilter, &filter);
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += filter == SvgFilter ? ".svg" : ".png";
+  SavePictureFile(path);
+}
+
+void TdlgTemu::Transliteration1Click() {
+  if (!help_window_) help_window_ = std::make_unique<TransliterationHelp>(this);
+  help_window_->show();
+  help_window_->raise();
+  help_window_->activateWindow();
+}
+
+// Asks before changes are lost; Save writes to the file last opened or saved, or asks for one.
+bool TdlgTemu::SaveTextBeforeClosing() {
+  QMessageBox box(QMessageBox::Warning, Title(),
+                  QStringLiteral("The text has changes that are not saved."),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setInformativeText(QStringLiteral("Save them before closing?"));
+  box.setDefaultButton(QMessageBox::Save);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return text_file_.isEmpty() ? SaveTextAs() : SaveTextFile(text_file_);
+    case QMessageBox::Discard:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TdlgTemu::closeEvent(QCloseEvent* event) {
+  if (HasUnsavedText() && !SaveTextBeforeClosing()) {
+    event->ignore();
+    return;
+  }
+  SaveWindowSize();
+  if (help_window_) help_window_->close();
+  QMainWindow::closeEvent(event);
+}
 
 void TdlgTemu::info1Click() {
   QMessageBox box(QMessageBox::NoIcon, Title(), AboutMessage(), QMessageBox::Ok, this);
@@ -264,7 +522,7 @@ void TdlgTemu::info1Click() {
 }
 
 void TdlgTemu::Sulam1Click() {
-  edtKata.setText(TextFromBytes(CodesToLatin(LatinToCodes(ReaderBytes(edtKata.text())))));
+  edtKata.ReplaceText(TextFromBytes(CodesToLatin(LatinToCodes(ReaderBytes(edtKata.text())))));
 }
 
 }  // namespace sulam

@@ -1,17 +1,48 @@
 // sulam32: the window program.
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include <QApplication>
+#include <QString>
 
+#include "app/command_line.h"
 #include "app/dlg_temu.h"
 #include "app/program_start.h"
 
+namespace {
+
+std::vector<std::string_view> Arguments(int argc, char* argv[]) {
+  return {argv + (argc > 0 ? 1 : 0), argv + argc};
+}
+
+int Print(std::FILE* stream, const std::string& text, int status) {
+  std::fputs(text.c_str(), stream);
+  return status;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
+  using Action = sulam::WindowCommandLine::Action;
+  // --help and --version need no display, so they are answered before the toolkit starts.
+  const sulam::WindowCommandLine first = sulam::ParseWindowCommandLine(Arguments(argc, argv));
+  if (first.action == Action::ShowHelp) return Print(stdout, sulam::WindowUsage(), EXIT_SUCCESS);
+  if (first.action == Action::ShowVersion) {
+    return Print(stdout, sulam::WindowVersion(), EXIT_SUCCESS);
+  }
+
+  QApplication application(argc, argv);  // takes away the toolkit's own options
+  const sulam::WindowCommandLine line = sulam::ParseWindowCommandLine(Arguments(argc, argv));
+  if (line.action == Action::UsageError) {
+    return Print(stderr, "sulam32: " + line.error + "\n" + sulam::WindowUsage(), 2);
+  }
   if (!sulam::StartCore()) return EXIT_FAILURE;
   sulam::SetApplicationTitle();
 
   sulam::TdlgTemu dlgTemu;
   dlgTemu.show();
+  if (!line.file.empty()) dlgTemu.OpenTextFile(QString::fromLocal8Bit(line.file));
   return application.exec();
 }

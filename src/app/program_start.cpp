@@ -9,7 +9,6 @@
 
 #include "app/dlg_temu.h"
 #include "font/font_loader.h"
-#include "translit/prepare.h"
 
 namespace sulam {
 namespace {
@@ -32,7 +31,6 @@ void ReportStartFailure(const char* message) {
 }  // namespace
 
 bool StartCore() {
-  PrepareTransliteration();
   try {
     LoadArabFont();
   } catch (const std::exception& error) {  // FontError, or a failure of the file system itself

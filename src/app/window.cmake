@@ -6,13 +6,32 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets)
 add_library(sulam_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/dlg_temu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dlg_temu.h
+  ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/command_line.h
+  ${CMAKE_CURRENT_LIST_DIR}/help_window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/help_window.h
+  ${CMAKE_CURRENT_LIST_DIR}/input_line.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/input_line.h
+  ${CMAKE_CURRENT_LIST_DIR}/input_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/input_text.h
+  ${CMAKE_CURRENT_LIST_DIR}/picture_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/picture_files.h
   ${CMAKE_CURRENT_LIST_DIR}/program_start.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_start.h
   ${CMAKE_CURRENT_LIST_DIR}/reader_bytes.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/reader_bytes.h)
+  ${CMAKE_CURRENT_LIST_DIR}/reader_bytes.h
+  ${CMAKE_CURRENT_LIST_DIR}/tally_line.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tally_line.h
+  ${CMAKE_CURRENT_LIST_DIR}/text_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_files.h)
 set_target_properties(sulam_window PROPERTIES AUTOMOC ON)
 target_compile_definitions(sulam_window PRIVATE SULAM_VERSION="${PROJECT_VERSION}")
 target_link_libraries(sulam_window PUBLIC sulam_core Qt6::Widgets)
+# The window's icon, the desktop entry's icon drawn at the usual sizes (tools/icon_png.sh).
+set(SULAM_ICON_SIZES 16 24 32 48 64 128 256)
+list(TRANSFORM SULAM_ICON_SIZES REPLACE "(.+)" "${PROJECT_SOURCE_DIR}/data/icons/sulam32-\\1.png" OUTPUT_VARIABLE SULAM_ICON_FILES)
+qt_add_resources(sulam_window sulam32_icons PREFIX / BASE ${PROJECT_SOURCE_DIR}/data
+  FILES ${SULAM_ICON_FILES})
 
 add_executable(sulam32 ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(sulam32 PRIVATE sulam_window)
@@ -24,3 +43,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/sulam32.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/sulam32.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size IN LISTS SULAM_ICON_SIZES)
+  install(FILES ${PROJECT_SOURCE_DIR}/data/icons/sulam32-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME sulam32.png)
+endforeach()

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "translit/prepare.h"
 
 namespace sulam::cli {
 namespace {
@@ -74,6 +73,5 @@ int UsageError(std::string_view message) {
 int main(int argc, char** argv) {
   // A closed pipe must show up as a write error that the command reports, not kill the tool.
   std::signal(SIGPIPE, SIG_IGN);
-  sulam::PrepareTransliteration();
   return sulam::cli::Run(argc, argv);
 }

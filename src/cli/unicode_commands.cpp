@@ -85,7 +85,7 @@ int RunUnicode(Args args) {
   return ConvertTextOrLines("unicode", rest, [&](std::string_view line, std::string& out) {
     codes.clear();
     AppendLatinToCodes(line, codes);
-    out += CodesToUnicode(codes, style);
+    out += CodesToUnicodeAs(codes, style);
   });
 }
 

@@ -31,17 +31,20 @@ struct TLetterGlyph {
   std::uint8_t Bottom = 0;  // 16 minus the row marked "B", 0 if none
   bool Raised = false;      // drawn with its marks 2 pixels higher
   std::array<std::uint16_t, LetterGlyphColumns> Columns{};
+  friend bool operator==(const TLetterGlyph&, const TLetterGlyph&) = default;
 };
 
 struct TMarkGlyph {
   std::uint8_t Width = 0;  // columns, at most 7
   std::uint8_t Rise = 0;   // 8 minus the topmost ink row; 0 for a mark that hangs from row 8
   std::array<std::uint16_t, MarkGlyphColumns> Columns{};
+  friend bool operator==(const TMarkGlyph&, const TMarkGlyph&) = default;
 };
 
 struct TSignGlyph {
   std::uint8_t Width = 0;  // columns, at most 17
   std::array<std::uint16_t, SignGlyphColumns> Columns{};
+  friend bool operator==(const TSignGlyph&, const TSignGlyph&) = default;
 };
 
 using LetterGlyphSet = std::array<TLetterGlyph, LetterGlyphCount>;

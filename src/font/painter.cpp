@@ -1,9 +1,14 @@
 #include "font/painter.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstring>
+#include <memory>
+#include <mutex>
 
 #include "font/glyphs.h"
+#include "font/painter_geometry.h"
 #include "translit/codetext.h"
 
 namespace sulam {
@@ -16,138 +21,168 @@ namespace {
 // must be clipped, not wrap around.
 using Coord = std::int64_t;
 
-inline constexpr Coord RaisedLetterBase = 10;
-inline constexpr Coord LetterBase = 12;
-inline constexpr Coord SignBase = 10;
-// The upper marks stand 2 rows above the "T" row; the lower ones hang 2 rows below the "B" row.
-inline constexpr Coord UpperMarkGap = 2;
-inline constexpr Coord LowerMarkOffset = 18;
-
-// Rows 0 to 7 of a mark glyph are its upper half, drawn upwards from row 7; rows 8 to 15 its
-// lower half, drawn downwards from row 8.
-inline constexpr std::uint16_t UpperHalf = 0x00FF;
-inline constexpr std::uint16_t LowerHalf = 0xFF00;
-inline constexpr std::uint8_t MaxRise = 8;
-
-enum class MarkPlace : std::uint8_t { None, Above, Below };
-
-struct MarkOfCode {
-  std::uint8_t glyph;
-  MarkPlace place;
+// Glyph rows in the canvas's bit order: bit k of a row is the pixel k columns right of the glyph's
+// leftmost column. Only the rows from the first to the last that are drawn are kept.
+struct RowPicture {
+  std::uint8_t first = 0;  // glyph row of rows[0]
+  std::uint8_t count = 0;
+  std::uint8_t width = 0;
+  std::array<std::uint32_t, GlyphRows> rows{};
 };
-
-// Mark code -> mark glyph. The glyph is the code minus 1; the kasra family (both low bits set)
-// hangs below the letter.
-constexpr MarkOfCode MarkCodeGlyphs[] = {
-    //  glyph  place               code  Latin
-    {NoGlyph, MarkPlace::None},  //  0   no vowel mark
-    {0, MarkPlace::Above},       //  1   a
-    {1, MarkPlace::Above},       //  2   u
-    {2, MarkPlace::Below},       //  3   i
-    {3, MarkPlace::Above},       //  4   *
-    {4, MarkPlace::Above},       //  5   aN
-    {5, MarkPlace::Above},       //  6   uN
-    {6, MarkPlace::Below},       //  7   iN
-    {7, MarkPlace::Above},       //  8   (sukun, the default)
-    {8, MarkPlace::Above},       //  9   aA
-    {9, MarkPlace::Above},       // 10   uU
-    {10, MarkPlace::Below},      // 11   iI
-    {11, MarkPlace::Above},      // 12   M
-    {12, MarkPlace::Above},      // 13   aM
-    {13, MarkPlace::Above},      // 14   uM
-    {14, MarkPlace::Below},      // 15   iM
-};
-static_assert(std::size(MarkCodeGlyphs) == LastMarkCode + 1);
-
-// Sets the pixels (x, top + n) for every bit n of `bits`, keeping only those on the canvas.
-// This is the only place that touches the canvas memory; it sets exactly the pixels a
-// pixel-by-pixel PlotPixel loop would.
-void PlotColumn(Coord x, Coord top, std::uint16_t bits) {
-  Bitmap* canvas = TargetCanvas;
-  if (canvas == nullptr || bits == 0 || x < 0 || x >= canvas->Width()) return;
-  const Coord first = std::max<Coord>(0, -top);
-  const Coord last = std::min<Coord>(GlyphRows, Coord{canvas->Height()} - top);  // excluded
-  if (first >= last) return;
-  const auto in_rows = static_cast<std::uint16_t>(((1u << last) - 1u) & ~((1u << first) - 1u));
-  unsigned ink = bits & in_rows;
-  const auto byte = static_cast<std::size_t>(x >> 3);
-  const auto bit = static_cast<std::uint8_t>(1u << (x & 7));
-  while (ink != 0) {
-    const int n = std::countr_zero(ink);
-    ink &= ink - 1;
-    canvas->Row(static_cast<std::int32_t>(top + n))[byte] |= bit;
-  }
-}
 
 // Column i of a glyph goes to canvas column x - i; a width beyond the record is never read.
 template <std::size_t N>
-void PlotGlyph(Coord x, Coord top, std::uint8_t width,
-               const std::array<std::uint16_t, N>& columns, std::uint16_t rows = 0xFFFF) {
+RowPicture RowsOf(std::uint8_t width, const std::array<std::uint16_t, N>& columns, std::uint16_t drawn = 0xFFFF) {
+  RowPicture picture;
   const std::size_t count = std::min<std::size_t>(width, N);
+  picture.width = static_cast<std::uint8_t>(count);
+  std::array<std::uint32_t, GlyphRows> rows{};
   for (std::size_t i = 0; i < count; ++i) {
-    PlotColumn(x - static_cast<Coord>(i), top, columns[i] & rows);
+    const unsigned ink = columns[i] & drawn;
+    for (int j = 0; j < GlyphRows; ++j) {
+      if (ink >> j & 1u) rows[j] |= 1u << (count - 1 - i);
+    }
   }
+  int first = 0;
+  while (first < GlyphRows && rows[first] == 0) ++first;
+  int last = GlyphRows;
+  while (last > first && rows[last - 1] == 0) --last;
+  picture.first = static_cast<std::uint8_t>(first);
+  picture.count = static_cast<std::uint8_t>(last - first);
+  std::copy(rows.begin() + first, rows.begin() + last, picture.rows.begin());
+  return picture;
 }
+
+struct PreparedLetter {
+  RowPicture body;
+  Coord base = 0;    // the body's row 0, from the line's top row
+  Coord anchor = 0;  // the anchor column, from x
+  Coord upper = 0;   // the upper mark reference row, from the line's top row
+  Coord lower = 0;   // the lower one
+};
+
+struct PreparedMark {
+  RowPicture rows;   // only the rows drawn: one half of the glyph
+  Coord top = 0;     // where glyph row 0 lands, from the reference row
+  Coord centre = 0;  // the mark's column 0, from the anchor column
+  Coord lift = 0;    // how far the next mark above it moves up
+  Coord depth = 0;   // how many rows a mark that hangs takes below its reference row
+};
 
 // How far a mark drawn upwards lifts the next mark above it. Rises above 8 (never stored by the
 // loader) count as 8: the upward way has only rows 0 to 7 to draw.
-Coord StackRise(std::uint8_t glyph) {
-  return glyph < MarkGlyphCount ? std::min(MarkGlyphs[glyph].Rise, MaxRise) : 0;
-}
-
-void DrawMarkRecord(Coord x, Coord y, const TMarkGlyph& mark) {
+PreparedMark PrepareMark(const TMarkGlyph& mark) {
+  PreparedMark prepared;
+  prepared.centre = mark.Width / 2;
   if (mark.Rise == 0) {
     // Hangs from row 8: row r lands on y + r - 8.
-    PlotGlyph(x, y - 8, mark.Width, mark.Columns, LowerHalf);
+    prepared.rows = RowsOf(mark.Width, mark.Columns, LowerHalf);
+    prepared.top = -8;
+    prepared.depth = prepared.rows.count == 0 ? 0 : prepared.rows.first + prepared.rows.count - 8;
   } else {
     // Stands on row 7 and grows upwards: rows 8 - Rise to 7, row r landing on y - 7 + r.
     const unsigned rise = std::min(mark.Rise, MaxRise);
     const auto rows = static_cast<std::uint16_t>(UpperHalf & ~((1u << (8 - rise)) - 1u));
-    PlotGlyph(x, y - 7, mark.Width, mark.Columns, rows);
+    prepared.rows = RowsOf(mark.Width, mark.Columns, rows);
+    prepared.top = -7;
+    prepared.lift = rise;
   }
+  return prepared;
 }
 
-void DrawMark(Coord x, Coord y, std::uint8_t glyph) {
-  if (glyph < MarkGlyphCount) DrawMarkRecord(x, y, MarkGlyphs[glyph]);
+PreparedLetter PrepareLetter(const TLetterGlyph& letter) {
+  PreparedLetter prepared;
+  prepared.body = RowsOf(letter.Width, letter.Columns);
+  prepared.base = LetterBaseOf(letter);
+  prepared.anchor = Coord{letter.Anchor} - letter.Width;
+  prepared.upper = prepared.base + letter.Top - UpperMarkGap;
+  prepared.lower = prepared.base + LowerMarkOffset - letter.Bottom;
+  return prepared;
 }
 
-// How many rows a mark that hangs from row 8 takes below its reference row.
-Coord HangingDepth(const TMarkGlyph& mark) {
-  std::uint16_t ink = 0;
-  for (std::size_t i = 0; i < std::min<std::size_t>(mark.Width, MarkGlyphColumns); ++i) ink |= mark.Columns[i];
-  ink &= LowerHalf;
-  return ink == 0 ? 0 : Coord{std::bit_width(ink)} - 8;
+// The sets as they were when the rows were made, to tell when they have changed.
+struct GlyphSetsCopy {
+  LetterGlyphSet letters;
+  MarkGlyphSet marks;
+  SignGlyphSet signs;
+};
+
+bool SameAsLoaded(const GlyphSetsCopy& copy) {
+  return std::memcmp(&copy.letters, &LetterGlyphs, sizeof LetterGlyphs) == 0 &&
+         std::memcmp(&copy.marks, &MarkGlyphs, sizeof MarkGlyphs) == 0 &&
+         std::memcmp(&copy.signs, &SignGlyphs, sizeof SignGlyphs) == 0;
+}
+
+// Rows are ORed in from the glyph's leftmost column: column 0 sits at x, so the left edge is
+// x - (width - 1).
+void OrPicture(Bitmap& canvas, Coord x, Coord top, const RowPicture& picture) {
+  if (picture.count == 0) return;
+  canvas.OrBlock(x - picture.width + 1, top + picture.first, picture.rows.data(), picture.count,
+                 picture.width);
 }
 
 }  // namespace
 
-void PlotPixel(std::int32_t x, std::int32_t y) { PlotColumn(x, y, 1); }
+struct PreparedGlyphs {
+  std::array<PreparedLetter, LetterGlyphCount> letters;
+  std::array<PreparedMark, MarkGlyphCount> marks;
+  std::array<PreparedMark, LetterGlyphCount> letters_as_marks;
+  std::array<RowPicture, SignGlyphCount> signs;
+  GlyphSetsCopy made_from;
+};
 
-void DrawLetterGlyph(std::int32_t x, std::int32_t y, std::uint8_t glyph, std::uint8_t marks) {
-  if (glyph >= LetterGlyphCount) return;  // 255 is "no glyph"; nothing else lies past the set
-  const TLetterGlyph& letter = LetterGlyphs[glyph];
-  const Coord base = Coord{y} + (letter.Raised ? RaisedLetterBase : LetterBase);
-  PlotGlyph(x, base, letter.Width, letter.Columns);
-
-  const Coord anchor = Coord{x} - letter.Width + letter.Anchor;
-  auto mark_x = [&](std::uint8_t k) { return anchor + MarkGlyphs[k].Width / 2; };
-  Coord upper = base + letter.Top - UpperMarkGap;
-
-  if (marks & DoubledBit) {
-    DrawMark(mark_x(ShaddaMarkGlyph), upper, ShaddaMarkGlyph);
-    upper -= StackRise(ShaddaMarkGlyph);
+const PreparedGlyphs& PreparedLoadedGlyphs() {
+  static std::mutex making;
+  static const auto prepared = std::make_unique<PreparedGlyphs>();
+  static bool made = false;
+  const std::lock_guard lock(making);
+  if (made && SameAsLoaded(prepared->made_from)) return *prepared;
+  // Copied byte for byte, padding included, so that the comparison above finds no change until
+  // there is one.
+  std::memcpy(&prepared->made_from.letters, &LetterGlyphs, sizeof LetterGlyphs);
+  std::memcpy(&prepared->made_from.marks, &MarkGlyphs, sizeof MarkGlyphs);
+  std::memcpy(&prepared->made_from.signs, &SignGlyphs, sizeof SignGlyphs);
+  for (int i = 0; i < LetterGlyphCount; ++i) {
+    prepared->letters[i] = PrepareLetter(LetterGlyphs[i]);
+    prepared->letters_as_marks[i] = PrepareMark(MarkFromLetterGlyph(LetterGlyphs[i]));
   }
-  const MarkOfCode vowel = MarkCodeGlyphs[marks & MarkCodeMask];
-  if (vowel.place == MarkPlace::Below) {
-    DrawMark(mark_x(vowel.glyph), base + LowerMarkOffset - letter.Bottom, vowel.glyph);
-  } else if (vowel.place == MarkPlace::Above) {
-    DrawMark(mark_x(vowel.glyph), upper, vowel.glyph);
-    upper -= StackRise(vowel.glyph);
+  for (int i = 0; i < MarkGlyphCount; ++i) prepared->marks[i] = PrepareMark(MarkGlyphs[i]);
+  for (int i = 0; i < SignGlyphCount; ++i) {
+    prepared->signs[i] = RowsOf(SignGlyphs[i].Width, SignGlyphs[i].Columns);
   }
-  if (marks & TildeBit) DrawMark(mark_x(TildeMarkGlyph), upper, TildeMarkGlyph);
+  made = true;
+  return *prepared;
 }
 
-void DrawMarkGlyph(std::int32_t x, std::int32_t y, std::uint8_t glyph) { DrawMark(x, y, glyph); }
+void GlyphPainter::Mark(std::int64_t x, std::int64_t y, std::uint8_t glyph) const {
+  if (glyph >= MarkGlyphCount) return;
+  const PreparedMark& mark = glyphs_.marks[glyph];
+  OrPicture(canvas_, x, y + mark.top, mark.rows);
+}
+
+void GlyphPainter::Letter(std::int64_t x, std::int64_t y, std::uint8_t glyph, std::uint8_t marks) const {
+  if (glyph >= LetterGlyphCount) return;  // 255 is "no glyph"; nothing else lies past the set
+  const PreparedLetter& letter = glyphs_.letters[glyph];
+  OrPicture(canvas_, x, y + letter.base, letter.body);
+  if ((marks & (MarkCodeMask | DoubledBit | TildeBit)) == 0) return;
+
+  const Coord anchor = x + letter.anchor;
+  Coord upper = y + letter.upper;
+  auto draw_above = [&](std::uint8_t k) {
+    const PreparedMark& mark = glyphs_.marks[k];
+    OrPicture(canvas_, anchor + mark.centre, upper + mark.top, mark.rows);
+    upper -= mark.lift;
+  };
+  if (marks & DoubledBit) draw_above(ShaddaMarkGlyph);
+  const MarkOfCode vowel = MarkCodeGlyphs[marks & MarkCodeMask];
+  if (vowel.place == MarkPlace::Below) {
+    const PreparedMark& mark = glyphs_.marks[vowel.glyph];
+    OrPicture(canvas_, anchor + mark.centre, y + letter.lower + mark.top, mark.rows);
+  } else if (vowel.place == MarkPlace::Above) {
+    draw_above(vowel.glyph);
+  }
+  if (marks & TildeBit) draw_above(TildeMarkGlyph);
+}
 
 TMarkGlyph MarkFromLetterGlyph(const TLetterGlyph& letter) {
   TMarkGlyph mark;
@@ -162,32 +197,48 @@ TMarkGlyph MarkFromLetterGlyph(const TLetterGlyph& letter) {
   return mark;
 }
 
-void DrawFurtherMark(std::int32_t x, std::int32_t y, std::uint8_t letter_glyph, std::uint8_t marks,
-                     const TMarkGlyph& mark, bool below, FurtherMarkStack& stack) {
-  if (letter_glyph >= LetterGlyphCount) return;
-  const TLetterGlyph& letter = LetterGlyphs[letter_glyph];
-  const Coord base = Coord{y} + (letter.Raised ? RaisedLetterBase : LetterBase);
-  const Coord mark_x = Coord{x} - letter.Width + letter.Anchor + mark.Width / 2;
+void GlyphPainter::FurtherMark(std::int64_t x, std::int64_t y, std::uint8_t letter_glyph, std::uint8_t marks,
+                               bool from_letters, std::uint8_t glyph, bool below,
+                               FurtherMarkStack& stack) const {
+  if (letter_glyph >= LetterGlyphCount || glyph >= (from_letters ? LetterGlyphCount : MarkGlyphCount)) return;
+  const PreparedLetter& letter = glyphs_.letters[letter_glyph];
+  const PreparedMark& mark = from_letters ? glyphs_.letters_as_marks[glyph] : glyphs_.marks[glyph];
+  const Coord column = x + letter.anchor + mark.centre;
   const MarkOfCode vowel = MarkCodeGlyphs[marks & MarkCodeMask];
   if (below) {
-    Coord lower = base + LowerMarkOffset - letter.Bottom + stack.below;
-    if (vowel.place == MarkPlace::Below) lower += HangingDepth(MarkGlyphs[vowel.glyph]) + 1;
-    DrawMarkRecord(mark_x, lower, mark);
-    stack.below += static_cast<std::int32_t>(HangingDepth(mark) + 1);
+    Coord lower = y + letter.lower + stack.below;
+    if (vowel.place == MarkPlace::Below) lower += glyphs_.marks[vowel.glyph].depth + 1;
+    OrPicture(canvas_, column, lower + mark.top, mark.rows);
+    stack.below += mark.depth + 1;
     return;
   }
-  Coord upper = base + letter.Top - UpperMarkGap - stack.above;
-  if (marks & DoubledBit) upper -= StackRise(ShaddaMarkGlyph);
-  if (vowel.place == MarkPlace::Above) upper -= StackRise(vowel.glyph);
-  if (marks & TildeBit) upper -= StackRise(TildeMarkGlyph);
-  DrawMarkRecord(mark_x, upper, mark);
-  stack.above += std::min(mark.Rise, MaxRise);
+  Coord upper = y + letter.upper - stack.above;
+  if (marks & DoubledBit) upper -= glyphs_.marks[ShaddaMarkGlyph].lift;
+  if (vowel.place == MarkPlace::Above) upper -= glyphs_.marks[vowel.glyph].lift;
+  if (marks & TildeBit) upper -= glyphs_.marks[TildeMarkGlyph].lift;
+  OrPicture(canvas_, column, upper + mark.top, mark.rows);
+  stack.above += mark.lift;
+}
+
+void GlyphPainter::Sign(std::int64_t x, std::int64_t y, int glyph) const {
+  if (glyph < 0 || glyph >= SignGlyphCount) return;
+  OrPicture(canvas_, x, y + SignBase, glyphs_.signs[glyph]);
+}
+
+void PlotPixel(std::int32_t x, std::int32_t y) {
+  if (TargetCanvas != nullptr) TargetCanvas->OrRow(x, y, 1);
+}
+
+void DrawLetterGlyph(std::int32_t x, std::int32_t y, std::uint8_t glyph, std::uint8_t marks) {
+  if (TargetCanvas != nullptr) GlyphPainter(*TargetCanvas).Letter(x, y, glyph, marks);
+}
+
+void DrawMarkGlyph(std::int32_t x, std::int32_t y, std::uint8_t glyph) {
+  if (TargetCanvas != nullptr) GlyphPainter(*TargetCanvas).Mark(x, y, glyph);
 }
 
 void DrawSignGlyph(std::int32_t x, std::int32_t y, int glyph) {
-  if (glyph < 0 || glyph >= SignGlyphCount) return;
-  const TSignGlyph& sign = SignGlyphs[glyph];
-  PlotGlyph(x, Coord{y} + SignBase, sign.Width, sign.Columns);
+  if (TargetCanvas != nullptr) GlyphPainter(*TargetCanvas).Sign(x, y, glyph);
 }
 
 }  // namespace sulam

@@ -20,18 +20,40 @@ void DrawLetterGlyph(std::int32_t x, std::int32_t y, std::uint8_t glyph, std::ui
 void DrawMarkGlyph(std::int32_t x, std::int32_t y, std::uint8_t glyph);
 void DrawSignGlyph(std::int32_t x, std::int32_t y, int glyph);
 
+// The glyph sets as rows of pixels in the canvas's bit order, so that a glyph is ORed onto the canvas
+// a row at a time. Made from the sets on first use and made again whenever they have changed since
+// (found by comparing a few kilobytes), so that glyphs set by hand draw as they are.
+struct PreparedGlyphs;
+const PreparedGlyphs& PreparedLoadedGlyphs();
+
 // How far the further marks drawn on one letter have stacked so far, above and below its own marks.
 struct FurtherMarkStack {
-  std::int32_t above = 0;
-  std::int32_t below = 0;
+  std::int64_t above = 0;
+  std::int64_t below = 0;
 };
 
 // A letter glyph read as a mark glyph: its first 7 columns, with the Rise the loader would give it.
+// The further marks of Qur'anic text are drawn from letter slots that no joining form uses.
 TMarkGlyph MarkFromLetterGlyph(const TLetterGlyph& letter);
 
-// Draws one more mark on a letter glyph drawn at (x, y) with the mark bits `marks`: above it, on top
-// of its own marks and of those stacked before, or below, under its own mark below.
-void DrawFurtherMark(std::int32_t x, std::int32_t y, std::uint8_t letter_glyph, std::uint8_t marks,
-                     const TMarkGlyph& mark, bool below, FurtherMarkStack& stack);
+// The calls above for drawing many glyphs onto one canvas: the sets are looked at once, when the
+// painter is made, and not again. The pixels are those of the calls above.
+class GlyphPainter {
+ public:
+  explicit GlyphPainter(Bitmap& canvas) : canvas_(canvas), glyphs_(PreparedLoadedGlyphs()) {}
+
+  void Letter(std::int64_t x, std::int64_t y, std::uint8_t glyph, std::uint8_t marks) const;
+  void Mark(std::int64_t x, std::int64_t y, std::uint8_t glyph) const;
+  void Sign(std::int64_t x, std::int64_t y, int glyph) const;
+  // One more mark on a letter glyph drawn at (x, y) with the mark bits `marks`: mark glyph `glyph`,
+  // or letter glyph `glyph` read as a mark (from_letters); above, on top of the letter's own marks
+  // and of those stacked before, or below, under its own mark below.
+  void FurtherMark(std::int64_t x, std::int64_t y, std::uint8_t letter_glyph, std::uint8_t marks,
+                   bool from_letters, std::uint8_t glyph, bool below, FurtherMarkStack& stack) const;
+
+ private:
+  Bitmap& canvas_;
+  const PreparedGlyphs& glyphs_;
+};
 
 }  // namespace sulam

@@ -4,18 +4,17 @@
 #include <bit>
 #include <limits>
 #include <span>
+#include <vector>
 
 #include "font/glyphs.h"
+#include "font/painter.h"
+#include "font/painter_geometry.h"
+#include "layout/join_tables.h"
 
 namespace sulam {
 namespace {
 
-// This mirrors where the painter puts things; if the painter's placement changes, this must too
-// (the layout tests compare culled drawing with uncut drawing on fonts built to reach far).
 constexpr std::int32_t NoInk = std::numeric_limits<std::int32_t>::max() / 4;
-constexpr std::int32_t SignBase = 10;
-constexpr std::int32_t RaisedLetterBase = 10;
-constexpr std::int32_t LetterBase = 12;
 
 std::uint16_t InkRows(std::span<const std::uint16_t> columns, std::size_t width) {
   std::uint16_t rows = 0;
@@ -28,9 +27,7 @@ std::int32_t TopInkRow(std::uint16_t rows) { return rows == 0 ? NoInk : std::cou
 bool HasInk(const TMarkGlyph& mark) { return InkRows(mark.Columns, mark.Width) != 0; }
 
 // The painter draws a mark of Rise 0 downwards from its reference row and any other upwards, by
-// Rise rows; a Rise above 8 counts as 8, for the drawing and for the stacking alike.
-constexpr std::int32_t MaxRise = 8;
-
+// Rise rows; a Rise above MaxRise counts as MaxRise, for the drawing and for the stacking alike.
 // Highest row a mark can ink, relative to its reference row.
 std::int32_t MarkTop(const TMarkGlyph& mark) {
   if (!HasInk(mark)) return NoInk;
@@ -40,8 +37,6 @@ std::int32_t MarkTop(const TMarkGlyph& mark) {
 
 // How far the next mark of the stack moves up after this one, ink or none.
 std::int32_t MarkLift(const TMarkGlyph& mark) { return std::min<std::int32_t>(mark.Rise, MaxRise); }
-
-bool IsPlacedBelow(int mark_glyph) { return ((mark_glyph + 1) & 3) == 3; }
 
 // Highest row any stack of upper marks (doubled-letter sign, a vowel mark placed above, tilde
 // sign, each optional) can ink, relative to the letter's upper reference row.
@@ -53,12 +48,12 @@ std::int32_t UpperStackTop() {
       top = std::min(top, MarkTop(MarkGlyphs[ShaddaMarkGlyph]));
       lift = MarkLift(MarkGlyphs[ShaddaMarkGlyph]);
     }
-    for (int vowel = -1; vowel < ShaddaMarkGlyph; ++vowel) {
-      if (vowel >= 0 && IsPlacedBelow(vowel)) continue;
+    for (const MarkOfCode& vowel : MarkCodeGlyphs) {
+      if (vowel.place == MarkPlace::Below) continue;
       std::int32_t vowel_lift = lift;
-      if (vowel >= 0) {
-        top = std::min(top, MarkTop(MarkGlyphs[vowel]) - lift);
-        vowel_lift += MarkLift(MarkGlyphs[vowel]);
+      if (vowel.place == MarkPlace::Above) {
+        top = std::min(top, MarkTop(MarkGlyphs[vowel.glyph]) - lift);
+        vowel_lift += MarkLift(MarkGlyphs[vowel.glyph]);
       }
       top = std::min(top, MarkTop(MarkGlyphs[TildeMarkGlyph]) - vowel_lift);
     }
@@ -69,8 +64,8 @@ std::int32_t UpperStackTop() {
 // Highest row a vowel mark placed below can ink, relative to the letter's lower reference row.
 std::int32_t LowerMarkTop() {
   std::int32_t top = NoInk;
-  for (int vowel = 0; vowel < ShaddaMarkGlyph; ++vowel) {
-    if (IsPlacedBelow(vowel)) top = std::min(top, MarkTop(MarkGlyphs[vowel]));
+  for (const MarkOfCode& vowel : MarkCodeGlyphs) {
+    if (vowel.place == MarkPlace::Below) top = std::min(top, MarkTop(MarkGlyphs[vowel.glyph]));
   }
   return top;
 }
@@ -84,17 +79,72 @@ std::int32_t MarkRightReach() {
   return right;
 }
 
+// The further marks of Qur'anic text, as the painter draws them, with where they go.
+struct FurtherMarkOf {
+  TMarkGlyph mark;
+  bool below;
+};
+
+std::vector<FurtherMarkOf> FurtherMarksOfLoadedGlyphs() {
+  std::vector<FurtherMarkOf> marks;
+  for (const FurtherMarkGlyph& further : FurtherMarkGlyphs) {
+    if (further.set == FurtherMarkGlyph::Set::Mark && further.glyph < MarkGlyphCount) {
+      marks.push_back({MarkGlyphs[further.glyph], further.below});
+    } else if (further.set == FurtherMarkGlyph::Set::Letter && further.glyph < LetterGlyphCount) {
+      marks.push_back({MarkFromLetterGlyph(LetterGlyphs[further.glyph]), further.below});
+    }
+  }
+  return marks;
+}
+
+// The most a letter's own marks lift the stack of upper marks: the doubled-letter sign, a vowel
+// mark placed above and the tilde sign.
+std::int32_t OwnStackLift() {
+  std::int32_t vowel_lift = 0;
+  for (const MarkOfCode& vowel : MarkCodeGlyphs) {
+    if (vowel.place == MarkPlace::Above) vowel_lift = std::max(vowel_lift, MarkLift(MarkGlyphs[vowel.glyph]));
+  }
+  return MarkLift(MarkGlyphs[ShaddaMarkGlyph]) + vowel_lift + MarkLift(MarkGlyphs[TildeMarkGlyph]);
+}
+
+// Highest row the further marks drawn above a letter can ink, relative to its upper reference row,
+// and those drawn below, relative to its lower one: at most MaxFurtherMarksDrawn of each stack up.
+struct FurtherReach {
+  std::int32_t above = NoInk;
+  std::int32_t below = NoInk;
+  std::int32_t right = -NoInk;
+};
+
+FurtherReach FurtherMarksReach() {
+  FurtherReach reach;
+  std::int32_t most_lift = 0;
+  for (const FurtherMarkOf& f : FurtherMarksOfLoadedGlyphs()) {
+    if (!f.below) most_lift = std::max(most_lift, MarkLift(f.mark));
+  }
+  for (const FurtherMarkOf& f : FurtherMarksOfLoadedGlyphs()) {
+    if (!HasInk(f.mark)) continue;
+    reach.right = std::max<std::int32_t>(reach.right, f.mark.Width / 2);
+    if (f.below) {
+      reach.below = std::min(reach.below, MarkTop(f.mark));
+    } else {
+      reach.above = std::min(reach.above, MarkTop(f.mark) - OwnStackLift() - (MaxFurtherMarksDrawn - 1) * most_lift);
+    }
+  }
+  return reach;
+}
+
 }  // namespace
 
 InkReach ReachOfLoadedGlyphs() {
-  const std::int32_t upper_stack = UpperStackTop();
-  const std::int32_t lower_mark = LowerMarkTop();
-  const std::int32_t mark_right = MarkRightReach();
+  const FurtherReach further = FurtherMarksReach();
+  const std::int32_t upper_stack = std::min(UpperStackTop(), further.above);
+  const std::int32_t lower_mark = std::min(LowerMarkTop(), further.below);
+  const std::int32_t mark_right = std::max(MarkRightReach(), further.right);
   InkReach reach{NoInk, 0};
   for (const TLetterGlyph& letter : LetterGlyphs) {
-    const std::int32_t base = letter.Raised ? RaisedLetterBase : LetterBase;
-    const std::int32_t upper_reference = base + letter.Top - 2;
-    const std::int32_t lower_reference = base + 18 - letter.Bottom;
+    const std::int32_t base = LetterBaseOf(letter);
+    const std::int32_t upper_reference = base + letter.Top - UpperMarkGap;
+    const std::int32_t lower_reference = base + LowerMarkOffset - letter.Bottom;
     reach.top = std::min({reach.top, base + TopInkRow(InkRows(letter.Columns, letter.Width)),
                           upper_reference + upper_stack, lower_reference + lower_mark});
     reach.right = std::max(reach.right, letter.Anchor - letter.Width + mark_right);

@@ -15,7 +15,8 @@ struct InkReach {
   std::int32_t right;
 };
 
-// Read from the glyph sets as they are now: a few hundred steps, cheap enough for every redraw.
+// Of the glyph sets as they are now, as the painter draws them. Measured by drawing every glyph
+// once when the sets have changed since the last call, in the same thread.
 InkReach ReachOfLoadedGlyphs();
 
 }  // namespace sulam

@@ -1,5 +1,6 @@
-// The joining tables: which letters join, and the glyph of every letter in every joining form.
+// The joining tables: how letters join, and the glyph of every letter in every joining form.
 //
+// Which letters join comes from the letter table (translit/tables.h); the glyphs are the font's.
 // Everything the word layout knows about letters is here as data; word_layout.cpp only reads it.
 #pragma once
 
@@ -8,6 +9,7 @@
 
 #include "font/glyphs.h"
 #include "translit/codetext.h"
+#include "translit/tables.h"
 
 namespace sulam {
 
@@ -34,60 +36,7 @@ enum class Joining : std::uint8_t {
   Lam,   // like Dual, and makes a ligature with an alif after it
 };
 
-inline constexpr std::array<Joining, LastLetterCode + 1> LetterJoining = {
-    Joining::None,  //  0  sign pair
-    Joining::None,  //  1  "`"
-    Joining::Dual,  //  2  "Y`"
-    Joining::Back,  //  3  "w`"
-    Joining::Alif,  //  4  "@"
-    Joining::Alif,  //  5  "`@"
-    Joining::Alif,  //  6  "@`"
-    Joining::Alif,  //  7  "A"
-    Joining::Dual,  //  8  "b"
-    Joining::Dual,  //  9  "t"
-    Joining::Dual,  // 10  "ts"
-    Joining::Dual,  // 11  "j"
-    Joining::Dual,  // 12  "h"
-    Joining::Dual,  // 13  "kh"
-    Joining::Back,  // 14  "d"
-    Joining::Back,  // 15  "dz"
-    Joining::Back,  // 16  "r"
-    Joining::Back,  // 17  "z"
-    Joining::Dual,  // 18  "s"
-    Joining::Dual,  // 19  "sy"
-    Joining::Dual,  // 20  "sh"
-    Joining::Dual,  // 21  "dh"
-    Joining::Dual,  // 22  "th"
-    Joining::Dual,  // 23  "zh"
-    Joining::Dual,  // 24  "'"
-    Joining::Dual,  // 25  "gh"
-    Joining::Dual,  // 26  "f"
-    Joining::Dual,  // 27  "q"
-    Joining::Dual,  // 28  "k"
-    Joining::Lam,   // 29  "l"
-    Joining::Dual,  // 30  "m"
-    Joining::Dual,  // 31  "n"
-    Joining::Dual,  // 32  "H"
-    Joining::Back,  // 33  "w"
-    Joining::Dual,  // 34  "y"
-    Joining::Dual,  // 35  "Y"
-    Joining::Back,  // 36  "T"   teh marbuta ends a word's joined run: it has no initial form
-    Joining::Dual,  // 37  "#"
-    Joining::Back,  // 38  "^@"  wasla: joins like an alif, but makes no ligature
-    Joining::None,  // 39  "^w"  small waw: the letter before it ends its run
-    Joining::None,  // 40  "^y"  small yeh
-    Joining::Dual,  // 41  "^`"  hamza on an elongation stroke
-};
-
-// Letter bytes above the last letter code never come from the reader; they are drawn as nothing and
-// join nothing, like a sign.
-constexpr Joining JoiningOf(std::uint8_t letter_code) {
-  return letter_code <= LastLetterCode ? LetterJoining[letter_code] : Joining::None;
-}
-constexpr bool JoinsForward(Joining j) { return j == Joining::Dual || j == Joining::Lam; }
-constexpr bool TakesJoin(Joining j) { return j != Joining::None; }
-
-inline constexpr int JoinFormRows = LastLetterCode + 1;
+inline constexpr int JoinFormRows = LetterCount;
 
 // Letter glyph of each letter code per form.
 using JoinFormRow = std::array<std::uint8_t, 4>;
@@ -134,20 +83,55 @@ inline constexpr std::array<JoinFormRow, JoinFormRows> JoinForms = {{
     /* 38  "^@"     */ { 72,  72,  73,  73},
     /* 39  "^w"     */ { 74,  74,  74,  74},
     /* 40  "^y"     */ { 75,  75,  75,  75},
-    /* 41  "^`"     */ {  3,   3,   3,   3},  // the tooth with hamza of "Y`" joined on both sides
+    /* 41  "^`"     */ { 81,   3,  82,   3},  // joined forward: the tooth with hamza of "Y`"
 }};
 
-// The lam-alif ligatures, drawn in place of a lam before an alif (codes 4 to 7), per form of the lam.
-inline constexpr int FirstLigatureAlif = 4;
-inline constexpr std::array<JoinFormRow, 4> LamAlifForms = {{
-    /* lam "@"  */ { 83,  83,  84,  84},
-    /* lam "`@" */ { 85,  85,  86,  86},
-    /* lam "@`" */ { 87,  87,  88,  88},
-    /* lam "A"  */ { 89,  89,  90,  90},
+// The lam-alif ligatures: the glyph drawn for a lam followed by the alif of the row, by the lam's
+// form. The alifs of these rows are the ones that make a ligature with a lam.
+struct LamAlifRow {
+  std::uint8_t alif;  // letter code
+  JoinFormRow forms;
+};
+inline constexpr std::array<LamAlifRow, 4> LamAlifForms = {{
+    //      isolated initial final medial
+    {Alif,      { 83,  83,  84,  84}},  // "@"
+    {5,         { 85,  85,  86,  86}},  // "`@"
+    {6,         { 87,  87,  88,  88}},  // "@`"
+    {AlifMadda, { 89,  89,  90,  90}},  // "A"
 }};
-constexpr std::uint8_t LamAlifGlyph(std::uint8_t alif_code, JoinForm form) {
-  return LamAlifForms[alif_code - FirstLigatureAlif][form];
+
+// The ligature glyphs of a lam before this letter, or nullptr when the letter makes none.
+constexpr const JoinFormRow* LamAlifFormsOf(std::uint8_t letter_code) {
+  for (const LamAlifRow& row : LamAlifForms) {
+    if (row.alif == letter_code) return &row.forms;
+  }
+  return nullptr;
 }
+
+// The layout's joining of each letter code, from the letter's joining type and the ligatures.
+inline constexpr auto LetterJoining = [] {
+  std::array<Joining, LetterCount> joining{};
+  for (std::size_t code = 0; code < LetterCount; ++code) {
+    switch (Letters[code].Joining) {
+      case JoiningType::NonJoining: joining[code] = Joining::None; break;
+      case JoiningType::RightJoining: joining[code] = Joining::Back; break;
+      case JoiningType::DualJoining:
+      case JoiningType::JoinCausing: joining[code] = Joining::Dual; break;
+    }
+    const auto letter = static_cast<std::uint8_t>(code);
+    if (LamAlifFormsOf(letter) != nullptr) joining[code] = Joining::Alif;
+    if (letter == Lam) joining[code] = Joining::Lam;
+  }
+  return joining;
+}();
+
+// Letter bytes above the last letter code never come from the reader; they are drawn as nothing and
+// join nothing, like a sign.
+constexpr Joining JoiningOf(std::uint8_t letter_code) {
+  return letter_code <= LastLetterCode ? LetterJoining[letter_code] : Joining::None;
+}
+constexpr bool JoinsForward(Joining j) { return j == Joining::Dual || j == Joining::Lam; }
+constexpr bool TakesJoin(Joining j) { return j != Joining::None; }
 
 // The space has no sign glyph: it is drawn with this letter glyph.
 inline constexpr std::uint8_t SpaceGlyph = JoinForms[0][Isolated];

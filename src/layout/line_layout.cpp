@@ -1,6 +1,7 @@
 #include "layout/line_layout.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "font/painter.h"
 #include "layout/ink_reach.h"
@@ -10,8 +11,10 @@ namespace sulam {
 
 void DrawCodeText(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView text) {
   TargetCanvas = &canvas;
+  const GlyphPainter painter(canvas);
+  WordLayout words(painter);
   const InkReach reach = ReachOfLoadedGlyphs();
-  const std::int64_t space = MeasureWord(SpacePair);
+  const std::int64_t space = words.Measure(SpacePair, std::numeric_limits<std::int64_t>::max());
   const std::int64_t canvas_bottom = canvas.Clip().bottom;
   // Lines only ever move down, so once a line cannot reach the canvas the rest of the text cannot
   // either; a long text then costs no more than what is on screen.
@@ -28,7 +31,7 @@ void DrawCodeText(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView text)
     // both this line and a new one is left inexact: such a word starts a new line and leaves the
     // column negative, so the next word starts another one whatever the exact width.
     const CodeView word = text.substr(start, last_word ? CodeView::npos : end - start);
-    const std::int64_t width = MeasureWordUpTo(word, std::max<std::int64_t>(column, CanvasWidth() - 1));
+    const std::int64_t width = words.Measure(word, std::max<std::int64_t>(column, CanvasWidth() - 1));
     // A word that would reach column -1 or beyond starts a new line; one wider than the whole
     // line is drawn from the right edge all the same and runs off the left.
     if (column - width < 0) {
@@ -36,8 +39,7 @@ void DrawCodeText(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView text)
       line_top += LinePitch;
       if (out_of_sight(line_top)) return;
     }
-    DrawWordVisible(canvas, static_cast<std::int32_t>(column), static_cast<std::int32_t>(line_top),
-                    word, reach.right);
+    words.DrawMeasured(column, line_top, reach.right);
     if (last_word) return;
     column -= width + space;
     start = end + SpacePair.size();

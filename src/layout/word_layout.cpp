@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 
 #include "font/glyphs.h"
 #include "font/painter.h"
@@ -10,78 +9,104 @@
 namespace sulam {
 namespace {
 
-// A JoinForms value of 255 draws nothing and takes no room.
-std::int32_t LetterGlyphWidth(std::uint8_t glyph) {
-  return glyph == NoGlyph ? 0 : LetterGlyphs[glyph].Width;
+// What a letter's joining depends on in the letter before it.
+enum PreviousKind : std::uint8_t { PreviousJoinsNot, PreviousJoins, PreviousLam, PreviousKinds };
+
+constexpr PreviousKind PreviousKindOf(Joining j) {
+  if (j == Joining::Lam) return PreviousLam;
+  return JoinsForward(j) ? PreviousJoins : PreviousJoinsNot;
 }
 
-GlyphStep SignStep(std::uint8_t sign_code) {
-  if (IsAttachedSign(sign_code)) return {GlyphStep::Kind::FurtherMark, sign_code, 0, 0};
-  if (sign_code == SpaceSign) {
-    return {GlyphStep::Kind::Letter, SpaceGlyph, 0, LetterGlyphWidth(SpaceGlyph)};
-  }
-  // Sign codes without a glyph (31..47, or above 57) never come from the reader: nothing, no room.
-  const std::uint8_t glyph = SignGlyphOf(sign_code);
-  if (glyph == NoGlyph) return {};
-  return {GlyphStep::Kind::Sign, glyph, 0, SignGlyphs[glyph].Width};
+// Letter codes of the tables; every code above the last reads as the one past it, which draws
+// nothing, takes no room and joins nothing.
+inline constexpr int TableCodes = LastLetterCode + 2;
+constexpr std::uint8_t TableCode(std::uint8_t code) {
+  return code <= LastLetterCode ? code : static_cast<std::uint8_t>(LastLetterCode + 1);
 }
+constexpr Joining TableJoining(int code) { return JoiningOf(static_cast<std::uint8_t>(code)); }
 
-GlyphStep LetterStep(std::uint8_t code, std::uint8_t marks, std::uint8_t previous_code,
-                     std::uint8_t next_code) {
+// A letter's glyphs, given its neighbours: the one drawn at its column and the one whose width it
+// takes. Every letter takes the room of its own contextual glyph, also when another glyph is drawn
+// in its place: a lam-alif spans the lam's joining glyph plus the alif's final one.
+struct LetterGlyphPair {
+  std::uint8_t drawn = NoGlyph;
+  std::uint8_t sized = NoGlyph;
+};
+
+constexpr LetterGlyphPair LetterGlyphsOf(PreviousKind previous, int code, int next_code) {
   if (code > LastLetterCode) return {};
-  const Joining self = JoiningOf(code);
-  const std::uint8_t context = JoinContext(JoiningOf(previous_code), self, JoiningOf(next_code));
+  const Joining self = TableJoining(code);
+  const Joining before = previous == PreviousLam    ? Joining::Lam
+                         : previous == PreviousJoins ? Joining::Dual
+                                                     : Joining::None;
+  const std::uint8_t context = JoinContext(before, self, TableJoining(next_code));
   const JoinForm form = FormOf(context, self);
-  // Every letter takes the room of its own contextual glyph, also when another glyph is drawn in
-  // its place: a lam-alif spans the lam's joining glyph plus the alif's final one.
-  const std::uint8_t own_glyph = JoinForms[code][form];
-  GlyphStep step{GlyphStep::Kind::Letter, own_glyph, marks, LetterGlyphWidth(own_glyph)};
-  if (context & AlifAfterLam) {
-    step.glyph = SpaceGlyph;  // only the alif's marks, over its own column
-  } else if (context & LamBeforeAlif) {
-    step.glyph = LamAlifGlyph(next_code, form);
-  }
-  return step;
+  const std::uint8_t own = JoinForms[code][form];
+  if (context & AlifAfterLam) return {SpaceGlyph, own};  // only the alif's marks, over its column
+  if (context & LamBeforeAlif) return {(*LamAlifFormsOf(static_cast<std::uint8_t>(next_code)))[form], own};
+  return {own, own};
 }
 
-// The letter code of the pair that joins with pair i from the given side: the nearest one that is
-// not a further mark, or code 0, the sign pair, which joins nothing, past the end of the word.
-std::uint8_t PreviousCode(CodeView word, std::size_t i) {
-  while (i > 0) {
-    const CodePair p = PairAt(word, --i);
-    if (!IsAttachedSignPair(p)) return LetterCodeOf(p);
-  }
-  return SignLetter;
+// Every letter with every previous kind and next letter code, made from the joining tables.
+using LetterStepTable = std::array<std::array<std::array<LetterGlyphPair, TableCodes>, TableCodes>, PreviousKinds>;
+constexpr LetterStepTable MakeLetterSteps() {
+  LetterStepTable table{};
+  for (int previous = 0; previous < PreviousKinds; ++previous)
+    for (int code = 0; code < TableCodes; ++code)
+      for (int next = 0; next < TableCodes; ++next)
+        table[previous][code][next] = LetterGlyphsOf(static_cast<PreviousKind>(previous), code, next);
+  return table;
 }
-std::uint8_t NextCode(CodeView word, std::size_t i) {
-  for (std::size_t n = PairCount(word); ++i < n;) {
+constexpr LetterStepTable LetterSteps = MakeLetterSteps();
+
+constexpr std::array<PreviousKind, TableCodes> PreviousKindOfCode = [] {
+  std::array<PreviousKind, TableCodes> kinds{};
+  for (int code = 0; code < TableCodes; ++code) kinds[code] = PreviousKindOf(TableJoining(code));
+  return kinds;
+}();
+
+// The letter code of the pair that joins with pair i on its left: the next one that is not a further
+// mark, or code 0, the sign pair, which joins nothing, past the end of the word.
+std::uint8_t NextJoiningCode(CodeView word, std::size_t i) {
+  for (const std::size_t n = PairCount(word); ++i < n;) {
     const CodePair p = PairAt(word, i);
     if (!IsAttachedSignPair(p)) return LetterCodeOf(p);
   }
   return SignLetter;
 }
 
-// The one walk over a word that measuring and drawing share: each pair with the letter codes of its
-// neighbours.
+// The one walk over a word that measuring and drawing share: each pair with its neighbours in the
+// word, a missing neighbour reading as the sign pair, which joins nothing. Further marks are no
+// neighbours: the letters on either side of them join as if they were not there.
 template <typename Visit>
-void ForEachGlyphStep(CodeView word, Visit&& visit) {
+void ForEachGlyphStep(const GlyphSteps& steps, CodeView word, Visit&& visit) {
   const std::size_t n = PairCount(word);
-  std::uint8_t previous_code = SignLetter;
+  if (n == 0) return;
+  std::uint8_t previous = PreviousJoinsNot;
+  CodePair pair = PairAt(word, 0);
   for (std::size_t i = 0; i < n; ++i) {
-    const CodePair pair = PairAt(word, i);
-    if (IsAttachedSignPair(pair)) {
-      if (!visit(SignStep(FieldOf(pair)))) return;
-      continue;
-    }
-    if (!visit(GlyphStepOf(previous_code, pair, NextCode(word, i)))) return;
-    previous_code = LetterCodeOf(pair);
+    const CodePair next = i + 1 < n ? PairAt(word, i + 1) : MakePair(SignLetter, SpaceSign);
+    std::uint8_t next_code = LetterCodeOf(next);
+    if (IsAttachedSignPair(next)) [[unlikely]] next_code = NextJoiningCode(word, i + 1);
+    if (!visit(steps.Step(previous, pair, next_code))) return;
+    if (!IsAttachedSignPair(pair)) [[likely]] previous = GlyphSteps::PreviousKindAfter(pair);
+    pair = next;
   }
+}
+
+std::int64_t MeasureUpTo(const GlyphSteps& steps, CodeView word, std::int64_t limit) {
+  std::int64_t width = 0;
+  ForEachGlyphStep(steps, word, [&](const GlyphStep& step) {
+    width += step.advance;
+    return width <= limit;
+  });
+  return width;
 }
 
 // The letter that the further marks after it are drawn on, and how far they have stacked.
 struct MarkedLetter {
   bool present = false;
-  std::int32_t column = 0;
+  std::int64_t column = 0;
   std::uint8_t glyph = NoGlyph;
   std::uint8_t marks = 0;
   FurtherMarkStack stack;
@@ -89,43 +114,29 @@ struct MarkedLetter {
   int drawn_below = 0;
 };
 
-// The mark glyph of a further mark, or none.
-std::optional<TMarkGlyph> FurtherMarkRecord(const FurtherMarkGlyph& further) {
-  switch (further.set) {
-    case FurtherMarkGlyph::Set::Mark:
-      if (further.glyph < MarkGlyphCount) return MarkGlyphs[further.glyph];
-      break;
-    case FurtherMarkGlyph::Set::Letter:
-      if (further.glyph < LetterGlyphCount) return MarkFromLetterGlyph(LetterGlyphs[further.glyph]);
-      break;
-    case FurtherMarkGlyph::Set::None:
-      break;
-  }
-  return std::nullopt;
-}
-
-void DrawFurtherMarkOn(MarkedLetter& letter, std::int32_t y, std::uint8_t sign_code) {
+void DrawFurtherMark(const GlyphPainter& painter, std::int64_t y, std::uint8_t sign_code, MarkedLetter& letter) {
   const FurtherMarkGlyph further = FurtherMarkGlyphOf(sign_code);
-  const std::optional<TMarkGlyph> mark = FurtherMarkRecord(further);
-  if (!mark) return;
+  if (!letter.present || further.set == FurtherMarkGlyph::Set::None) return;
   int& drawn = further.below ? letter.drawn_below : letter.drawn_above;
   if (drawn == MaxFurtherMarksDrawn) return;
   ++drawn;
-  DrawFurtherMark(letter.column, y, letter.glyph, letter.marks, *mark, further.below, letter.stack);
+  painter.FurtherMark(letter.column, y, letter.glyph, letter.marks, further.set == FurtherMarkGlyph::Set::Letter,
+                      further.glyph, further.below, letter.stack);
 }
 
-void DrawStep(std::int32_t column, std::int32_t y, const GlyphStep& step, MarkedLetter& letter) {
+void DrawStep(const GlyphPainter& painter, std::int64_t column, std::int64_t y, const GlyphStep& step,
+              MarkedLetter& letter) {
   switch (step.kind) {
     case GlyphStep::Kind::Letter:
-      DrawLetterGlyph(column, y, step.glyph, step.marks);
+      painter.Letter(column, y, step.glyph, step.marks);
       letter = {true, column, step.glyph, step.marks, {}, 0, 0};
       break;
     case GlyphStep::Kind::Sign:
-      DrawSignGlyph(column, y, step.glyph);
+      painter.Sign(column, y, step.glyph);
       letter = {};
       break;
     case GlyphStep::Kind::FurtherMark:
-      if (letter.present) DrawFurtherMarkOn(letter, y, step.glyph);
+      DrawFurtherMark(painter, y, step.glyph, letter);
       break;
     case GlyphStep::Kind::Nothing:
       letter = {};
@@ -135,13 +146,44 @@ void DrawStep(std::int32_t column, std::int32_t y, const GlyphStep& step, Marked
 
 }  // namespace
 
+GlyphSteps::GlyphSteps() {
+  for (int g = 0; g < LetterGlyphCount; ++g) letter_widths_[g] = LetterGlyphs[g].Width;
+  for (int field = 0; field <= FieldMask; ++field) signs_[field] = SignStep(static_cast<std::uint8_t>(field));
+}
+
+GlyphStep GlyphSteps::SignStep(std::uint8_t sign_code) const {
+  if (IsAttachedSign(sign_code)) return {GlyphStep::Kind::FurtherMark, sign_code, 0, 0};
+  if (sign_code == SpaceSign) return {GlyphStep::Kind::Letter, SpaceGlyph, 0, letter_widths_[SpaceGlyph]};
+  // Sign codes without a glyph (41..47, or above 57) never come from the reader: nothing, no room.
+  const std::uint8_t glyph = SignGlyphOf(sign_code);
+  if (glyph == NoGlyph) return {};
+  return {GlyphStep::Kind::Sign, glyph, 0, SignGlyphs[glyph].Width};
+}
+
+GlyphStep GlyphSteps::Step(std::uint8_t previous_kind, CodePair pair, std::uint8_t next_code) const {
+  const std::uint8_t code = LetterCodeOf(pair);
+  if (code == SignLetter) return signs_[FieldOf(pair)];
+  if (code > LastLetterCode) [[unlikely]] return {};
+  const LetterGlyphPair glyphs = LetterSteps[previous_kind][code][TableCode(next_code)];
+  return {GlyphStep::Kind::Letter, glyphs.drawn, FieldOf(pair), letter_widths_[glyphs.sized]};
+}
+
+std::uint8_t GlyphSteps::PreviousKindAfter(CodePair pair) { return PreviousKindOfCode[TableCode(LetterCodeOf(pair))]; }
+
 GlyphStep GlyphStepOf(std::uint8_t previous_code, CodePair pair, std::uint8_t next_code) {
-  if (IsSignPair(pair)) return SignStep(FieldOf(pair));
-  return LetterStep(LetterCodeOf(pair), FieldOf(pair), previous_code, next_code);
+  return GlyphSteps().Step(PreviousKindOfCode[TableCode(previous_code)], pair, next_code);
 }
 
 GlyphStep GlyphStepAt(CodeView word, std::size_t i) {
-  return GlyphStepOf(PreviousCode(word, i), PairAt(word, i), NextCode(word, i));
+  std::uint8_t previous_code = SignLetter;
+  for (std::size_t k = i; k > 0;) {
+    const CodePair p = PairAt(word, --k);
+    if (!IsAttachedSignPair(p)) {
+      previous_code = LetterCodeOf(p);
+      break;
+    }
+  }
+  return GlyphStepOf(previous_code, PairAt(word, i), NextJoiningCode(word, i));
 }
 
 std::int32_t MeasureWord(CodeView word) {
@@ -151,12 +193,7 @@ std::int32_t MeasureWord(CodeView word) {
 }
 
 std::int64_t MeasureWordUpTo(CodeView word, std::int64_t limit) {
-  std::int64_t width = 0;
-  ForEachGlyphStep(word, [&](const GlyphStep& step) {
-    width += step.advance;
-    return width <= limit;
-  });
-  return width;
+  return MeasureUpTo(GlyphSteps(), word, limit);
 }
 
 void DrawWord(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word) {
@@ -166,17 +203,58 @@ void DrawWord(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word) {
 void DrawWordVisible(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word,
                      std::int32_t right_reach) {
   TargetCanvas = &canvas;
+  const GlyphPainter painter(canvas);
+  WordLayout(painter).Draw(word, x, y, right_reach);
+}
+
+WordLayout::WordLayout(const GlyphPainter& painter) : painter_(painter) {}
+
+std::int64_t WordLayout::Measure(CodeView word, std::int64_t limit) {
+  word_ = word;
+  kept_count_ = 0;
+  std::int64_t width = 0;
+  bool all_kept = true;
+  ForEachGlyphStep(steps_, word, [&](const GlyphStep& step) {
+    if (kept_count_ < kept_.size()) {
+      kept_[kept_count_++] = step;
+    } else {
+      all_kept = false;
+    }
+    width += step.advance;
+    return width <= limit;
+  });
+  // A word cut short by the limit, or longer than what is kept, is walked again to be drawn.
+  kept_whole_ = all_kept && width <= limit;
+  return width;
+}
+
+void WordLayout::DrawMeasured(std::int64_t x, std::int64_t y, std::int64_t right_reach) const {
+  if (!kept_whole_) {
+    Draw(word_, x, y, right_reach);
+    return;
+  }
   std::int64_t column = x;
-  const std::int64_t last_visible_column = -static_cast<std::int64_t>(right_reach);
   MarkedLetter letter;
-  ForEachGlyphStep(word, [&](const GlyphStep& step) {
+  // A further mark is drawn from its letter's column, which was visible when the letter was.
+  for (std::size_t i = 0; i < kept_count_ && (column >= -right_reach || kept_[i].kind == GlyphStep::Kind::FurtherMark); ++i) {
+    DrawStep(painter_, column, y, kept_[i], letter);
+    column -= kept_[i].advance;
+  }
+}
+
+void WordLayout::Draw(CodeView word, std::int64_t x, std::int64_t y, std::int64_t right_reach) const {
+  std::int64_t column = x;
+  const std::int64_t last_visible_column = -right_reach;
+  MarkedLetter letter;
+  auto draw = [&](const GlyphStep& step) {
     // The running column only moves left, so once a glyph cannot reach column 0 no later one can.
     // A further mark is drawn from its letter's column, which was visible when the letter was.
     if (column < last_visible_column && step.kind != GlyphStep::Kind::FurtherMark) return false;
-    DrawStep(static_cast<std::int32_t>(column), y, step, letter);
+    DrawStep(painter_, column, y, step, letter);
     column -= step.advance;
     return true;
-  });
+  };
+  ForEachGlyphStep(steps_, word, draw);
 }
 
 }  // namespace sulam

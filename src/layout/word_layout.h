@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "font/bitmap.h"
+#include "font/painter.h"
 #include "layout/join_tables.h"
 #include "translit/codetext.h"
 
@@ -43,6 +44,44 @@ struct GlyphStep {
   std::int32_t advance = 0;
 };
 
+// The step of every pair, from the joining tables and the widths of the glyph sets as they were
+// when it was made.
+class GlyphSteps {
+ public:
+  GlyphSteps();
+  // previous_kind: PreviousKindAfter the pair before, or 0 for none.
+  GlyphStep Step(std::uint8_t previous_kind, CodePair pair, std::uint8_t next_code) const;
+  // What the next pair's joining needs of this one.
+  static std::uint8_t PreviousKindAfter(CodePair pair);
+
+ private:
+  GlyphStep SignStep(std::uint8_t sign_code) const;
+
+  std::array<std::uint8_t, 256> letter_widths_{};  // by glyph index; NoGlyph takes no room
+  std::array<GlyphStep, FieldMask + 1> signs_{};   // by the sign pair's field
+};
+
+// Measures and draws the words of one text with one painter: the glyph widths are read once, and
+// a word measured and then drawn is walked once.
+class WordLayout {
+ public:
+  explicit WordLayout(const GlyphPainter& painter);
+  // MeasureWordUpTo; the word is kept for DrawMeasured.
+  std::int64_t Measure(CodeView word, std::int64_t limit);
+  // DrawWordVisible of the word last measured, with the painter's canvas.
+  void DrawMeasured(std::int64_t x, std::int64_t y, std::int64_t right_reach) const;
+  // DrawWordVisible with the painter's canvas.
+  void Draw(CodeView word, std::int64_t x, std::int64_t y, std::int64_t right_reach) const;
+
+ private:
+  const GlyphPainter& painter_;
+  GlyphSteps steps_;
+  CodeView word_;
+  std::array<GlyphStep, 32> kept_{};  // the steps of the word, when it has no more
+  std::size_t kept_count_ = 0;
+  bool kept_whole_ = false;
+};
+
 // A pair of a word, given the letter codes of its neighbours in the word (code 0, the sign pair,
 // for a missing one).
 GlyphStep GlyphStepOf(std::uint8_t previous_code, CodePair pair, std::uint8_t next_code);
@@ -61,5 +100,6 @@ void DrawWord(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word);
 // column c inks a column right of c + right_reach. The pixels are DrawWord's.
 void DrawWordVisible(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word,
                      std::int32_t right_reach);
+
 
 }  // namespace sulam

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "translit/tables.h"
+
 namespace sulam {
 
 using CodeText = std::string;
@@ -28,9 +30,9 @@ inline constexpr std::uint8_t TildeBit = 32;
 inline constexpr std::uint8_t MarkCodeMask = 0x0F;
 inline constexpr std::uint8_t FieldMask = 0x3F;
 
-inline constexpr int LastLetterCode = 41;
-inline constexpr int LastMarkCode = 15;
-inline constexpr int LastSignCode = 57;
+inline constexpr int LastLetterCode = static_cast<int>(LetterCount) - 1;
+inline constexpr int LastMarkCode = static_cast<int>(MarkCount) - 1;
+inline constexpr int LastSignCode = static_cast<int>(SignCount) - 1;
 
 // Letter codes the other subsystems single out.
 inline constexpr std::uint8_t SignLetter = 0;      // the pair is a sign pair
@@ -46,6 +48,7 @@ inline constexpr std::uint8_t TatweelHamza = 41;   // hamza on an elongation str
 
 // Sign codes the other subsystems single out.
 inline constexpr std::uint8_t SpaceSign = 0;
+inline constexpr std::uint8_t PeriodSign = 1;
 inline constexpr std::uint8_t CommaSign = 2;
 inline constexpr std::uint8_t FirstDigitSign = 48;
 inline constexpr std::uint8_t LastDigitSign = 57;
@@ -75,6 +78,8 @@ constexpr bool IsSignPair(CodePair p) { return LetterCodeOf(p) == SignLetter; }
 constexpr bool IsDigitSign(std::uint8_t sign) { return sign >= FirstDigitSign && sign <= LastDigitSign; }
 constexpr bool IsAttachedSign(std::uint8_t sign) { return sign >= FirstAttachedSign && sign <= LastAttachedSign; }
 constexpr bool IsAttachedSignPair(CodePair p) { return IsSignPair(p) && IsAttachedSign(FieldOf(p)); }
+// A period or comma is part of a number only between two digits ("3.14", "12,345").
+constexpr bool IsNumberSeparatorSign(std::uint8_t sign) { return sign == PeriodSign || sign == CommaSign; }
 
 constexpr CodePair MakePair(std::uint8_t letter_code, std::uint8_t field) {
   return {static_cast<std::uint8_t>(LetterByteBase | letter_code),
@@ -86,6 +91,23 @@ inline std::size_t PairCount(CodeView text) { return text.size() / 2; }
 // Pair i counted from 0 (the byte layout counts from 1; the code does not).
 inline CodePair PairAt(CodeView text, std::size_t i) {
   return {static_cast<std::uint8_t>(text[2 * i]), static_cast<std::uint8_t>(text[2 * i + 1])};
+}
+
+inline bool IsDigitPair(CodeView text, std::size_t i) {
+  return i < PairCount(text) && IsSignPair(PairAt(text, i)) && IsDigitSign(FieldOf(PairAt(text, i)));
+}
+
+// One past the last pair of the number that begins with the digit at pair i: digits, and a period
+// or comma wherever one stands between two digits. A separator before or after a number is not
+// part of it. Reversing a number gives a number again, so the same rule finds it in either order.
+inline std::size_t DigitRunEnd(CodeView text, std::size_t i) {
+  while (IsDigitPair(text, i)) {
+    ++i;
+    if (IsDigitPair(text, i + 1) && IsSignPair(PairAt(text, i)) && IsNumberSeparatorSign(FieldOf(PairAt(text, i)))) {
+      ++i;
+    }
+  }
+  return i;
 }
 
 inline void AppendPair(CodeText& text, CodePair p) {

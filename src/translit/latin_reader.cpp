@@ -33,9 +33,6 @@ constexpr std::array<OwnSpelling, 64> MakeOwnSpellings() {
 }
 constexpr std::array<OwnSpelling, 64> OwnSpellings = MakeOwnSpellings();
 
-// Pairs of one digit run: a digit, then digits and commas.
-constexpr bool ContinuesRun(std::uint8_t sign) { return IsDigitSign(sign) || sign == CommaSign; }
-
 void ReversePairs(char* first, char* last) {
   // Every letter byte of a run is 0x80, so reversing the mark bytes reverses the pairs.
   for (char *a = first + 1, *b = last + 1; a < b; a += 2, b -= 2) std::swap(*a, *b);
@@ -53,7 +50,8 @@ struct ReaderState {
   unsigned bracket_mode = 0;
   unsigned letter = 0;
   unsigned mark = 0;
-  char* digit_run = nullptr;  // first pair of the digit run being appended, if any
+  char* digit_run = nullptr;  // first pair of the number being appended, if any
+  char* separator = nullptr;  // a period or comma right after the number's last digit, if any
 
   bool CharRemains() const { return pos < size; }
   bool TwoCharsRemain() const { return pos + 1 < size; }
@@ -71,17 +69,24 @@ struct ReaderState {
     out[1] = static_cast<char>(MarkByteBase | mark);
     out += 2;
   }
-  // ReverseDigitRuns, done as the pairs are appended: a run ends at the first pair that is not
-  // a digit or a comma.
+  // ReverseDigitRuns, done as the pairs are appended. A period or comma after a digit stays
+  // open until the next pair shows whether it stands between two digits.
   void EndDigitRun() {
     if (digit_run == nullptr) return;
-    ReversePairs(digit_run, out - 2);
+    ReversePairs(digit_run, (separator != nullptr ? separator : out) - 2);
     digit_run = nullptr;
+    separator = nullptr;
   }
   void AppendSignPair() {
     const auto sign = static_cast<std::uint8_t>(mark);
-    if (!ContinuesRun(sign)) EndDigitRun();
-    if (IsDigitSign(sign) && digit_run == nullptr) digit_run = out;
+    if (IsDigitSign(sign)) {
+      if (digit_run == nullptr) digit_run = out;
+      separator = nullptr;
+    } else if (IsNumberSeparatorSign(sign) && digit_run != nullptr && separator == nullptr) {
+      separator = out;
+    } else {
+      EndDigitRun();
+    }
     AppendPair();
   }
   void AppendLetterPair() {
@@ -331,12 +336,12 @@ void ReverseDigitRuns(CodeText& codes) {
   const std::size_t pairs = PairCount(codes);
   std::size_t i = 0;
   while (i < pairs) {
-    if (!IsSignPair(PairAt(codes, i)) || !IsDigitSign(FieldOf(PairAt(codes, i)))) {
+    if (!IsDigitPair(codes, i)) {
       ++i;
       continue;
     }
     const std::size_t start = i;
-    while (i < pairs && IsSignPair(PairAt(codes, i)) && ContinuesRun(FieldOf(PairAt(codes, i)))) ++i;
+    i = DigitRunEnd(codes, i);
     ReversePairs(codes.data() + 2 * start, codes.data() + 2 * (i - 1));
   }
 }

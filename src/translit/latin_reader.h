@@ -18,8 +18,9 @@ void AppendLatinToCodes(std::string_view text, CodeText& out);
 // the common steps; for tests that the two agree.
 CodeText LatinToCodesStepByStep(std::string_view text);
 
-// Reverses each digit run (a digit followed by digits and commas) in place, so that the
-// right-to-left drawing shows the digits in the order in which they were typed.
+// Reverses each number (digits, with a period or comma wherever one stands between two digits)
+// in place, so that the right-to-left drawing shows it in the order in which it was typed. A
+// period or comma before or after a number stays where it is, in reading order.
 void ReverseDigitRuns(CodeText& codes);
 
 }  // namespace sulam

@@ -2,28 +2,44 @@
 
 #include <cstring>
 
-#include "translit/search_index.h"
 #include "translit/tables.h"
 
 namespace sulam {
 namespace {
-
-// Empty until PrepareCharSets has run; read-only afterwards.
-TCharSet letter_end_chars{};
-TCharSet mark_start_chars{};
 
 // The longest text of one letter pair: "_", a bracket, the letter twice, a two-character mark
 // and "~".
 constexpr std::size_t MaxLetterPiece = 9;
 
 // What the separator rules ask of the last character written and the first of the next piece,
-// one byte per pair of characters, built by PrepareCharSets with the sets.
+// one byte per pair of characters.
 enum JoinBits : std::uint8_t {
   EndThenMarkStart = 1,  // rule 3: a letter's last character, then a mark's first
   SpellsLetter = 2,      // rule 4: the two spell a two-character letter
   SpellsVowel = 4,       // rule 5: the two spell a long vowel or a two-character mark
 };
-std::array<std::array<std::uint8_t, 128>, 128> join_bits{};
+using JoinBitsTable = std::array<std::array<std::uint8_t, 128>, 128>;
+constexpr JoinBitsTable MakeJoinBits() {
+  JoinBitsTable bits{};
+  auto at = [&](char last, char first) -> std::uint8_t& {
+    return bits[static_cast<unsigned char>(last) & 127][static_cast<unsigned char>(first) & 127];
+  };
+  for (int last = 0; last < 128; ++last) {
+    if (!LetterEndCharSet[last]) continue;
+    for (int first = 0; first < 128; ++first) {
+      if (MarkStartCharSet[first]) bits[last][first] |= EndThenMarkStart;
+    }
+  }
+  for (const TSpelling& letter : LatinLetters) {
+    if (letter.size() == 2) at(letter.chars[0], letter.chars[1]) |= SpellsLetter;
+  }
+  for (const TSpelling& mark : LatinMarks) {
+    if (mark.size() == 2) at(mark.chars[0], mark.chars[1]) |= SpellsVowel;
+  }
+  for (const TLongVowel& vowel : LongVowels) at(vowel.Spelling.chars[0], vowel.Spelling.chars[1]) |= SpellsVowel;
+  return bits;
+}
+constexpr JoinBitsTable join_bits = MakeJoinBits();
 
 // A letter pair's text when it ends no long vowel and has no bracket or separator in front: the
 // letter (left out for a plain carrier under a vowel or tilde), again if doubled, the mark and
@@ -54,9 +70,7 @@ constexpr TSpelling SpellingOf(std::uint8_t letter, std::uint8_t field) {
   return letter == Tatweel && field != 0 ? MarkedTatweelSpelling : LatinLetters[letter];
 }
 
-inline constexpr std::size_t LetterRows = LastLetterCode + 1;
-
-using BodyTable = std::array<std::array<Body, 64>, LetterRows>;
+using BodyTable = std::array<std::array<Body, 64>, LetterCount>;
 constexpr BodyTable MakeBodies() {
   BodyTable bodies{};
   for (std::uint8_t letter = 1; letter <= LastLetterCode; ++letter) {
@@ -74,7 +88,7 @@ constexpr BodyTable Bodies = MakeBodies();
 
 // The LongVowels row whose first pair has this field (without DoubledBit) and whose second has
 // this letter, or -1; the second pair's mark code must still be the row's NextMark.
-using LongVowelTable = std::array<std::array<std::int8_t, LetterRows>, 64>;
+using LongVowelTable = std::array<std::array<std::int8_t, LetterCount>, 64>;
 constexpr LongVowelTable MakeLongVowelRows() {
   LongVowelTable rows{};
   for (auto& row : rows) row.fill(-1);
@@ -102,12 +116,12 @@ constexpr LongVowelBodyTable MakeLongVowelBodies() {
 constexpr LongVowelBodyTable LongVowelBodies = MakeLongVowelBodies();
 
 // A letter's spelling when it has one character, else 0; and its first character.
-constexpr std::array<char, LetterRows> MakeSingleChars() {
-  std::array<char, LetterRows> single{};
+constexpr std::array<char, LetterCount> MakeSingleChars() {
+  std::array<char, LetterCount> single{};
   for (std::size_t k = 1; k < single.size(); ++k) single[k] = LatinLetters[k].size() == 1 ? LatinLetters[k].chars[0] : 0;
   return single;
 }
-constexpr std::array<char, LetterRows> SingleChars = MakeSingleChars();
+constexpr std::array<char, LetterCount> SingleChars = MakeSingleChars();
 
 // Whole words for the small fields: the state is kept in registers, and where it cannot be, a
 // word read back after a byte written stalls the processor.
@@ -120,7 +134,7 @@ struct WriterState {
   unsigned last = 0;  // the last character written by a letter pair
 };
 
-unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
+constexpr unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
 
 // Whether the reader would join the piece to what is already written and read something else.
 // Evaluated without branches: these tests are too irregular for the processor to guess.
@@ -179,15 +193,10 @@ void WriteLetterPair(WriterState& s, std::uint8_t letter, std::uint8_t field) {
   s.previous_field = field;
 }
 
-bool IsRunSign(CodePair p) {
-  return IsSignPair(p) && (IsDigitSign(FieldOf(p)) || FieldOf(p) == CommaSign);
-}
-
 // The reader stored the run reversed; writing it from its last pair to its first restores the
 // order in which it was typed. The run is written whole, however long.
 std::size_t WriteDigitRun(WriterState& s, CodeView codes, std::size_t i, std::size_t pairs) {
-  std::size_t end = i;
-  while (end < pairs && IsRunSign(PairAt(codes, end))) ++end;
+  const std::size_t end = DigitRunEnd(codes.substr(0, 2 * pairs), i);
   for (std::size_t k = end; k > i; --k) *s.out++ = LatinSigns[FieldOf(PairAt(codes, k - 1))].chars[0];
   return end;
 }
@@ -200,32 +209,6 @@ void WriteSign(WriterState& s, std::uint8_t sign) {
 
 }  // namespace
 
-void PrepareCharSets() {
-  letter_end_chars.fill(false);
-  mark_start_chars.fill(false);
-  for (int code = 1; code <= LastLetterCode; ++code) letter_end_chars[Byte(LatinLetters[code].last())] = true;
-  for (int code = 1; code <= LastMarkCode; ++code) {
-    if (!LatinMarks[code].empty()) mark_start_chars[Byte(LatinMarks[code].first())] = true;
-  }
-
-  const TSearchIndex& index = SearchIndex();
-  for (unsigned last = 0; last < 128; ++last) {
-    for (unsigned first = 0; first < 128; ++first) {
-      const auto l = static_cast<unsigned char>(last);
-      const auto f = static_cast<unsigned char>(first);
-      std::uint8_t bits = 0;
-      if (letter_end_chars[l] && mark_start_chars[f]) bits |= EndThenMarkStart;
-      if (index.FindTwo(SpellingList::Letters, l, f) >= 0) bits |= SpellsLetter;
-      if (index.FindTwo(SpellingList::LongVowels, l, f) >= 0 || index.FindTwo(SpellingList::Marks, l, f) >= 0) {
-        bits |= SpellsVowel;
-      }
-      join_bits[last][first] = bits;
-    }
-  }
-}
-
-const TCharSet& LetterEndChars() { return letter_end_chars; }
-const TCharSet& MarkStartChars() { return mark_start_chars; }
 
 void AppendCodesToLatin(CodeView codes, std::string& out) {
   const std::size_t old_size = out.size();

@@ -8,17 +8,28 @@
 #include <string>
 
 #include "translit/codetext.h"
+#include "translit/tables.h"
 
 namespace sulam {
-
-// Builds LetterEndChars and MarkStartChars; runs once at start, after PrepareSearchLists.
-void PrepareCharSets();
 
 // The last character of each letter spelling, and the first character of each non-empty mark
 // spelling, as sets of byte values.
 using TCharSet = std::array<bool, 256>;
-const TCharSet& LetterEndChars();
-const TCharSet& MarkStartChars();
+
+inline constexpr TCharSet LetterEndCharSet = [] {
+  TCharSet set{};
+  for (int code = 1; code <= LastLetterCode; ++code) set[static_cast<unsigned char>(LatinLetters[code].last())] = true;
+  return set;
+}();
+inline constexpr TCharSet MarkStartCharSet = [] {
+  TCharSet set{};
+  for (int code = 1; code <= LastMarkCode; ++code) {
+    if (!LatinMarks[code].empty()) set[static_cast<unsigned char>(LatinMarks[code].first())] = true;
+  }
+  return set;
+}();
+constexpr const TCharSet& LetterEndChars() { return LetterEndCharSet; }
+constexpr const TCharSet& MarkStartChars() { return MarkStartCharSet; }
 
 // Never fails. Pairs that LatinToCodes never makes (codes beyond the tables) write nothing.
 std::string CodesToLatin(CodeView codes);

@@ -1,5 +1,9 @@
 #include "translit/reader_index.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+
 #include "translit/codetext.h"
 #include "translit/search_index.h"
 #include "translit/tables.h"
@@ -7,54 +11,113 @@
 namespace sulam {
 namespace {
 
-// Empty until BuildReaderIndex has run; read-only afterwards.
-constinit TReaderIndex reader_index;
-
-TReaderMatch Match(int code, std::uint8_t length) {
+constexpr TReaderMatch Match(int code, std::uint8_t length) {
   if (code < 0) return {};
   return {static_cast<std::uint8_t>(code), length};
 }
 
-constexpr unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
-
 // What the reader takes when the table has nothing at a position.
 constexpr std::uint8_t NoneCode[] = {0, Alif, DefaultMark};
 
-TReaderMatch OrNone(TReaderMatch match, int table) {
+constexpr TReaderMatch OrNone(TReaderMatch match, int table) {
   return match.found() ? match : TReaderMatch{NoneCode[table], 0};
 }
 
 }  // namespace
 
-void TReaderIndex::Build() {
+// The index with its tables as 64-bit words, eight matches (or four heads) to a word: the compiler
+// evaluates that many times faster and in a fraction of the memory of a byte at a time, and
+// bit_cast turns it into the index itself.
+struct PackedReaderIndex {
+  std::array<std::array<std::uint64_t, 65536 / 8>, 3> two{};
+  std::array<std::array<std::uint64_t, 256 / 8>, 3> last{};
+  std::array<std::uint64_t, 65536 / 4> heads{};
+};
+
+// The compiler remembers every call it evaluates with its arguments, so the loop over the 65536
+// pairs of characters calls nothing: it reads the rows of the search index for its first
+// character, and puts a word together before it stores it.
+constexpr TReaderIndex TReaderIndex::Build() {
+  static_assert(std::endian::native == std::endian::little, "the words hold their first byte lowest");
+  static_assert(sizeof(PackedReaderIndex) == sizeof(TReaderIndex));
+  PackedReaderIndex built;
   const TSearchIndex& index = SearchIndex();
+  constexpr SpellingList Lists[Tables] = {SpellingList::Signs, SpellingList::Letters, SpellingList::Marks};
+
+  // By first character: the one-character match and the row of two-character spellings.
+  std::array<std::array<std::uint8_t, 256>, Tables> one{};
+  std::array<std::array<const std::array<std::int8_t, 256>*, 256>, Tables + 1> two_rows{};
+  std::array<bool, 256 / 8> has_two{};  // by eight first characters: any two-character spelling
   for (unsigned c1 = 0; c1 < 256; ++c1) {
     const auto first = static_cast<unsigned char>(c1);
-    const TReaderMatch one[Tables] = {
-        Match(index.FindOne(SpellingList::Signs, first), 1),
-        Match(index.FindOne(SpellingList::Letters, first), 1),
-        Match(index.FindOne(SpellingList::Marks, first), 1),
-    };
-    for (int t = 0; t < Tables; ++t) last_[t][c1] = OrNone(one[t], t);
+    for (int t = 0; t < Tables; ++t) {
+      one[t][c1] = OrNone(Match(index.FindOne(Lists[t], first), 1), t).bits;
+      two_rows[t][c1] = &index.TwoFrom(Lists[t], first);
+      built.last[t][c1 / 8] |= std::uint64_t{one[t][c1]} << (8 * (c1 % 8));
+    }
+    two_rows[Tables][c1] = &index.TwoFrom(SpellingList::LongVowels, first);
+    for (const auto& rows : two_rows) has_two[c1 / 8] |= rows[c1] != &index.NoTwo();
+  }
+
+  // Where no two-character spelling begins, every second character finds the one-character match.
+  for (unsigned c1 = 0; c1 < 256; c1 += 8) {
+    std::uint64_t signs = 0, letters = 0, vowels = 0, heads_low = 0, heads_high = 0;
+    for (unsigned k = 0; k < 8; ++k) {
+      const std::uint64_t s = one[0][c1 + k], l = one[1][c1 + k], v = one[2][c1 + k];
+      signs |= s << (8 * k);
+      letters |= l << (8 * k);
+      vowels |= v << (8 * k);
+      (k < 4 ? heads_low : heads_high) |= (s | l << 8) << (16 * (k % 4));
+    }
     for (unsigned c2 = 0; c2 < 256; ++c2) {
-      const auto second = static_cast<unsigned char>(c2);
-      const int long_vowel = index.FindTwo(SpellingList::LongVowels, first, second);
-      const bool marked_tatweel =
-          first == Byte(MarkedTatweelSpelling.chars[0]) && second == Byte(MarkedTatweelSpelling.chars[1]);
-      const TReaderMatch two[Tables] = {
-          Match(index.FindTwo(SpellingList::Signs, first, second), 2),
-          marked_tatweel ? Match(MarkedTatweelRead, 2) : Match(index.FindTwo(SpellingList::Letters, first, second), 2),
-          long_vowel >= 0 ? Match(LongVowelCode + long_vowel, 2)
-                          : Match(index.FindTwo(SpellingList::Marks, first, second), 2),
-      };
-      for (int t = 0; t < Tables; ++t) two_[t][c1 | (c2 << 8)] = OrNone(two[t].found() ? two[t] : one[t], t);
-      heads_[c1 | (c2 << 8)] = static_cast<std::uint16_t>(two_[0][c1 | (c2 << 8)].bits |
-                                                          two_[1][c1 | (c2 << 8)].bits << 8);
+      const unsigned at = c1 | (c2 << 8);
+      built.two[0][at / 8] = signs;
+      built.two[1][at / 8] = letters;
+      built.two[2][at / 8] = vowels;
+      built.heads[at / 4] = heads_low;
+      built.heads[at / 4 + 1] = heads_high;
     }
   }
+
+  for (unsigned c1 = 0; c1 < 256; c1 += 8) {
+    if (!has_two[c1 / 8]) continue;
+    for (unsigned c2 = 0; c2 < 256; ++c2) {
+      std::uint64_t signs = 0, letters = 0, vowels = 0, heads_low = 0, heads_high = 0;
+      for (unsigned k = 0; k < 8; ++k) {
+        // A two-character spelling before a one-character one, a long vowel before a mark.
+        const int sign = (*two_rows[0][c1 + k])[c2];
+        const bool marked_tatweel = c1 + k == static_cast<unsigned char>(MarkedTatweelSpelling.chars[0]) &&
+                                    c2 == static_cast<unsigned char>(MarkedTatweelSpelling.chars[1]);
+        const int letter = marked_tatweel ? MarkedTatweelRead : (*two_rows[1][c1 + k])[c2];
+        const int long_vowel = (*two_rows[3][c1 + k])[c2];
+        const int mark = long_vowel >= 0 ? LongVowelCode + long_vowel : (*two_rows[2][c1 + k])[c2];
+        const std::uint64_t s = sign >= 0 ? (sign | 2u << 6) : one[0][c1 + k];
+        const std::uint64_t l = letter >= 0 ? (letter | 2u << 6) : one[1][c1 + k];
+        const std::uint64_t v = mark >= 0 ? (mark | 2u << 6) : one[2][c1 + k];
+        signs |= s << (8 * k);
+        letters |= l << (8 * k);
+        vowels |= v << (8 * k);
+        (k < 4 ? heads_low : heads_high) |= (s | l << 8) << (16 * (k % 4));
+      }
+      const unsigned at = c1 | (c2 << 8);
+      built.two[0][at / 8] = signs;
+      built.two[1][at / 8] = letters;
+      built.two[2][at / 8] = vowels;
+      built.heads[at / 4] = heads_low;
+      built.heads[at / 4 + 1] = heads_high;
+    }
+  }
+  return std::bit_cast<TReaderIndex>(built);
 }
 
-void BuildReaderIndex() { reader_index.Build(); }
+namespace {
+
+// Built by the compiler: the program starts with it ready. Evaluating it takes more steps than
+// the compilers allow by default (see this directory's CMakeLists.txt).
+constinit const TReaderIndex reader_index = TReaderIndex::Build();
+
+}  // namespace
+
 const TReaderIndex& ReaderIndex() { return reader_index; }
 
 }  // namespace sulam

@@ -1,8 +1,8 @@
 // What the reader finds at a position, in one table read: the search lists' answers for the two
 // characters there, with the two-character spelling tried before the one-character one.
 //
-// Derived from the search index at start (BuildReaderIndex, called by PrepareSearchLists). An entry
-// answers exactly what the lookup of the reader's step would.
+// Derived from the search index at compile time. An entry answers exactly what the lookup of the
+// reader's step would.
 #pragma once
 
 #include <array>
@@ -55,7 +55,7 @@ class TReaderIndex {
   // At the last character.
   TReaderMatch AtLast(ReaderTable table, unsigned char c) const { return last_[Slot(table)][c]; }
 
-  void Build();
+  static constexpr TReaderIndex Build();
 
  private:
   static constexpr int Tables = 3;
@@ -66,7 +66,6 @@ class TReaderIndex {
   std::array<std::uint16_t, 65536> heads_{};
 };
 
-void BuildReaderIndex();
 const TReaderIndex& ReaderIndex();
 
 }  // namespace sulam

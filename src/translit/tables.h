@@ -1,10 +1,15 @@
-// The Latin spelling of every letter code, mark code and sign code, and the long vowels.
+// Everything the program knows about each letter code, mark code and sign code, one row per code,
+// and the long vowels.
 //
-// These four tables are the whole transliteration: the reader looks spellings up in the search
-// lists built from them (search_lists.h) and the writer reads them by code.
+// Each fact is written here once: the Latin spelling that the reader and writer use, the Unicode
+// character of the export, the joining type that the layout works from and the abjad value of the
+// tally. The lookups by one column (LatinLetters, LetterUnicode, ...) are derived from the rows at
+// compile time. A new code is one new row. The glyphs of the font are not here: they belong to the
+// font file (layout/join_tables.h).
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -30,133 +35,226 @@ struct TSpelling {
   friend constexpr bool operator==(const TSpelling& a, std::string_view b) { return a.view() == b; }
 };
 
-// Indexed by letter code; row 0 is the sign pair, which has no spelling. The letters from 38 on
-// are those of Qur'anic text; their spellings begin with "^", which alone reads as nothing.
-inline constexpr std::array<TSpelling, 42> LatinLetters = {{
-    "",     //  0  sign pair
-    "`",    //  1  hamza
-    "Y`",   //  2  hamza form
-    "w`",   //  3  hamza form
-    "@",    //  4  alif, also the carrier
-    "`@",   //  5  alif form
-    "@`",   //  6  alif form
-    "A",    //  7  alif form
-    "b",    //  8  BEH
-    "t",    //  9  TEH
-    "ts",   // 10  THEH
-    "j",    // 11  JEEM
-    "h",    // 12  HAH
-    "kh",   // 13  KHAH
-    "d",    // 14  DAL
-    "dz",   // 15  THAL
-    "r",    // 16  REH
-    "z",    // 17  ZAIN
-    "s",    // 18  SEEN
-    "sy",   // 19  SHEEN
-    "sh",   // 20  SAD
-    "dh",   // 21  DAD
-    "th",   // 22  TAH
-    "zh",   // 23  ZAH
-    "'",    // 24  AIN
-    "gh",   // 25  GHAIN
-    "f",    // 26  FEH
-    "q",    // 27  QAF
-    "k",    // 28  KAF
-    "l",    // 29  LAM
-    "m",    // 30  MEEM
-    "n",    // 31  NOON
-    "H",    // 32  HEH
-    "w",    // 33  WAW
-    "y",    // 34  YEH
-    "Y",    // 35  YEH form
-    "T",    // 36  HEH form
-    "#",    // 37  elongation stroke
-    "^@",   // 38  ALEF WASLA
-    "^w",   // 39  SMALL WAW
-    "^y",   // 40  SMALL YEH
-    "^`",   // 41  hamza on an elongation stroke
-}};
+// How a letter joins its neighbours, as the Unicode character database's ArabicShaping.txt gives
+// its joining type (U, R, D, C). Right joining: joined only to the letter before it, which stands
+// on its right.
+enum class JoiningType : std::uint8_t { NonJoining, RightJoining, DualJoining, JoinCausing };
+
+struct TLetter {
+  TSpelling Latin;
+  char32_t Unicode;  // 0 for the sign pair
+  JoiningType Joining;
+  std::int32_t Abjad;  // 0: not counted
+  std::string_view Name;  // the Unicode name without "ARABIC LETTER"
+};
+
+// Indexed by letter code. Row 0 is the sign pair: the pair holds a sign code, not a letter. Codes 1
+// to 7 all count as alif; codes 4 to 7 are the alifs that make a ligature with a lam before them,
+// and 4 is also the carrier of a vowel that follows no letter. Code 37, the elongation stroke, takes
+// marks only when it is spelled "^#" (MarkedTatweelSpelling).
+inline constexpr auto Letters = [] {
+  using enum JoiningType;
+  return std::to_array<TLetter>({
+      //       Latin  Unicode  Joining       Abjad  Name
+      /*  0 */ {"",    0x0000, NonJoining,   0,    "sign pair"},
+      /*  1 */ {"`",   0x0621, NonJoining,   1,    "HAMZA"},
+      /*  2 */ {"Y`",  0x0626, DualJoining,  1,    "YEH WITH HAMZA ABOVE"},
+      /*  3 */ {"w`",  0x0624, RightJoining, 1,    "WAW WITH HAMZA ABOVE"},
+      /*  4 */ {"@",   0x0627, RightJoining, 1,    "ALEF"},
+      /*  5 */ {"`@",  0x0625, RightJoining, 1,    "ALEF WITH HAMZA BELOW"},
+      /*  6 */ {"@`",  0x0623, RightJoining, 1,    "ALEF WITH HAMZA ABOVE"},
+      /*  7 */ {"A",   0x0622, RightJoining, 1,    "ALEF WITH MADDA ABOVE"},
+      /*  8 */ {"b",   0x0628, DualJoining,  2,    "BEH"},
+      /*  9 */ {"t",   0x062A, DualJoining,  400,  "TEH"},
+      /* 10 */ {"ts",  0x062B, DualJoining,  500,  "THEH"},
+      /* 11 */ {"j",   0x062C, DualJoining,  3,    "JEEM"},
+      /* 12 */ {"h",   0x062D, DualJoining,  8,    "HAH"},
+      /* 13 */ {"kh",  0x062E, DualJoining,  600,  "KHAH"},
+      /* 14 */ {"d",   0x062F, RightJoining, 4,    "DAL"},
+      /* 15 */ {"dz",  0x0630, RightJoining, 700,  "THAL"},
+      /* 16 */ {"r",   0x0631, RightJoining, 200,  "REH"},
+      /* 17 */ {"z",   0x0632, RightJoining, 7,    "ZAIN"},
+      /* 18 */ {"s",   0x0633, DualJoining,  60,   "SEEN"},
+      /* 19 */ {"sy",  0x0634, DualJoining,  300,  "SHEEN"},
+      /* 20 */ {"sh",  0x0635, DualJoining,  90,   "SAD"},
+      /* 21 */ {"dh",  0x0636, DualJoining,  800,  "DAD"},
+      /* 22 */ {"th",  0x0637, DualJoining,  9,    "TAH"},
+      /* 23 */ {"zh",  0x0638, DualJoining,  900,  "ZAH"},
+      /* 24 */ {"'",   0x0639, DualJoining,  70,   "AIN"},
+      /* 25 */ {"gh",  0x063A, DualJoining,  1000, "GHAIN"},
+      /* 26 */ {"f",   0x0641, DualJoining,  80,   "FEH"},
+      /* 27 */ {"q",   0x0642, DualJoining,  100,  "QAF"},
+      /* 28 */ {"k",   0x0643, DualJoining,  20,   "KAF"},
+      /* 29 */ {"l",   0x0644, DualJoining,  30,   "LAM"},
+      /* 30 */ {"m",   0x0645, DualJoining,  40,   "MEEM"},
+      /* 31 */ {"n",   0x0646, DualJoining,  50,   "NOON"},
+      /* 32 */ {"H",   0x0647, DualJoining,  5,    "HEH"},
+      /* 33 */ {"w",   0x0648, RightJoining, 6,    "WAW"},
+      /* 34 */ {"y",   0x064A, DualJoining,  10,   "YEH"},
+      /* 35 */ {"Y",   0x0649, DualJoining,  10,   "ALEF MAKSURA"},
+      /* 36 */ {"T",   0x0629, RightJoining, 5,    "TEH MARBUTA"},
+      /* 37 */ {"#",   0x0640, JoinCausing,  0,    "TATWEEL"},
+      // The letters of Qur'anic text. Their spellings begin with "^", which alone reads as nothing.
+      // Small waw and yeh are reading signs, not written letters: they do not count.
+      /* 38 */ {"^@",  0x0671, RightJoining, 1,    "ALEF WASLA"},
+      /* 39 */ {"^w",  0x06E5, NonJoining,   0,    "SMALL WAW"},
+      /* 40 */ {"^y",  0x06E6, NonJoining,   0,    "SMALL YEH"},
+      // Hamza on an elongation stroke: TATWEEL, its marks, then HAMZA ABOVE; drawn on a tooth.
+      /* 41 */ {"^`",  0x0640, JoinCausing,  1,    "TATWEEL WITH HAMZA ABOVE"},
+  });
+}();
+inline constexpr std::size_t LetterCount = Letters.size();
+static_assert(LetterCount <= 64, "a letter code has six bits");
+
+// Where the picture puts a mark: on top of the letter's marks above, or hanging below it.
+enum class MarkPlace : std::uint8_t { None, Above, Below };
+
+// Mark codes 13 to 15 are a vowel with a small meem: two combining characters, vowel first.
+struct TMark {
+  TSpelling Latin;
+  char32_t Unicode;        // 0: the mark code writes nothing
+  char32_t SecondUnicode;  // 0: one character only
+  MarkPlace Place;
+};
+
+// Indexed by mark code = 4 * suffix + vowel (vowel: none, a, u, i; suffix: none, N, capital, M).
+inline constexpr auto Marks = [] {
+  using enum MarkPlace;
+  return std::to_array<TMark>({
+      // Latin  Unicode  Second  Place
+      {"",    0x0000, 0x0000, None },  //  0  no mark (bracket mode, the elongation stroke, the alif of "aa")
+      {"a",   0x064E, 0x0000, Above},  //  1  FATHA
+      {"u",   0x064F, 0x0000, Above},  //  2  DAMMA
+      {"i",   0x0650, 0x0000, Below},  //  3  KASRA
+      {"*",   0x06DF, 0x0000, Above},  //  4  SMALL HIGH ROUNDED ZERO
+      {"aN",  0x064B, 0x0000, Above},  //  5  FATHATAN
+      {"uN",  0x064C, 0x0000, Above},  //  6  DAMMATAN
+      {"iN",  0x064D, 0x0000, Below},  //  7  KASRATAN
+      {"",    0x0652, 0x0000, Above},  //  8  SUKUN, the reader's default mark
+      {"aA",  0x0670, 0x0000, Above},  //  9  SUPERSCRIPT ALEF
+      {"uU",  0x0657, 0x0000, Above},  // 10  INVERTED DAMMA
+      {"iI",  0x0656, 0x0000, Below},  // 11  SUBSCRIPT ALEF
+      {"M",   0x06E2, 0x0000, Above},  // 12  SMALL HIGH MEEM ISOLATED FORM
+      {"aM",  0x064E, 0x06E2, Above},  // 13  FATHA, SMALL HIGH MEEM ISOLATED FORM
+      {"uM",  0x064F, 0x06E2, Above},  // 14  DAMMA, SMALL HIGH MEEM ISOLATED FORM
+      {"iM",  0x0650, 0x06ED, Below},  // 15  KASRA, SMALL LOW MEEM
+  });
+}();
+inline constexpr std::size_t MarkCount = Marks.size();
+static_assert(MarkCount == 16, "a mark code has four bits");
+
+// The doubling and tilde bits in Unicode. A letter's marks are written after it in this order:
+// shadda, then the mark code's characters, then maddah (shadda before the vowel, as Arabic is
+// typed and as the picture stacks them).
+inline constexpr char32_t ShaddaUnicode = 0x0651;  // DoubledBit, e.g. "bb"
+inline constexpr char32_t MaddahUnicode = 0x0653;  // TildeBit, "~": MADDAH ABOVE
+
+struct TSign {
+  TSpelling Latin;
+  char32_t Unicode;  // 0: never read, writes nothing
+};
+
+// Indexed by sign code. Text is kept in logical order, so a bracket is the character that was
+// typed: "(" stays U+0028 and the renderer mirrors it in right-to-left text, as the picture does.
+// The braces become the ornate parentheses, which are not mirrored: U+FD3F is the opening one (on
+// the right in Arabic), U+FD3E the closing one. The "^" signs are the Qur'anic marks that the font
+// draws for them; several are combining marks that sit on the letter before. Codes 31 to 40 are the
+// further marks of Qur'anic text: each belongs to the letter pair before it, after that letter's own
+// marks, and is written right after it. Codes 41 to 47 have no spelling and are never read.
+inline constexpr auto Signs = std::to_array<TSign>({
+    // Latin  Unicode
+    {" ",   0x0020},  //  0  SPACE, between words
+    {".",   0x002E},  //  1  FULL STOP
+    {",",   0x060C},  //  2  ARABIC COMMA, also inside digit runs
+    {":",   0x003A},  //  3  COLON
+    {";",   0x061B},  //  4  ARABIC SEMICOLON
+    {"!",   0x0021},  //  5  EXCLAMATION MARK
+    {"?",   0x061F},  //  6  ARABIC QUESTION MARK
+    {"+",   0x002B},  //  7  PLUS SIGN
+    {"-",   0x002D},  //  8  HYPHEN-MINUS
+    {"x",   0x00D7},  //  9  MULTIPLICATION SIGN
+    {"/",   0x002F},  // 10  SOLIDUS
+    {"=",   0x003D},  // 11  EQUALS SIGN
+    {"\"",  0x0022},  // 12  QUOTATION MARK
+    {"(",   0x0028},  // 13  LEFT PARENTHESIS (mirrored when shown)
+    {")",   0x0029},  // 14  RIGHT PARENTHESIS (mirrored when shown)
+    {"{",   0xFD3F},  // 15  ORNATE RIGHT PARENTHESIS (opens right-to-left text)
+    {"}",   0xFD3E},  // 16  ORNATE LEFT PARENTHESIS (closes it)
+    {"^M",  0x06D8},  // 17  SMALL HIGH MEEM INITIAL FORM (pause: stop is required)
+    {"^L",  0x06D9},  // 18  SMALL HIGH LAM ALEF (pause: do not stop)
+    {"^J",  0x06DA},  // 19  SMALL HIGH JEEM (pause: stop is allowed)
+    {"^S",  0x06D6},  // 20  SMALL HIGH LIGATURE SAD WITH LAM WITH ALEF MAKSURA (better go on)
+    {"^F",  0x0615},  // 21  SMALL HIGH TAH (pause: full stop)
+    {"^P",  0x06E9},  // 22  PLACE OF SAJDAH (prostration)
+    {"^H",  0x06DC},  // 23  SMALL HIGH SEEN (saktah: halt without taking breath)
+    {"^Z",  0x0617},  // 24  SMALL HIGH ZAIN (pause: permitted)
+    {"^K",  0x06DB},  // 25  SMALL HIGH THREE DOTS (stop at one of the two marked places)
+    {"^Q",  0x06D7},  // 26  SMALL HIGH LIGATURE QAF WITH LAM WITH ALEF MAKSURA (better stop)
+    {"^V",  0x060E},  // 27  POETIC VERSE SIGN
+    {"^X",  0x066D},  // 28  FIVE POINTED STAR (section mark)
+    {"^N",  0x06DD},  // 29  END OF AYAH
+    {"^R",  0x06DE},  // 30  START OF RUB EL HIZB
+    {"^a",  0x0670},  // 31  SUPERSCRIPT ALEF after a vowel (the standing fatha after a fatha)
+    {"^-",  0x0000},  // 32  the tanwin before it is the open one (OpenTanwinUnicode)
+    {"^m",  0x06E2},  // 33  SMALL HIGH MEEM ISOLATED FORM after a tanwin
+    {"^v",  0x06ED},  // 34  SMALL LOW MEEM after a tanwin
+    {"^*",  0x06DF},  // 35  SMALL HIGH ROUNDED ZERO after a vowel
+    {"^0",  0x06E0},  // 36  SMALL HIGH UPRIGHT RECTANGULAR ZERO
+    {"^~",  0x06E4},  // 37  SMALL HIGH MADDA
+    {"^i",  0x06E7},  // 38  SMALL HIGH YEH
+    {"^n",  0x06E8},  // 39  SMALL HIGH NOON
+    {"^o",  0x06EC},  // 40  ROUNDED HIGH STOP WITH FILLED CENTRE
+    {"",    0x0000},  // 41  never read
+    {"",    0x0000},  // 42  never read
+    {"",    0x0000},  // 43  never read
+    {"",    0x0000},  // 44  never read
+    {"",    0x0000},  // 45  never read
+    {"",    0x0000},  // 46  never read
+    {"",    0x0000},  // 47  never read
+    {"0",   0x0660},  // 48  ARABIC-INDIC DIGIT ZERO
+    {"1",   0x0661},  // 49  ARABIC-INDIC DIGIT ONE
+    {"2",   0x0662},  // 50  ARABIC-INDIC DIGIT TWO
+    {"3",   0x0663},  // 51  ARABIC-INDIC DIGIT THREE
+    {"4",   0x0664},  // 52  ARABIC-INDIC DIGIT FOUR
+    {"5",   0x0665},  // 53  ARABIC-INDIC DIGIT FIVE
+    {"6",   0x0666},  // 54  ARABIC-INDIC DIGIT SIX
+    {"7",   0x0667},  // 55  ARABIC-INDIC DIGIT SEVEN
+    {"8",   0x0668},  // 56  ARABIC-INDIC DIGIT EIGHT
+    {"9",   0x0669},  // 57  ARABIC-INDIC DIGIT NINE
+});
+inline constexpr std::size_t SignCount = Signs.size();
+static_assert(SignCount <= 64, "a sign code has six bits");
 
 // The elongation stroke written so that it takes marks like any letter: "^#aA" is a stroke carrying
 // a superscript alef. Plain "#" never takes a mark.
 inline constexpr TSpelling MarkedTatweelSpelling = "^#";
 
-// Indexed by mark code = 4 * suffix + vowel (vowel: none, a, u, i; suffix: none, N, capital, M).
-inline constexpr std::array<TSpelling, 16> LatinMarks = {{
-    "",     //  0  no mark
-    "a",    //  1  fatha
-    "u",    //  2  damma
-    "i",    //  3  kasra
-    "*",    //  4
-    "aN",   //  5  a with nunation
-    "uN",   //  6  u with nunation
-    "iN",   //  7  i with nunation
-    "",     //  8  sukun, the default mark
-    "aA",   //  9  a with lengthening sign
-    "uU",   // 10  u with lengthening sign
-    "iI",   // 11  i with lengthening sign
-    "M",    // 12
-    "aM",   // 13
-    "uM",   // 14
-    "iM",   // 15
-}};
+// How Qur'anic text writes what the Naskh spelling writes otherwise.
+inline constexpr char32_t NaskhWaslaUnicode = 0x0627;     // letter 38 without the Qur'anic conventions
+inline constexpr char32_t SeatHamzaUnicode = 0x0654;      // after the marks of letter 41
+inline constexpr char32_t QuranicSukunUnicode = 0x06E1;   // SMALL HIGH DOTLESS HEAD OF KHAH
+// OPEN FATHATAN, OPEN DAMMATAN, OPEN KASRATAN, by the mark code of the ordinary tanwin less 5.
+inline constexpr std::array<char32_t, 3> OpenTanwinUnicode = {0x08F0, 0x08F1, 0x08F2};
 
-// Indexed by sign code. 31..40 are the further marks of Qur'anic text: each sits on the letter before
-// it, after that letter's own marks. 41..47 have no spelling and are never read.
-inline constexpr std::array<TSpelling, 58> LatinSigns = {{
-    " ",    //  0  space, between words
-    ".",    //  1
-    ",",    //  2  comma, also inside digit runs
-    ":",    //  3
-    ";",    //  4
-    "!",    //  5
-    "?",    //  6
-    "+",    //  7
-    "-",    //  8
-    "x",    //  9
-    "/",    // 10
-    "=",    // 11
-    "\"",   // 12
-    "(",    // 13
-    ")",    // 14
-    "{",    // 15
-    "}",    // 16
-    "^M",   // 17
-    "^L",   // 18
-    "^J",   // 19
-    "^S",   // 20
-    "^F",   // 21
-    "^P",   // 22
-    "^H",   // 23
-    "^Z",   // 24
-    "^K",   // 25
-    "^Q",   // 26
-    "^V",   // 27
-    "^X",   // 28
-    "^N",   // 29
-    "^R",   // 30
-    "^a",   // 31  superscript alef after a vowel (the standing fatha after a fatha)
-    "^-",   // 32  the tanwin before it is the open one
-    "^m",   // 33  small high meem after a tanwin
-    "^v",   // 34  small low meem after a tanwin
-    "^*",   // 35  small high rounded zero after a vowel
-    "^0",   // 36  small high upright rectangular zero
-    "^~",   // 37  small high madda
-    "^i",   // 38  small high yeh
-    "^n",   // 39  small high noon
-    "^o",   // 40  rounded high stop with filled centre
-    "", "", "", "", "", "", "",  // 41..47
-    "0",    // 48  digits
-    "1",    // 49
-    "2",    // 50
-    "3",    // 51
-    "4",    // 52
-    "5",    // 53
-    "6",    // 54
-    "7",    // 55
-    "8",    // 56
-    "9",    // 57
-}};
+// A period or comma between two digits is written as the number's own separator.
+inline constexpr char32_t ArabicDecimalSeparator = 0x066B;    // "3.14"
+inline constexpr char32_t ArabicThousandsSeparator = 0x066C;  // "12,345"
+
+// The lookups by one column, derived from the rows.
+template <std::size_t N, typename Row, typename Column>
+constexpr auto ColumnOf(const std::array<Row, N>& rows, Column Row::*column) {
+  std::array<Column, N> values{};
+  for (std::size_t k = 0; k < N; ++k) values[k] = rows[k].*column;
+  return values;
+}
+
+inline constexpr auto LatinLetters = ColumnOf(Letters, &TLetter::Latin);
+inline constexpr auto LatinMarks = ColumnOf(Marks, &TMark::Latin);
+inline constexpr auto LatinSigns = ColumnOf(Signs, &TSign::Latin);
+inline constexpr auto LetterUnicode = ColumnOf(Letters, &TLetter::Unicode);
+inline constexpr auto SignUnicode = ColumnOf(Signs, &TSign::Unicode);
+inline constexpr auto AbjadValues = ColumnOf(Letters, &TLetter::Abjad);
+
 
 // A long vowel closes the pair being read with VowelMark and opens a pair (NextLetter, NextMark).
 struct TLongVowel {

@@ -6,10 +6,8 @@
 #include <optional>
 
 #include "translit/latin_reader.h"
-#include "translit/unicode_letters.h"
-#include "translit/unicode_marks.h"
+#include "translit/tables.h"
 #include "translit/unicode_presentation_forms.h"
-#include "translit/unicode_signs.h"
 
 namespace sulam {
 namespace {
@@ -139,7 +137,7 @@ constexpr std::array<CharRole, 256> MakeArabicBlockRoles() {
   set(SignUnicode[AttachedHighMeem], Role::SmallMeem, AttachedHighMeem);
   set(SignUnicode[AttachedLowMeem], Role::SmallMeem, AttachedLowMeem);
   for (int code = 1; code <= LastMarkCode; ++code) {
-    if (MarkUnicode[code].second == 0) set(MarkUnicode[code].first, Role::Vowel, code);
+    if (Marks[code].SecondUnicode == 0) set(Marks[code].Unicode, Role::Vowel, code);
   }
   set(ShaddaUnicode, Role::Shadda, 0);
   set(MaddahUnicode, Role::Maddah, 0);
@@ -359,10 +357,6 @@ void ReadCharacter(Reading& r, char32_t c) {
 
 // ---- Writing -----------------------------------------------------------------------------------
 
-bool IsDigitOrCommaPair(CodePair p) {
-  return IsSignPair(p) && (IsDigitSign(FieldOf(p)) || FieldOf(p) == CommaSign);
-}
-
 void ReversePairs(CodeText& codes, std::size_t first, std::size_t end) {
   for (std::size_t a = first, b = end; a + 1 < b; ++a, --b) {
     std::swap(codes[2 * a], codes[2 * (b - 1)]);
@@ -370,20 +364,18 @@ void ReversePairs(CodeText& codes, std::size_t first, std::size_t end) {
   }
 }
 
-// Undoes the reader's reversal of digit runs: each stretch of digits and commas is reversed whole.
-// A comma stored before the digits was typed after them ("1, 2") or, less often, before them
-// (",12"); both read to the same codes, and this choice gives the reader's codes back either way.
+// Undoes the reader's reversal of numbers: each number, found by the same rule, is reversed whole.
 CodeText TypedDigitOrder(CodeView codes) {
   CodeText typed(codes.substr(0, codes.size() & ~std::size_t{1}));
   const std::size_t count = PairCount(typed);
   for (std::size_t i = 0; i < count;) {
-    const std::size_t start = i;
-    while (i < count && IsDigitOrCommaPair(PairAt(typed, i))) ++i;
-    if (i == start) {
+    if (!IsDigitPair(typed, i)) {
       ++i;
-    } else {
-      ReversePairs(typed, start, i);
+      continue;
     }
+    const std::size_t start = i;
+    i = DigitRunEnd(typed, i);
+    ReversePairs(typed, start, i);
   }
   return typed;
 }
@@ -414,35 +406,44 @@ void AppendLetterPair(std::string& out, CodePair p, UnicodeStyle style, bool ope
   } else if (quranic && mark_code == DefaultMark) {
     AppendUtf8(out, QuranicSukunUnicode);
   } else {
-    const MarkChars& mark = MarkUnicode[mark_code];
-    if (mark.first != 0) AppendUtf8(out, mark.first);
-    if (mark.second != 0) AppendUtf8(out, mark.second);
+    const TMark& mark = Marks[mark_code];
+    if (mark.Unicode != 0) AppendUtf8(out, mark.Unicode);
+    if (mark.SecondUnicode != 0) AppendUtf8(out, mark.SecondUnicode);
   }
   if (letter == TatweelHamza) AppendUtf8(out, SeatHamzaUnicode);
   if (field & TildeBit) AppendUtf8(out, MaddahUnicode);
 }
 
-void AppendSignPair(std::string& out, CodePair p) {
-  const std::uint8_t sign = FieldOf(p);
-  if (sign <= LastSignCode && SignUnicode[sign] != 0) AppendUtf8(out, SignUnicode[sign]);
+// A period or comma between two digits is the number's own separator, which U+060C or a full
+// stop would not be: "1,000" is one thousand, not a list of two numbers.
+void AppendSignPair(std::string& out, CodeView typed, std::size_t i) {
+  const std::uint8_t sign = FieldOf(PairAt(typed, i));
+  if (IsNumberSeparatorSign(sign) && i > 0 && IsDigitPair(typed, i - 1) && IsDigitPair(typed, i + 1)) {
+    AppendUtf8(out, sign == PeriodSign ? ArabicDecimalSeparator : ArabicThousandsSeparator);
+  } else if (sign <= LastSignCode && SignUnicode[sign] != 0) {
+    AppendUtf8(out, SignUnicode[sign]);
+  }
 }
 
 }  // namespace
 
-std::string CodesToUnicode(CodeView codes, UnicodeStyle style) {
+std::string CodesToUnicodeAs(CodeView codes, UnicodeStyle style) {
   const CodeText typed = TypedDigitOrder(codes);
   std::string out;
   out.reserve(typed.size() * 2);
   for (std::size_t i = 0; i < PairCount(typed); ++i) {
     const CodePair p = PairAt(typed, i);
     if (IsSignPair(p)) {
-      AppendSignPair(out, p);
+      AppendSignPair(out, typed, i);
     } else {
       AppendLetterPair(out, p, style, HasOpenTanwin(typed, i));
     }
   }
   return out;
 }
+
+std::string CodesToUnicode(CodeView codes) { return CodesToUnicodeAs(codes, UnicodeStyle::Naskh); }
+std::string CodesToQuranicUnicode(CodeView codes) { return CodesToUnicodeAs(codes, UnicodeStyle::Quranic); }
 
 UnicodeReading UnicodeToCodes(std::string_view utf8) {
   Reading r;

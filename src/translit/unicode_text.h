@@ -21,7 +21,10 @@ enum class UnicodeStyle : std::uint8_t {
 // Each letter is its Arabic letter followed by its marks (shadda, then the mark code's characters,
 // then maddah); each sign is its character; digit runs come out in the order they were typed.
 // Pairs that no table knows (sign codes 41-47 or above 57, letter codes above 41) write nothing.
-std::string CodesToUnicode(CodeView codes, UnicodeStyle style = UnicodeStyle::Naskh);
+std::string CodesToUnicodeAs(CodeView codes, UnicodeStyle style);
+// The Naskh spelling, and the Qur'anic one.
+std::string CodesToUnicode(CodeView codes);
+std::string CodesToQuranicUnicode(CodeView codes);
 
 // A character that the reader could not read, or a byte that is not well-formed UTF-8.
 struct DroppedCharacter {

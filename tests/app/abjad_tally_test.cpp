@@ -5,15 +5,11 @@
 #include <string>
 
 #include "translit/latin_reader.h"
-#include "translit/prepare.h"
 
 namespace sulam {
 namespace {
 
-class AbjadTallyTest : public testing::Test {
- protected:
-  static void SetUpTestSuite() { PrepareTransliteration(); }
-};
+class AbjadTallyTest : public testing::Test {};
 
 TEST_F(AbjadTallyTest, Lines) {
   struct Case {

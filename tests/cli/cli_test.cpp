@@ -40,7 +40,7 @@ TEST_F(CliTest, CommandsOnText) {
       {{"codes", ""}, "\n"},
       {{"codes", "12"}, "80f2 80f1\n"},
       {{"latin", Initial}, "bis#_#_#_#_#mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#_#_#_#_#mi\n"},
-      {{"latin", "--", "-12,"}, "-,12\n"},
+      {{"latin", "--", "-12,"}, "-12,\n"},
       {{"tally", Initial}, "(19)786=sum(2 60 40 1 30 30 5 1 30 200 8 40 50 1 30 200 8 10 40 )\n"},
       {{"tally", "x"}, "(0)0=sum()\n"},
   };

@@ -5,7 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -14,6 +19,8 @@
 #include "font/bitmap.h"
 #include "font/font_loader.h"
 #include "font/glyphs.h"
+#include "font/painter.h"
+#include "font/painter_geometry.h"
 #include "layout/join_tables.h"
 #include "layout/word_layout.h"
 #include "translit/codetext.h"
@@ -22,12 +29,14 @@ namespace sulam {
 namespace {
 
 constexpr int StrokeRow = 11;   // the joining stroke's row in every letter glyph
-constexpr int LetterBase = 12;  // text row of a letter glyph's row 0
 constexpr std::uint8_t Beh = 8;
-// The glyphs of kasra, kasratan, standing kasra and kasra with low meem.
-constexpr std::array<int, 4> MarksBelow = {2, 6, 10, 14};
+constexpr std::uint8_t Kaf = 28;
 
-bool IsMarkBelow(int glyph) { return std::ranges::find(MarksBelow, glyph) != MarksBelow.end(); }
+bool IsMarkBelow(int glyph) {
+  return std::ranges::any_of(MarkCodeGlyphs, [&](const MarkOfCode& mark) {
+    return mark.glyph == glyph && mark.place == MarkPlace::Below;
+  });
+}
 
 // The ink rows of a glyph cell, bit j = row j, over all its columns.
 template <typename Glyph>
@@ -45,6 +54,7 @@ std::set<std::uint8_t> SelectableLetterGlyphs() {
       if (glyph != NoGlyph) glyphs.insert(glyph);
     }
   }
+  for (const LamAlifRow& row : LamAlifForms) glyphs.insert(row.forms.begin(), row.forms.end());
   return glyphs;
 }
 
@@ -110,10 +120,10 @@ TEST_F(ShippedFontTest, SignsKeepABlankColumnOnBothSides) {
 TEST_F(ShippedFontTest, LamAlifLigaturesSpanLamAndAlifAndCarryTheAlifUnderItsMarks) {
   const TLetterGlyph& lam = LetterGlyphs[JoinForms[Lam][Initial]];
   const TLetterGlyph& space = LetterGlyphs[SpaceGlyph];
-  for (std::uint8_t alif = Alif; alif <= AlifMadda; ++alif) {
-    const int alif_width = LetterGlyphs[JoinForms[alif][Final]].Width;
+  for (const LamAlifRow& row : LamAlifForms) {
+    const int alif_width = LetterGlyphs[JoinForms[row.alif][Final]].Width;
     for (JoinForm form : {Initial, Medial}) {
-      const std::uint8_t glyph = LamAlifGlyph(alif, form);
+      const std::uint8_t glyph = row.forms[form];
       SCOPED_TRACE("ligature glyph " + std::to_string(glyph));
       const TLetterGlyph& ligature = LetterGlyphs[glyph];
       EXPECT_EQ(ligature.Width, lam.Width + alif_width);
@@ -321,6 +331,384 @@ TEST_F(ShippedFontTest, MarksOfALetterThatCanOpenALineStayLeftOfItsRightEdge) {
   }
   EXPECT_TRUE(faults.empty()) << faults.size() << " marks reach past the right edge:\n"
                               << FaultReport(faults);
+}
+
+// ---- Marks against dots, neighbours' marks and the line above ----------------------------------
+
+// Pixels, for comparing what one drawing adds to another.
+struct Point {
+  std::int32_t x, y;
+};
+
+struct Ink {
+  std::vector<Point> points;
+  std::int32_t left = 1 << 20, right = -(1 << 20), top = 1 << 20, bottom = -(1 << 20);
+
+  void Add(Point p) {
+    points.push_back(p);
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  bool empty() const { return points.empty(); }
+};
+
+// Ink of `with` that `without` does not have.
+Ink AddedInk(const Bitmap& with, const Bitmap& without) {
+  Ink ink;
+  for (std::int32_t y = 0; y < with.Height(); ++y) {
+    for (std::int32_t x = 0; x < with.Width(); ++x) {
+      if (with.IsBlack(x, y) && !without.IsBlack(x, y)) ink.Add({x, y});
+    }
+  }
+  return ink;
+}
+
+// Whether two inks meet, side by side or corner to corner.
+bool Touch(const Ink& a, const Ink& b) {
+  if (a.empty() || b.empty() || a.left > b.right + 1 || b.left > a.right + 1 || a.top > b.bottom + 1 ||
+      b.top > a.bottom + 1) {
+    return false;
+  }
+  for (const Point& p : a.points) {
+    for (const Point& q : b.points) {
+      if (std::abs(p.x - q.x) <= 1 && std::abs(p.y - q.y) <= 1) return true;
+    }
+  }
+  return false;
+}
+
+// Glyphs drawn straight with the painter: (glyph, mark field) from column x leftwards.
+struct Placed {
+  std::uint8_t glyph;
+  std::uint8_t marks;
+  std::int32_t x;
+};
+
+constexpr std::int32_t PictureX = 40, PictureY = 12;  // room for stacked marks above row 0
+
+Bitmap Picture(std::initializer_list<Placed> glyphs) {
+  Bitmap canvas(PictureX + 8, PictureY + 40);
+  TargetCanvas = &canvas;
+  for (const Placed& g : glyphs) DrawLetterGlyph(g.x, PictureY, g.glyph, g.marks);
+  return canvas;
+}
+
+// Every way marks go on a letter: each mark code, the doubled-letter sign and the tilde alone and
+// stacked, so that every height a mark can reach is tried.
+std::vector<std::uint8_t> MarkFields(bool above, bool below) {
+  std::vector<std::uint8_t> fields;
+  for (std::uint8_t code = 1; code <= LastMarkCode; ++code) {
+    const bool is_below = (code & 3) == 3;
+    if (is_below ? !below : !above) continue;
+    fields.push_back(code);
+    if (!above) continue;
+    fields.push_back(code | DoubledBit);
+    if (!is_below) fields.push_back(code | TildeBit);
+    fields.push_back(code | DoubledBit | TildeBit);
+  }
+  if (above) {
+    for (std::uint8_t bits : {DoubledBit, TildeBit, static_cast<std::uint8_t>(DoubledBit | TildeBit)}) {
+      fields.push_back(bits);
+    }
+  }
+  return fields;
+}
+
+// A dotless letter and its twin that has dots (the letters that differ by their dots alone).
+struct Twin {
+  std::uint8_t dotless, dotted;
+  bool dots_below;
+  const char* names;
+};
+
+constexpr Twin Twins[] = {
+    {18, 19, false, "seen/sheen"},         {20, 21, false, "sad/dad"},
+    {22, 23, false, "tah/zah"},            {24, 25, false, "ain/ghain"},
+    {12, 13, false, "hah/khah"},           {14, 15, false, "dal/thal"},
+    {16, 17, false, "reh/zain"},           {32, 36, false, "heh/teh marbuta"},
+    {35, 34, true, "alef maksura/yeh"},    {12, 11, true, "hah/jeem"},
+};
+
+// A mark must never pass for dots: over a dotless letter it keeps wholly above (below) the rows
+// in which its twin has its dots, in every joining form that both letters have.
+TEST_F(ShippedFontTest, MarksOnADotlessLetterKeepOutOfItsTwinsDotRows) {
+  std::map<std::string, std::string> faults;
+  for (const Twin& twin : Twins) {
+    for (int form = Isolated; form <= Medial; ++form) {
+      const std::uint8_t dotless = JoinForms[twin.dotless][form], dotted = JoinForms[twin.dotted][form];
+      if (dotless == NoGlyph || dotted == NoGlyph) continue;
+      const std::string key = std::string(twin.names) + ", glyphs " + std::to_string(dotless) + "/" +
+                              std::to_string(dotted);
+      const Bitmap bare = Picture({{dotless, 0, PictureX}});
+      const Ink dots = AddedInk(Picture({{dotted, 0, PictureX}}), bare);
+      if (dots.empty()) {
+        faults.emplace(key, "the twin has no ink that the dotless letter lacks");
+        continue;
+      }
+      for (std::uint8_t marks : MarkFields(!twin.dots_below, twin.dots_below)) {
+        const Ink mark = AddedInk(Picture({{dotless, marks, PictureX}}), bare);
+        const bool in_dot_rows = twin.dots_below ? mark.top <= dots.bottom : mark.bottom >= dots.top;
+        if (in_dot_rows) {
+          faults.emplace(key, "mark field " + std::to_string(marks) + " reaches the dot rows " +
+                                  std::to_string(dots.top - PictureY) + "-" +
+                                  std::to_string(dots.bottom - PictureY));
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(faults.empty()) << faults.size() << " marks in the dot rows:\n" << FaultReport(faults);
+}
+
+// The marks that vocalised text puts on a letter inside a word: a vowel, sukun or standing vowel,
+// alone or over the doubled-letter sign, and the maddah alone; at the end of a word also the
+// nunation. (The small high marks of Qur'anic text and the maddah over a vowel are left out: they
+// stand where no neighbour has a mark at the same height.)
+std::vector<std::uint8_t> WordMarkFields(bool word_end) {
+  std::vector<std::uint8_t> fields = {TildeBit};
+  for (std::uint8_t code : {1, 2, 3, 8, 9, 10, 11, 5, 6, 7}) {
+    if (!word_end && code >= 5 && code <= 7) continue;
+    fields.push_back(code);
+    if (code != DefaultMark) fields.push_back(code | DoubledBit);
+  }
+  return fields;
+}
+
+// Two letters side by side, as every word can put them, each with the marks it can carry there:
+// a mark touches neither the other letter nor the other letter's marks.
+TEST_F(ShippedFontTest, MarksOfNeighboursKeepApart) {
+  const std::vector<std::uint8_t> right_fields = WordMarkFields(false), left_fields = WordMarkFields(true);
+  const std::array<std::vector<std::uint8_t>, 2> befores = {{{}, {Beh}}};
+  const std::array<std::vector<std::uint8_t>, 2> afters = {{{}, {Beh}}};
+  std::set<std::array<int, 3>> tried;
+  std::map<std::string, std::string> faults;
+  for (std::uint8_t a = 1; a < Tatweel; ++a) {
+    for (std::uint8_t b = 1; b < Tatweel; ++b) {
+      for (const auto& before : befores) {
+        for (const auto& after : afters) {
+          CodeText word;
+          for (std::uint8_t code : before) AppendPair(word, MakePair(code, 0));
+          AppendPair(word, MakePair(a, 0));
+          AppendPair(word, MakePair(b, 0));
+          for (std::uint8_t code : after) AppendPair(word, MakePair(code, 0));
+          const GlyphStep right = GlyphStepAt(word, before.size());
+          const GlyphStep left = GlyphStepAt(word, before.size() + 1);
+          if (!tried.insert({right.glyph, left.glyph, right.advance}).second) continue;
+          const std::int32_t left_x = PictureX - right.advance;
+          const Bitmap bare = Picture({{right.glyph, 0, PictureX}, {left.glyph, 0, left_x}});
+          const Ink right_body = AddedInk(Picture({{right.glyph, 0, PictureX}}), Bitmap(1, 1));
+          const Ink left_body = AddedInk(Picture({{left.glyph, 0, left_x}}), Bitmap(1, 1));
+          std::vector<Ink> right_marks, left_marks;
+          for (std::uint8_t marks : right_fields) {
+            right_marks.push_back(AddedInk(Picture({{right.glyph, marks, PictureX}, {left.glyph, 0, left_x}}), bare));
+          }
+          for (std::uint8_t marks : left_fields) {
+            // An alif lengthens a vowel and carries no sukun.
+            if (marks == DefaultMark && JoiningOf(b) == Joining::Alif) marks = 0;
+            left_marks.push_back(AddedInk(Picture({{right.glyph, 0, PictureX}, {left.glyph, marks, left_x}}), bare));
+          }
+          const std::string key = "glyphs " + std::to_string(right.glyph) + " | " + std::to_string(left.glyph);
+          const std::string example = " (e.g. letter codes " + std::to_string(a) + " then " + std::to_string(b) + ")";
+          for (std::size_t f = 0; f < right_fields.size(); ++f) {
+            if (Touch(right_marks[f], left_body)) {
+              faults.emplace(key, "field " + std::to_string(right_fields[f]) + " on the right touches the left letter" + example);
+            }
+            for (std::size_t g = 0; g < left_fields.size(); ++g) {
+              if (Touch(right_marks[f], left_marks[g])) {
+                faults.emplace(key, "fields " + std::to_string(right_fields[f]) + " | " + std::to_string(left_fields[g]) +
+                                        " touch" + example);
+              }
+            }
+          }
+          for (std::size_t g = 0; g < left_fields.size(); ++g) {
+            if (Touch(left_marks[g], right_body)) {
+              faults.emplace(key, "field " + std::to_string(left_fields[g]) + " on the left touches the right letter" + example);
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(faults.empty()) << faults.size() << " neighbours whose marks touch:\n" << FaultReport(faults);
+}
+
+// Lines are 30 rows apart: the tallest stack of marks above a line's letters stays clear of the
+// lowest marks below the line above, with a blank row between.
+TEST_F(ShippedFontTest, StackedMarksClearTheLineAbove) {
+  constexpr std::int32_t LinePitch = 30;
+  // Each glyph with whether it stands for an alif, which is never doubled and takes no sukun;
+  // glyph 0 carries the marks of the alif in a lam-alif.
+  std::map<std::uint8_t, bool> glyphs = {{SpaceGlyph, true}};
+  for (std::uint8_t code = 1; code <= LastLetterCode; ++code) {
+    for (std::uint8_t glyph : JoinForms[code]) {
+      if (glyph != NoGlyph) glyphs.emplace(glyph, JoiningOf(code) == Joining::Alif);
+    }
+  }
+  for (const LamAlifRow& row : LamAlifForms) {
+    for (std::uint8_t glyph : row.forms) glyphs.emplace(glyph, false);  // the lam's marks
+  }
+  std::int32_t top = 1 << 20, bottom = -(1 << 20);
+  std::string top_glyph, bottom_glyph;
+  for (const auto& [glyph, alif] : glyphs) {
+    for (std::uint8_t marks : WordMarkFields(true)) {
+      if (alif && ((marks & DoubledBit) || marks == DefaultMark)) continue;
+      const Ink ink = AddedInk(Picture({{glyph, marks, PictureX}}), Bitmap(1, 1));
+      if (ink.empty()) continue;
+      const std::string what = "glyph " + std::to_string(glyph) + " with field " + std::to_string(marks);
+      if (ink.top < top) top = ink.top, top_glyph = what;
+      if (ink.bottom > bottom) bottom = ink.bottom, bottom_glyph = what;
+    }
+  }
+  EXPECT_LT(bottom + 1, top + LinePitch) << bottom_glyph << " reaches row " << bottom - PictureY << ", "
+                                         << top_glyph << " row " << top - PictureY;
+}
+
+// ---- Gaps and shapes that are easily misread ----------------------------------------------------
+
+int BlankColumnsOnTheRight(const TLetterGlyph& g) {
+  int n = 0;
+  while (n < g.Width && g.Columns[n] == 0) ++n;
+  return n;
+}
+
+int BlankColumnsOnTheLeft(const TLetterGlyph& g) {
+  int n = 0;
+  while (n < g.Width && g.Columns[g.Width - 1 - n] == 0) ++n;
+  return n;
+}
+
+// Letters that do not join leave a gap inside a word; a word space must read as clearly wider,
+// by two blank columns at least, or a word falls apart into two (as after waw in "waalnnuuru").
+TEST_F(ShippedFontTest, AWordSpaceIsClearlyWiderThanAnyGapInsideAWord) {
+  int widest = -1;
+  std::string widest_at;
+  for (std::uint8_t a = 1; a <= LastLetterCode; ++a) {
+    for (std::uint8_t b = 1; b <= LastLetterCode; ++b) {
+      for (const std::vector<std::uint8_t>& before : {std::vector<std::uint8_t>{}, {Beh}, {Lam}}) {
+        CodeText word;
+        for (std::uint8_t code : before) AppendPair(word, MakePair(code, 0));
+        AppendPair(word, MakePair(a, 0));
+        AppendPair(word, MakePair(b, 0));
+        for (const Seam& seam : SeamsOf(word, 60)) {
+          if (seam.joined || seam.right_glyph == NoGlyph || seam.left_glyph == NoGlyph) continue;
+          const int gap = BlankColumnsOnTheLeft(LetterGlyphs[seam.right_glyph]) +
+                          BlankColumnsOnTheRight(LetterGlyphs[seam.left_glyph]);
+          if (gap > widest) widest = gap, widest_at = SeamGlyphs(seam) + SeamExample(seam);
+        }
+      }
+    }
+  }
+  // The narrowest word space: the least blank a word can end with, the space, and the least blank
+  // a word can begin with.
+  int end_blank = 1 << 10, start_blank = 1 << 10;
+  std::vector<JoinFormRow> rows(JoinForms.begin() + 1, JoinForms.end());
+  for (const LamAlifRow& row : LamAlifForms) rows.push_back(row.forms);
+  for (const JoinFormRow& row : rows) {
+    for (JoinForm form : {Isolated, Final}) {
+      if (row[form] != NoGlyph) end_blank = std::min(end_blank, BlankColumnsOnTheLeft(LetterGlyphs[row[form]]));
+    }
+    for (JoinForm form : {Isolated, Initial}) {
+      if (row[form] != NoGlyph) start_blank = std::min(start_blank, BlankColumnsOnTheRight(LetterGlyphs[row[form]]));
+    }
+  }
+  const int narrowest_space = end_blank + LetterGlyphs[SpaceGlyph].Width + start_blank;
+  EXPECT_GE(narrowest_space, widest + 2) << "widest gap inside a word: " << widest << " blank columns, "
+                                         << widest_at;
+}
+
+// Ink of a sign glyph as rows of columns, moved to its top left corner, for comparing shapes.
+std::vector<std::uint16_t> SignShape(const TSignGlyph& g) {
+  std::vector<std::uint16_t> columns(g.Columns.begin(), g.Columns.begin() + g.Width);
+  std::erase(columns, 0);  // no blank columns inside these small signs
+  std::uint16_t rows = 0;
+  for (std::uint16_t c : columns) rows |= c;
+  for (std::uint16_t& c : columns) c = static_cast<std::uint16_t>(c >> std::countr_zero(rows));
+  return columns;
+}
+
+// The Arabic zero is a small dot or diamond: not a cross that reads as "+", and not the full stop.
+TEST_F(ShippedFontTest, ZeroIsUnlikePlusAndFullStop) {
+  const TSignGlyph& zero = SignGlyphs[SignGlyphOf(FirstDigitSign)];
+  const std::vector<std::uint16_t> shape = SignShape(zero);
+  EXPECT_NE(shape, SignShape(SignGlyphs[SignGlyphOf(7)])) << "zero drawn as the plus";
+  EXPECT_NE(shape, SignShape(SignGlyphs[SignGlyphOf(PeriodSign)])) << "zero drawn as the full stop";
+  // A cross has a pixel with ink on all four sides.
+  for (std::size_t i = 1; i + 1 < shape.size(); ++i) {
+    const std::uint16_t crossed = shape[i] & (shape[i] << 1) & (shape[i] >> 1) & shape[i - 1] & shape[i + 1];
+    EXPECT_EQ(crossed, 0) << "zero has a cross in column " << i;
+  }
+}
+
+// Kaf joining forward has the Naskh form, not a bare "<": it rises to the height of kaf alone,
+// and its top stroke starts at the right and slants down over the base, across most of the glyph.
+TEST_F(ShippedFontTest, KafJoiningForwardHasItsLongSlantedTopStroke) {
+  const TLetterGlyph& alone = LetterGlyphs[JoinForms[Kaf][Isolated]];
+  const TLetterGlyph& joining = LetterGlyphs[JoinForms[Kaf][Initial]];
+  const auto top_row = [](const TLetterGlyph& g) { return std::countr_zero(InkRows(g)); };
+  const int top = top_row(joining);
+  EXPECT_LE(top, top_row(alone) + 1) << "kaf joining forward is lower than kaf alone";
+  const auto upper_rows = static_cast<std::uint16_t>(0xF << top);  // the top stroke's four rows
+  int right = joining.Width, left = -1;
+  for (int i = 0; i < joining.Width; ++i) {
+    if ((joining.Columns[i] & upper_rows) == 0) continue;
+    right = std::min(right, i);
+    left = std::max(left, i);
+  }
+  EXPECT_LE(right, 1) << "the top stroke starts away from the right edge";
+  EXPECT_GE(3 * (left - right + 1), 2 * joining.Width) << "the top stroke is short, as in a bare \"<\"";
+}
+
+}  // namespace
+}  // namespace sulam
+
+namespace sulam {
+namespace {
+
+// The file as the font's editors keep it: 148 blocks of 17 lines, each line ended by CR LF, and
+// no row line shorter than its glyph (the loader reads the missing end of a line as blank).
+TEST_F(ShippedFontTest, TheFileIsBlocksOfCrLfLinesAsLongAsTheirGlyphs) {
+  std::ifstream in{std::string(FontFileName), std::ios::binary};
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_TRUE(bytes.ends_with("\r\n")) << "the last line has no CR LF";
+  std::vector<std::string> lines;
+  for (std::size_t from = 0; from < bytes.size();) {
+    const std::size_t end = bytes.find("\r\n", from);
+    lines.push_back(bytes.substr(from, end - from));
+    from = end + 2;
+  }
+  constexpr int BlockLines = 1 + GlyphRows;
+  ASSERT_EQ(lines.size(), std::size_t{BlockLines} * (LetterGlyphCount + MarkGlyphCount + SignGlyphCount));
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    EXPECT_EQ(lines[n].find_first_of("\r\n"), std::string::npos) << "line " << n + 1 << ": a lone CR or LF";
+  }
+  for (std::size_t block = 0; block * BlockLines < lines.size(); ++block) {
+    const std::string& header = lines[block * BlockLines];
+    const std::size_t width = std::min<std::size_t>(header.size(), FontLineChars) - 1;
+    // A letter's rows carry their T or B marker in the column after the glyph.
+    const std::size_t needed = width + (block < LetterGlyphCount ? 1 : 0);
+    for (int row = 0; row < GlyphRows && width > 0; ++row) {
+      EXPECT_GE(lines[block * BlockLines + 1 + row].size(), needed)
+          << "line " << block * BlockLines + 2 + row << " is shorter than its glyph";
+    }
+  }
+}
+
+// The marks of a letter are placed from its anchor, its "T" row and its "B" row: each glyph the
+// layout draws has an anchor, nothing inked above its T row and nothing below its B row.
+TEST_F(ShippedFontTest, EverySelectableLetterHasAnAnchorAndMarkRowsOutsideItsInk) {
+  for (std::uint8_t glyph : SelectableLetterGlyphs()) {
+    SCOPED_TRACE("letter glyph " + std::to_string(glyph));
+    const TLetterGlyph& letter = LetterGlyphs[glyph];
+    EXPECT_NE(letter.Anchor, 0) << "no M in the header";
+    const std::uint16_t rows = InkRows(letter);
+    if (rows == 0) continue;
+    EXPECT_LE(letter.Top, std::countr_zero(rows)) << "ink above the T row";
+    const int lowest_ink = GlyphRows - 1 - std::countl_zero(rows);
+    if (letter.Bottom != 0) {
+      EXPECT_GE(GlyphRows - letter.Bottom, lowest_ink) << "ink below the B row";
+    }
+  }
 }
 
 }  // namespace

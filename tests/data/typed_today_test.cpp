@@ -19,7 +19,6 @@
 #include "layout/line_layout.h"
 #include "synthetic_font.h"
 #include "translit/latin_reader.h"
-#include "translit/prepare.h"
 
 namespace sulam {
 namespace {
@@ -78,8 +77,6 @@ std::string PictureHash(const Bitmap& picture) {
 
 class TypedToday : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { PrepareTransliteration(); }
-
   void LoadFont(const std::string& text) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                        ("sulam_typed_today_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "font/glyphs.h"
+#include "font/painter_geometry.h"
 #include "translit/codetext.h"
 
 namespace sulam {
@@ -188,9 +189,8 @@ TEST_F(PainterTest, MarksStackAndPlaceByTheTable) {
   };
   // Upper marks: glyph 15 Rise 3 (ink row 5), vowel glyphs Rise 2 (ink row 6), glyph 16 Rise 1
   // (ink row 7). Lower marks: ink row 9, one row below the lower reference row.
-  for (std::uint8_t k = 0; k < 15; ++k) {
-    const bool below = (k + 1) % 4 == 3;
-    SetMark(k, below ? 9 : 6, {"@"});
+  for (const MarkOfCode& mark : MarkCodeGlyphs) {
+    if (mark.place != MarkPlace::None) SetMark(mark.glyph, mark.place == MarkPlace::Below ? 9 : 6, {"@"});
   }
   SetMark(15, 5, {"@"});
   SetMark(16, 7, {"@"});
@@ -320,6 +320,47 @@ TEST_F(PainterTest, ClipsAtAllFourEdges) {
   EXPECT_EQ(BlackCount(b), 2);
   EXPECT_TRUE(b.IsBlack(0, 0));
   EXPECT_TRUE(b.IsBlack(19, 29));
+}
+
+// A run of pixels ORed in at once sets exactly what SetBlack pixel by pixel would, at every offset
+// against both edges and across byte boundaries, and never touches the row padding.
+TEST(BitmapRows, OrRowAndOrBlockMatchPixelByPixel) {
+  const std::uint64_t runs[] = {1, 0x8000000000000001ull, 0xFFFFFFFFFFFFFFFFull, 0x0123456789ABCDEFull};
+  for (const std::uint64_t bits : runs) {
+    for (std::int64_t x = -70; x <= 75; ++x) {
+      Bitmap fast(70, 3), slow(70, 3);
+      fast.OrRow(x, 1, bits);
+      for (int k = 0; k < 64; ++k)
+        if (bits >> k & 1 && x + k >= 0 && x + k < 70) slow.SetBlack(static_cast<std::int32_t>(x + k), 1);
+      const auto bytes = static_cast<std::size_t>(fast.Stride()) * fast.Height();
+      ASSERT_TRUE(std::equal(fast.Data(), fast.Data() + bytes, slow.Data())) << bits << " at " << x;
+    }
+  }
+  const std::uint32_t block[] = {0x1FFFFFF, 0x1000001, 0x0AAAAAA};
+  for (std::int64_t y = -3; y <= 4; ++y) {
+    for (std::int64_t x = -26; x <= 72; ++x) {
+      Bitmap fast(70, 4), slow(70, 4);
+      fast.OrBlock(x, y, block, 3, 25);
+      for (int i = 0; i < 3; ++i)
+        for (std::int64_t k = 0; k < 25; ++k)
+          if (block[i] >> k & 1) slow.OrRow(x + k, y + i, 1);
+      const auto bytes = static_cast<std::size_t>(fast.Stride()) * fast.Height();
+      ASSERT_TRUE(std::equal(fast.Data(), fast.Data() + bytes, slow.Data())) << x << "," << y;
+    }
+  }
+}
+
+// The painter draws from rows made of the sets; a glyph changed after a drawing draws as changed.
+TEST_F(PainterTest, GlyphsChangedByHandDrawAsChanged) {
+  SignGlyphs[3].Width = 1;
+  SignGlyphs[3].Columns[0] = 0x0001;
+  DrawSignGlyph(2, 0, 3);
+  SignGlyphs[3].Columns[0] = 0x0002;
+  DrawSignGlyph(4, 0, 3);
+  EXPECT_TRUE(canvas_.IsBlack(2, 10));
+  EXPECT_TRUE(canvas_.IsBlack(4, 11));
+  EXPECT_FALSE(canvas_.IsBlack(4, 10));
+  EXPECT_EQ(BlackCount(canvas_), 2);
 }
 
 TEST_F(PainterTest, MarksOfALetterComeFromItsRecordNotItsInk) {

@@ -12,7 +12,6 @@
 #include "font/font_loader.h"
 #include "layout/line_layout.h"
 #include "translit/latin_reader.h"
-#include "translit/search_lists.h"
 
 #include "sulam_process.h"
 
@@ -26,7 +25,6 @@ constexpr std::string_view InitialText = "bis#####mi [@l]llaAHi [@l]rrahmaAni [@
 class RenderCliTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    PrepareSearchLists();
     LoadArabFont();  // the same font file the program finds in the build directory
   }
   // Runs `sulam render ARGS` in a shell (with `input` on its standard input); returns the status.

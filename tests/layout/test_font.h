@@ -14,6 +14,7 @@
 
 #include "font/bitmap.h"
 #include "font/glyphs.h"
+#include "font/painter_geometry.h"
 #include "translit/codetext.h"
 
 namespace sulam::testing {
@@ -42,10 +43,9 @@ inline void LoadIdentityFont(std::initializer_list<GlyphWidth> letter_widths,
     SignGlyphs[g] = glyph;
   }
   for (const GlyphWidth& w : sign_widths) SignGlyphs[w.glyph].Width = static_cast<std::uint8_t>(w.width);
-  for (int g = 0; g < MarkGlyphCount; ++g) {
-    const bool below = g < 15 && ((g + 1) & 3) == 3;
-    MarkGlyphs[g] = TMarkGlyph{1, static_cast<std::uint8_t>(below ? 0 : 1),
-                               {static_cast<std::uint16_t>(below ? 0x100 : 0x80)}};
+  for (int g = 0; g < MarkGlyphCount; ++g) MarkGlyphs[g] = TMarkGlyph{1, 1, {0x80}};
+  for (const MarkOfCode& mark : MarkCodeGlyphs) {
+    if (mark.place == MarkPlace::Below) MarkGlyphs[mark.glyph] = TMarkGlyph{1, 0, {0x100}};
   }
 }
 

@@ -9,7 +9,7 @@
 namespace sulam {
 namespace {
 
-class LatinReaderTest : public PreparedTest {};
+class LatinReaderTest : public testing::Test {};
 
 TEST_F(LatinReaderTest, InitialTextGivesItsThirtyTwoPairs) {
   const CodeText codes = LatinToCodes(InitialText);
@@ -54,10 +54,12 @@ TEST_F(LatinReaderTest, Rules) {
       {"b[a]", "8/8"}, {"[]b", "8/0"}, {"[x][y]", "S9 34/8"}, {"[bA]", "8/0 7/0"}, {"[b", "8/0"},
       // Signs come before letters.
       {"x", "S9"}, {"^M", "S17"}, {"^A", "7/8"}, {"b^M", "8/8 S17"}, {"\"", "S12"},
-      // Digit runs are stored reversed.
-      {"12,345", "S53 S52 S51 S2 S50 S49"}, {"1.5", "S49 S1 S53"}, {",12", "S2 S50 S49"},
-      {"12,", "S2 S50 S49"}, {"12 34", "S50 S49 S0 S52 S51"}, {"1,,2", "S50 S2 S2 S49"},
-      {"1bu2", "S49 8/2 S50"},
+      // Numbers are stored reversed; a period or comma belongs to one only between two digits.
+      {"12,345", "S53 S52 S51 S2 S50 S49"}, {"1.5", "S53 S1 S49"}, {"3.14", "S52 S49 S1 S51"},
+      {"1.5.7", "S55 S1 S53 S1 S49"}, {",12", "S2 S50 S49"}, {"12,", "S50 S49 S2"},
+      {"1,", "S49 S2"}, {",1", "S2 S49"}, {"12 34", "S50 S49 S0 S52 S51"}, {"1,,2", "S49 S2 S2 S50"},
+      {"1.,2", "S49 S1 S2 S50"}, {"2024, 1, 3.", "S52 S50 S48 S50 S2 S0 S49 S2 S0 S51 S1"},
+      {"1bu2", "S49 8/2 S50"}, {"1,b2", "S49 S2 8/8 S50"},
   };
   for (const ReaderCase& c : cases) EXPECT_EQ(Notation(LatinToCodes(c.text)), c.pairs) << '"' << c.text << '"';
 }
@@ -69,9 +71,9 @@ TEST_F(LatinReaderTest, AppendKeepsWhatIsThereAndReversesOnlyTheNewRun) {
 }
 
 TEST_F(LatinReaderTest, ReverseDigitRunsOnItsOwn) {
-  CodeText codes = FromNotation("S2 S48 S2 S49 8/8 S50 S51 S2");
+  CodeText codes = FromNotation("S2 S48 S2 S49 8/8 S50 S51 S2 S1 S52 S1 S2 S53");
   ReverseDigitRuns(codes);
-  EXPECT_EQ(Notation(codes), "S2 S49 S2 S48 8/8 S2 S51 S50");
+  EXPECT_EQ(Notation(codes), "S2 S49 S2 S48 8/8 S51 S50 S2 S1 S52 S1 S2 S53");
 }
 
 TEST_F(LatinReaderTest, EveryByteValueIsReadOrDropped) {

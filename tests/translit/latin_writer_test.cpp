@@ -10,7 +10,7 @@
 namespace sulam {
 namespace {
 
-class LatinWriterTest : public PreparedTest {};
+class LatinWriterTest : public testing::Test {};
 
 std::string Members(const TCharSet& set) {
   std::string chars;
@@ -60,7 +60,8 @@ TEST_F(LatinWriterTest, Rewrites) {
       {"ba_a", "ba_a"}, {"ba_i", "ba_i"},            // 5
       {"b^M", "b^M"},                                // no separator around signs
       // Digits.
-      {"12 34", "12 34"}, {"12,", ",12"}, {"12,345", "12,345"}, {"1bu", "1bu"}, {"1,,2", "1,,2"},
+      {"12 34", "12 34"}, {"12,", "12,"}, {",12", ",12"}, {"12,345", "12,345"}, {"3.14", "3.14"},
+      {"1.5.7,9", "1.5.7,9"}, {"1bu", "1bu"}, {"1,,2", "1,,2"}, {"(1, 2.)", "(1, 2.)"},
       // Where the rewrite used to read back differently.
       {"Aa", "Aa"}, {"A~", "A~"}, {"@@a", "@@a"}, {"AA", "AA"}, {"@@", "@@"}, {"b_~", "b_~"},
       {"baa_~", "baa_~"}, {"ba_A", "ba_A"}, {"ba_M", "ba_M"}, {"baww", "baww"},
@@ -92,10 +93,13 @@ TEST_F(LatinWriterTest, SeparatorRulesFromPairs) {
 
 TEST_F(LatinWriterTest, LongDigitRunIsWrittenWhole) {
   std::string digits;
-  for (int k = 0; k < 300; ++k) digits += static_cast<char>('0' + (k * 7) % 10);
+  for (int k = 0; k < 300; ++k) {
+    if (k % 10 == 9) digits += ',';  // a comma between two digits is part of the number
+    digits += static_cast<char>('0' + (k * 7) % 10);
+  }
   const std::string typed = std::string("b").append(digits).append(",");
   const std::string written = CodesToLatin(LatinToCodes(typed));
-  EXPECT_EQ(written, std::string("b,").append(digits));
+  EXPECT_EQ(written, std::string("b").append(digits).append(","));
   EXPECT_EQ(LatinToCodes(written), LatinToCodes(typed));
 
   // Long texts are written in blocks of pairs; a run may go on past the end of one.

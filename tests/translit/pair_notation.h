@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "translit/codetext.h"
-#include "translit/prepare.h"
 
 namespace sulam {
 
@@ -45,12 +44,6 @@ inline CodeText FromNotation(std::string_view notation) {
   }
   return codes;
 }
-
-// Every test of the conversions runs after the start-up step, as the programs do.
-class PreparedTest : public testing::Test {
- protected:
-  static void SetUpTestSuite() { PrepareTransliteration(); }
-};
 
 inline constexpr std::string_view InitialText =
     "bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi";

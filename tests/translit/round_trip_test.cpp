@@ -14,7 +14,7 @@
 namespace sulam {
 namespace {
 
-class RoundTripTest : public PreparedTest {};
+class RoundTripTest : public testing::Test {};
 
 // Pieces that texts are made of, weighted towards what makes the reader and writer interact.
 std::vector<std::string> Pieces() {

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "pair_notation.h"
+#include "translit/reader_index.h"
 #include "translit/search_index.h"
 
 namespace sulam {
 namespace {
 
-class SearchListsTest : public PreparedTest {};
+class SearchListsTest : public testing::Test {};
 
 TEST_F(SearchListsTest, SplitsPutExactlyTheTwoCharacterSpellingsFirst) {
   struct Case {
@@ -85,6 +86,55 @@ TEST_F(SearchListsTest, IndexAgreesWithTheScanOnEveryShortString) {
   }
   EXPECT_EQ(index.FindTwo(SpellingList::LongVowels, 'i', 'a'), NotFound);
   EXPECT_EQ(index.FindOne(SpellingList::LongVowels, 'a'), NotFound);
+}
+
+// The reader's index, built by the compiler, must answer each step's lookup as the scans do: the
+// two characters as a two-character spelling, else the first alone, else what the step takes
+// when nothing is found.
+TEST_F(SearchListsTest, ReaderIndexAgreesWithTheScanOnEveryPairOfCharacters) {
+  struct Table {
+    ReaderTable table;
+    const TSearchList& list;
+    int none;
+  };
+  const Table tables[] = {
+      {ReaderTable::Signs, SignSearch(), 0},
+      {ReaderTable::Letters, LetterSearch(), Alif},
+      {ReaderTable::Vowels, MarkSearch(), DefaultMark},
+  };
+  auto long_vowel = [](const std::string& two) {
+    for (std::size_t row = 0; row < LongVowels.size(); ++row) {
+      if (LongVowels[row].Spelling == two) return LongVowelCode + static_cast<int>(row);
+    }
+    return NotFound;
+  };
+  const TReaderIndex& index = ReaderIndex();
+  for (const Table& t : tables) {
+    for (int c1 = 0; c1 < 256; ++c1) {
+      const std::string one(1, static_cast<char>(c1));
+      const int one_code = FindSpelling(t.list, one);
+      const TReaderMatch last = index.AtLast(t.table, static_cast<unsigned char>(c1));
+      ASSERT_EQ(last.found(), one_code != NotFound) << c1;
+      ASSERT_EQ(last.code(), one_code != NotFound ? one_code : t.none) << c1;
+      for (int c2 = 0; c2 < 256; ++c2) {
+        const std::string two{static_cast<char>(c1), static_cast<char>(c2)};
+        int code = t.table == ReaderTable::Vowels ? long_vowel(two) : NotFound;
+        if (t.table == ReaderTable::Letters && MarkedTatweelSpelling == two) code = MarkedTatweelRead;
+        if (code == NotFound) code = FindSpelling(t.list, two);
+        const int length = code != NotFound ? 2 : one_code != NotFound ? 1 : 0;
+        if (code == NotFound) code = one_code != NotFound ? one_code : t.none;
+        const TReaderMatch match = index.AtTwo(t.table, static_cast<unsigned char>(c1), static_cast<unsigned char>(c2));
+        ASSERT_EQ(match.code(), code) << c1 << ' ' << c2;
+        ASSERT_EQ(match.length(), length) << c1 << ' ' << c2;
+        const std::uint16_t heads = index.HeadsAtWord(static_cast<std::uint64_t>(c1 | c2 << 8));
+        const ReaderTable head_tables[] = {ReaderTable::Signs, ReaderTable::Letters};
+        for (int h = 0; h < 2; ++h) {
+          ASSERT_EQ(static_cast<std::uint8_t>(heads >> (8 * h)),
+                    index.AtTwo(head_tables[h], static_cast<unsigned char>(c1), static_cast<unsigned char>(c2)).bits);
+        }
+      }
+    }
+  }
 }
 
 TEST(GroupTwoCharFirstTest, SplitsAnyArrangement) {

@@ -26,7 +26,7 @@ TEST(UnicodeCli, UnicodeWritesEachLine) {
   EXPECT_EQ(RunSulam("unicode", "", &text).out, "\u0628\u0650\u0633\u0652\u0645\u0650\n");
   const ProgramRun lines = RunSulam("unicode", "rra\r\n12,3\n\n[l@]\n");
   EXPECT_EQ(lines.status, 0);
-  EXPECT_EQ(lines.out, "\u0631\u0651\u064E\n\u0661\u0662\u060C\u0663\n\n\u0644\u0627\n");
+  EXPECT_EQ(lines.out, "\u0631\u0651\u064E\n\u0661\u0662\u066C\u0663\n\n\u0644\u0627\n");
   EXPECT_EQ(lines.err, "");
 }
 

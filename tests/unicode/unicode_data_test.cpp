@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "translit/codetext.h"
-#include "translit/unicode_letters.h"
-#include "translit/unicode_marks.h"
+#include "translit/tables.h"
 #include "translit/unicode_presentation_forms.h"
-#include "translit/unicode_signs.h"
 #include "translit/unicode_text.h"
 
 namespace sulam {
@@ -61,25 +59,66 @@ class UnicodeDataCheck : public ::testing::Test {
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
-TEST_F(UnicodeDataCheck, LettersAreArabicLetters) {
+// Each letter's Unicode character is the letter that its row names.
+TEST_F(UnicodeDataCheck, LettersAreTheArabicLettersTheyAreNamed) {
   for (int code = 1; code <= LastLetterCode; ++code) {
     const std::string role = "letter " + std::to_string(code);
     if (const CharData* d = Find(LetterUnicode[code], role)) {
       const bool modifier = code == Tatweel || code == TatweelHamza || code == SmallWaw || code == SmallYeh;
       EXPECT_EQ(d->category, modifier ? "Lm" : "Lo") << role << " " << d->name;
-      EXPECT_TRUE(StartsWith(d->name, "ARABIC LETTER") || d->name == "ARABIC TATWEEL" ||
-                  StartsWith(d->name, "ARABIC SMALL")) << role << " " << d->name;
+      // The hamza of letter 41 follows its TATWEEL; the small letters are not named LETTER.
+      const std::string name = code == TatweelHamza ? "TATWEEL" : std::string(Letters[code].Name);
+      const std::string prefix = modifier ? "ARABIC " : "ARABIC LETTER ";
+      EXPECT_EQ(d->name, prefix + name) << role;
     }
+  }
+}
+
+// ArabicShaping.txt: "code point; name; joining type; joining group".
+std::map<char32_t, char> JoiningTypes() {
+  std::map<char32_t, char> types;
+  std::ifstream in("/usr/share/unicode/ArabicShaping.txt");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    std::stringstream row(line);
+    for (std::string f; std::getline(row, f, ';');) fields.push_back(f);
+    if (fields.size() < 3) continue;
+    const std::size_t type = fields[2].find_first_not_of(' ');
+    if (type != std::string::npos) types[static_cast<char32_t>(std::stoul(fields[0], nullptr, 16))] = fields[2][type];
+  }
+  return types;
+}
+
+char JoiningLetter(JoiningType type) {
+  switch (type) {
+    case JoiningType::NonJoining: return 'U';
+    case JoiningType::RightJoining: return 'R';
+    case JoiningType::DualJoining: return 'D';
+    case JoiningType::JoinCausing: return 'C';
+  }
+  return '?';
+}
+
+TEST_F(UnicodeDataCheck, LettersJoinAsUnicodeSays) {
+  const std::map<char32_t, char> types = JoiningTypes();
+  ASSERT_FALSE(types.empty()) << "/usr/share/unicode/ArabicShaping.txt is missing: install unicode-data";
+  for (int code = 1; code <= LastLetterCode; ++code) {
+    // The file leaves out the letters that join nothing, such as SMALL WAW: they are U.
+    const auto it = types.find(LetterUnicode[code]);
+    const char type = it == types.end() ? 'U' : it->second;
+    EXPECT_EQ(JoiningLetter(Letters[code].Joining), type) << "letter " << code << " " << Letters[code].Name;
   }
 }
 
 TEST_F(UnicodeDataCheck, MarksAreArabicCombiningMarks) {
   std::vector<std::pair<char32_t, std::string>> marks = {{ShaddaUnicode, "shadda"}, {MaddahUnicode, "maddah"}};
   for (int code = 1; code <= LastMarkCode; ++code) {
-    marks.push_back({MarkUnicode[code].first, "mark " + std::to_string(code)});
-    if (MarkUnicode[code].second != 0) marks.push_back({MarkUnicode[code].second, "mark " + std::to_string(code)});
+    marks.push_back({Marks[code].Unicode, "mark " + std::to_string(code)});
+    if (Marks[code].SecondUnicode != 0) marks.push_back({Marks[code].SecondUnicode, "mark " + std::to_string(code)});
   }
-  EXPECT_EQ(MarkUnicode[0].first, 0u);
+  EXPECT_EQ(Marks[0].Unicode, 0u);
   for (const auto& [c, role] : marks) {
     if (const CharData* d = Find(c, role)) {
       EXPECT_EQ(d->category, "Mn") << role << " " << d->name;
@@ -94,7 +133,9 @@ TEST_F(UnicodeDataCheck, SignsHaveTheCategoryOfTheirRole) {
     const std::string role = "sign " + std::to_string(code);
     if (IsAttachedSign(static_cast<std::uint8_t>(code))) {  // combining marks, or none (32)
       if (c == 0) continue;
-      if (const CharData* d = Find(c, role)) EXPECT_EQ(d->category, "Mn") << role << " " << d->name;
+      if (const CharData* d = Find(c, role)) {
+        EXPECT_EQ(d->category, "Mn") << role << " " << d->name;
+      }
       continue;
     }
     if (code > 30 && code < FirstDigitSign) {

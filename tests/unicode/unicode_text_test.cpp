@@ -10,7 +10,6 @@
 
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
-#include "translit/prepare.h"
 
 namespace sulam {
 namespace {
@@ -26,12 +25,7 @@ std::string Hex(std::string_view bytes) {
   return out;
 }
 
-class UnicodeText : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    PrepareTransliteration();
-  }
-};
+class UnicodeText : public ::testing::Test {};
 
 // Typed Latin and the UTF-8 that the program hands to other programs.
 TEST_F(UnicodeText, WritesWordsAsArabicIsTyped) {
@@ -58,8 +52,10 @@ TEST_F(UnicodeText, WritesWordsAsArabicIsTyped) {
       {"ba~ bba~ b~", "\u0628\u064E\u0653 \u0628\u0651\u064E\u0653 \u0628\u0652\u0653"},
       {"b* bM baM buM biM", "\u0628\u06DF \u0628\u06E2 \u0628\u064E\u06E2 \u0628\u064F\u06E2 \u0628\u0650\u06ED"},
       {"Y` w` Y T #", "\u0626\u0652 \u0624\u0652 \u0649\u0652 \u0629\u0652 \u0640"},
-      {"12,345", "\u0661\u0662\u060C\u0663\u0664\u0665"},         // digits in typed order
-      {"1.5, 2", "\u0661.\u0665\u060C \u0662"},
+      // Digits in typed order; a period or comma inside a number is the number's separator.
+      {"12,345", "\u0661\u0662\u066C\u0663\u0664\u0665"},
+      {"1.5, 2", "\u0661\u066B\u0665\u060C \u0662"},
+      {",1. 1,,2", "\u060C\u0661. \u0661\u060C\u060C\u0662"},
       {"0 9", "\u0660 \u0669"},
       {". , : ; ! ?", ". \u060C : \u061B ! \u061F"},
       {"+-x/=\"", "+-\u00D7/=\""},
@@ -111,6 +107,7 @@ TEST_F(UnicodeText, ReadsPastedText) {
       {"\u0627\u0653", "[@~]", 0},                  // alif + maddah stays alif with tilde
       {"\u06F1\u06F2 12,3", "12 12,3", 0},          // other digits and the Latin comma
       {"\u06F1\u066C\u06F2\u066B\u06F5", "1,2.5", 0},
+      {"\u0661\u066C\u0660\u0660\u0660 \u0661\u060C", "1,000 1,", 0},
       {"{\u0628}", "{[b]}", 0},
       {"\u0645\u064E\u0670 \u0645\u0670 \u0670\u064E \u0628\u0650\u0656 \u0628\u064E\u0656",
        "ma^a maA aA biI ba_iI", 0},                   // a fatha before the superscript alef stays
@@ -205,7 +202,7 @@ TEST_F(UnicodeText, EveryTextTheReaderProducesComesBack) {
   for (int round = 0; round < 20000; ++round) {
     const std::string latin = RandomLatin(rng);
     const CodeText codes = LatinToCodes(latin);
-    const UnicodeReading back = UnicodeToCodes(CodesToUnicode(codes, UnicodeStyle::Quranic));
+    const UnicodeReading back = UnicodeToCodes(CodesToQuranicUnicode(codes));
     ASSERT_EQ(Hex(back.codes), Hex(codes)) << "latin: " << latin;
     ASSERT_EQ(back.dropped_characters + back.invalid_bytes, 0u) << "latin: " << latin;
     // The Naskh spelling loses only the wasla, which it writes as a plain alif.
@@ -226,12 +223,11 @@ TEST_F(UnicodeText, ArbitraryPairsComeBackButForTheListedExceptions) {
       {"\x80\xDF", "\x84\xC9"},            // a further mark with no letter before it
       {"\x88\xC0\x80\xDF", "\x88\xC9"},    // a superscript alef after no vowel is the vowel
       {"\x80\xE0", ""},                    // an open tanwin sign with no letter
-      {"\x80\xF1\x80\xC2", "\x80\xC2\x80\xF1"},  // digits then a comma, never stored by the reader
       {"\xAA\xC0", ""},                    // no letter code 42
       {"\x88", ""},                        // an odd byte at the end
   };
   for (const Exception& e : exceptions) {
-    EXPECT_EQ(Hex(UnicodeToCodes(CodesToUnicode(e.codes, UnicodeStyle::Quranic)).codes), Hex(e.back));
+    EXPECT_EQ(Hex(UnicodeToCodes(CodesToQuranicUnicode(e.codes)).codes), Hex(e.back));
   }
 
   EXPECT_EQ(Hex(UnicodeToCodes(CodesToUnicode("\xA6\xC1")).codes), Hex("\x84\xC1"));  // Naskh: wasla as alif
@@ -246,10 +242,10 @@ TEST_F(UnicodeText, ArbitraryPairsComeBackButForTheListedExceptions) {
       if (l == SignLetter && (f > LastSignCode || (f > 30 && f < FirstDigitSign))) f = CommaSign;
       AppendPair(codes, MakePair(static_cast<std::uint8_t>(l), static_cast<std::uint8_t>(f)));
     }
-    // What the reader stores as a digit run never ends in a comma.
+    // Numbers stored as the reader stores them.
     CodeText stored = codes;
     ReverseDigitRuns(stored);
-    const std::string unicode = CodesToUnicode(stored, UnicodeStyle::Quranic);
+    const std::string unicode = CodesToQuranicUnicode(stored);
     ASSERT_EQ(Hex(UnicodeToCodes(unicode).codes), Hex(stored)) << "codes: " << Hex(codes);
   }
 }

@@ -10,7 +10,6 @@
 #include "arabic_nfc.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
-#include "translit/prepare.h"
 #include "translit/unicode_text.h"
 
 namespace sulam {
@@ -41,10 +40,7 @@ std::u32string Replaced(std::u32string text, std::u32string_view from, std::u32s
   return text;
 }
 
-class Uthmani : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { PrepareTransliteration(); }
-};
+class Uthmani : public ::testing::Test {};
 
 TEST_F(Uthmani, EveryVerseReadsAndComesBackAsItCame) {
   const std::vector<Verse> verses = LoadVerses();
@@ -58,7 +54,7 @@ TEST_F(Uthmani, EveryVerseReadsAndComesBackAsItCame) {
     // The one edition's open dammatan, FATHA WITH TWO DOTS, comes back as OPEN DAMMATAN.
     std::u32string expected = ArabicNfc(verse.text);
     if (verse.reference.ends_with("*")) expected = Replaced(expected, U"\u065E", U"\u08F1");
-    EXPECT_TRUE(ArabicNfc(CodesToUnicode(reading.codes, UnicodeStyle::Quranic)) == expected);
+    EXPECT_TRUE(ArabicNfc(CodesToQuranicUnicode(reading.codes)) == expected);
 
     // Without the Qur'anic conventions: the ordinary sukun and tanwin, and a plain alif for wasla.
     const std::u32string naskh = Replaced(ArabicNfc(verse.text), U"\u06E1\u0671\u08F0\u08F1\u08F2\u065E",

@@ -1,121 +1,33 @@
 // The window as a user drives it: typing, the clipboard commands, resizing and the hidden command.
-#include <gtest/gtest.h>
-
 #include <string>
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-#include "app/dlg_temu.h"
-#include "app/reader_bytes.h"
-#include "font/bitmap.h"
-#include "layout/line_layout.h"
-#include "translit/latin_reader.h"
-
-// Readable failure messages.
-void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#include "window_fixture.h"
 
 namespace sulam {
 namespace {
-
-const QString Initial = QString::fromLatin1(InitialText);
-const QString InitialTally =
-    QStringLiteral("(19)786=sum(2 60 40 1 30 30 5 1 30 200 8 40 50 1 30 200 8 10 40 )");
-const QString EmptyTally = QStringLiteral("(0)0=sum()");
-const QString Untouched = QStringLiteral("not redrawn");
-
-QClipboard& Clipboard() { return *QGuiApplication::clipboard(); }
-
-// What the core draws for text on a picture of the given size: the window must show exactly this.
-Bitmap Drawn(const QString& text, QSize size) {
-  Bitmap bitmap(size.width(), size.height());
-  ClearCanvas(bitmap);
-  DrawCodeText(bitmap, size.width() - 1, 0, LatinToCodes(ReaderBytes(text)));
-  return bitmap;
-}
-
-::testing::AssertionResult SamePixels(const Bitmap& actual, const Bitmap& expected) {
-  if (actual.Width() != expected.Width() || actual.Height() != expected.Height()) {
-    return ::testing::AssertionFailure() << "size " << actual.Width() << "x" << actual.Height()
-                                         << ", expected " << expected.Width() << "x"
-                                         << expected.Height();
-  }
-  for (int y = 0; y < actual.Height(); ++y) {
-    for (int x = 0; x < actual.Width(); ++x) {
-      if (actual.IsBlack(x, y) != expected.IsBlack(x, y)) {
-        return ::testing::AssertionFailure() << "pixels differ first at (" << x << ", " << y << ")";
-      }
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
-bool AllBlack(const Bitmap& bitmap) {
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    for (int x = 0; x < bitmap.Width(); ++x) {
-      if (!bitmap.IsBlack(x, y)) return false;
-    }
-  }
-  return true;
-}
-
-bool InkInRows(const Bitmap& bitmap, int top, int bottom) {
-  for (int y = top; y < bottom; ++y) {
-    for (int x = 0; x < bitmap.Width(); ++x) {
-      if (bitmap.IsBlack(x, y)) return true;
-    }
-  }
-  return false;
-}
-
-class WindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Clipboard().clear();
-    window_.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
-    ASSERT_NE(window_.Picture(), nullptr);
-  }
-
-  const Bitmap& Picture() const { return *window_.Picture(); }
-
-  // Blackens the whole picture and marks the tally line: a redraw cannot leave either as it is.
-  void MarkStale() {
-    Bitmap& picture = *window_.Picture();
-    for (int y = 0; y < picture.Height(); ++y) {
-      for (int x = 0; x < picture.Width(); ++x) picture.SetBlack(x, y);
-    }
-    window_.edtgema.setText(Untouched);
-  }
-
-  void ExpectNotRedrawn() {
-    EXPECT_EQ(window_.edtgema.text(), Untouched);
-    EXPECT_TRUE(AllBlack(Picture()));
-  }
-
-  void ExpectShows(const QString& text) {
-    EXPECT_EQ(window_.edtKata.text(), text);
-    EXPECT_TRUE(SamePixels(Picture(), Drawn(text, window_.Image1.size())));
-  }
-
-  TdlgTemu window_;
-};
 
 TEST_F(WindowTest, StartsAtDesignedSizeShowingInitialTextAndTally) {
   EXPECT_EQ(window_.windowTitle(), QStringLiteral("Sulam32"));
   EXPECT_EQ(window_.Image1.size(), QSize(328, 174));
   EXPECT_EQ(window_.edtKata.geometry(), QRect(2, 2, 324, 21));
   EXPECT_EQ(window_.Panel1.height(), 25);
-  EXPECT_EQ(window_.Panel2.height(), 18);
-  EXPECT_TRUE(window_.edtgema.isReadOnly());
+  EXPECT_GE(window_.Panel2.height(), 18);
+  // The tally line lies whole inside its panel, frame and all.
+  EXPECT_TRUE(window_.Panel2.contentsRect().contains(window_.edtgema.geometry()));
+  EXPECT_GE(window_.edtgema.height(), window_.edtgema.sizeHint().height());
+  EXPECT_FALSE(window_.windowIcon().isNull());
+  EXPECT_FALSE(window_.windowIcon().pixmap(32).isNull());
   EXPECT_TRUE(window_.font().bold());
   EXPECT_EQ(window_.font().pixelSize(), 11);
   ExpectShows(Initial);
@@ -140,16 +52,68 @@ TEST_F(WindowTest, PasteOfTheSameTextRedrawsNothing) {
   ExpectNotRedrawn();
 }
 
-TEST_F(WindowTest, PasteWithoutTextOnClipboardEmptiesInputAndPicture) {
+TEST_F(WindowTest, PasteWithoutTextOnClipboardChangesNothing) {
   for (const bool image_only : {false, true}) {
     SCOPED_TRACE(image_only ? "clipboard holds an image" : "clipboard empty");
-    window_.edtKata.setText(Initial);
     Clipboard().clear();
     if (image_only) Clipboard().setImage(window_.PictureImage().copy());
+    MarkStale();
     window_.PasteText1->trigger();
-    EXPECT_EQ(window_.edtKata.text(), QString());
-    EXPECT_TRUE(SamePixels(Picture(), Bitmap(328, 174)));
-    EXPECT_EQ(window_.edtgema.text(), EmptyTally);
+    EXPECT_EQ(window_.edtKata.text(), Initial);
+    ExpectNotRedrawn();
+    EXPECT_TRUE(Notice().contains(QStringLiteral("no text"))) << Notice().toStdString();
+  }
+}
+
+TEST_F(WindowTest, PasteIsOneEditThatUndoTakesBack) {
+  window_.edtKata.setText(QStringLiteral("kitaabun"));
+  Clipboard().setText(QStringLiteral("qalamun"));
+  window_.PasteText1->trigger();  // the whole line
+  ExpectShows(QStringLiteral("qalamun"));
+  window_.edtKata.undo();
+  ExpectShows(QStringLiteral("kitaabun"));
+  window_.edtKata.redo();
+  ExpectShows(QStringLiteral("qalamun"));
+
+  window_.edtKata.setSelection(0, 3);  // "qal"
+  QTest::keySequence(&window_.edtKata, QKeySequence::Paste);  // in place of the selection
+  ExpectShows(QStringLiteral("qalamunamun"));
+  window_.edtKata.undo();
+  ExpectShows(QStringLiteral("qalamun"));
+}
+
+// Ctrl+V and Paste Text make the same of what they are given: words stay apart, and Arabic is
+// read as `sulam translit` reads it.
+TEST_F(WindowTest, PastedLinesTabsAndArabicBecomeTransliteration) {
+  struct Case {
+    const char* pasted;
+    const char* line;
+    const char* notice;  // a part of the status bar's message; "" for none
+  };
+  const Case cases[] = {
+      {"kitaabun\nqalamun\tbaab", "kitaabun qalamun baab", "line breaks became spaces"},
+      {"kitaabun\r\nqalamun\r\n", "kitaabun qalamun ", "line breaks became spaces"},
+      {"kitaabun\u00A0qalamun\u2029baab", "kitaabun qalamun baab", "line breaks"},
+      {"\u0628\u0650\u0633\u0652\u0645\u0650 \u0627\u0644\u0644\u0651\u0670\u0647\u0650",
+       "bismi [@l]llaAHi", "Arabic read"},
+      {"\u0628\u0650\u0633\u0652\u0645\u0650\t\u263A\u4E2D", "bismi ", "2 characters dropped"},
+      {"\uFEFB", "[l@", "Arabic read"},  // the lam-alif ligature, as its two letters
+  };
+  for (const bool by_key : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(by_key ? "Ctrl+V: " : "Paste Text: ") + c.line);
+      window_.statusBar()->clearMessage();
+      Clipboard().setText(QString::fromUtf8(c.pasted));
+      if (by_key) {
+        window_.edtKata.clear();
+        QTest::keySequence(&window_.edtKata, QKeySequence::Paste);
+      } else {
+        window_.PasteText1->trigger();
+      }
+      ExpectShows(QString::fromUtf8(c.line));
+      EXPECT_TRUE(Notice().contains(QLatin1String(c.notice), Qt::CaseInsensitive))
+          << Notice().toStdString();
+    }
   }
 }
 
@@ -162,7 +126,7 @@ TEST_F(WindowTest, LongPasteIsKeptWhole) {
 }
 
 TEST_F(WindowTest, CopyTextThenPasteTextChangesNothing) {
-  const QString text = Initial + QString::fromUtf8(" \u0628 \u1E63 \U0001F600 \u00E9");
+  const QString text = Initial + QString::fromUtf8(" \u1E63 \U0001F600 \u00E9");
   window_.edtKata.setText(text);
   MarkStale();
   window_.CopyText1->trigger();
@@ -192,7 +156,7 @@ TEST_F(WindowTest, NarrowerWindowRebuildsPictureAtNewWidthAndWraps) {
   ExpectShows(Initial);
   EXPECT_TRUE(InkInRows(Picture(), 30, 60));  // the text no longer fits one line
   EXPECT_EQ(window_.edtKata.width(), 146);
-  EXPECT_EQ(window_.edtgema.width(), 150);
+  EXPECT_EQ(window_.edtgema.width(), window_.Panel2.contentsRect().width());
   EXPECT_EQ(window_.edtgema.text(), InitialTally);
 }
 
@@ -214,15 +178,52 @@ TEST_F(WindowTest, CopyBitmapGivesMonochromePictureAsDrawn) {
   EXPECT_TRUE(SamePixels(seen, expected));
 }
 
-TEST_F(WindowTest, ForeignCharactersDrawNothing) {
+TEST_F(WindowTest, CopyBitmapOfAPictureWithoutPixelsSaysSoAndCopiesNothing) {
+  window_.resize(window_.width(), 20);  // too short for any picture
+  QCoreApplication::processEvents();
+  ASSERT_EQ(window_.Image1.height(), 0);
+  window_.CopyBitmap1->trigger();
+  EXPECT_TRUE(Clipboard().image().isNull());
+  EXPECT_TRUE(Notice().contains(QStringLiteral("nothing copied"))) << Notice().toStdString();
+}
+
+// The tally line starts at its start, however long, also once the keyboard is in it; the keys
+// scroll it and Ctrl+C copies all of it.
+TEST_F(WindowTest, TallyLineShowsItsStartAndScrolls) {
+  QString text;
+  while (text.size() < 20'000) text += Initial + QLatin1Char(' ');
+  window_.edtKata.setText(text);
+  const QString tally = window_.edtgema.text();
+  ASSERT_GT(tally.size(), 1000);
+  window_.activateWindow();
+  window_.edtKata.setFocus();
+  QTest::keyClick(&window_.edtKata, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), &window_.edtgema);
+  EXPECT_EQ(window_.edtgema.FirstShown(), 0);
+  QTest::keyClick(&window_.edtgema, Qt::Key_End);
+  const qsizetype last = window_.edtgema.FirstShown();
+  EXPECT_GT(last, tally.size() - 200);
+  QTest::keyClick(&window_.edtgema, Qt::Key_Right);
+  EXPECT_EQ(window_.edtgema.FirstShown(), last);
+  QTest::keyClick(&window_.edtgema, Qt::Key_Left);
+  EXPECT_EQ(window_.edtgema.FirstShown(), last - 1);
+  QTest::keySequence(&window_.edtgema, QKeySequence::Copy);
+  EXPECT_EQ(Clipboard().text(), tally);
+  QTest::keyClick(&window_.edtgema, Qt::Key_Home);
+  EXPECT_EQ(window_.edtgema.FirstShown(), 0);
+  window_.edtKata.setText(Initial);  // a new tally shows from its start
+  EXPECT_EQ(window_.edtgema.FirstShown(), 0);
+}
+
+TEST_F(WindowTest, ForeignCharactersStayInTheLineAndDrawNothing) {
   struct Case {
     QString pasted;
     QString drawn_as;
   };
   const Case cases[] = {
-      {QString::fromUtf8("\u0628\u4E2D\U0001F600\u00E9"), QString()},
-      {Initial + QString::fromUtf8("\u4E2D\u0628"), Initial},
-      {QString::fromUtf8("\u0628 ") + Initial, QLatin1Char(' ') + Initial},
+      {QString::fromUtf8("\u4E2D\U0001F600\u00E9"), QString()},
+      {Initial + QString::fromUtf8("\u4E2D"), Initial},
+      {QString::fromUtf8("\u1E63 ") + Initial, QLatin1Char(' ') + Initial},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pasted.toStdString());
@@ -233,7 +234,8 @@ TEST_F(WindowTest, ForeignCharactersDrawNothing) {
   }
   EXPECT_EQ(window_.edtgema.text(), InitialTally);
 
-  // Typed, too: QTest::keyClicks cannot send these characters, a key event with text can.
+  // Typed, as an Arabic keyboard would: QTest::keyClicks cannot send these characters, a key
+  // event with text can. Typing is not pasting, so the letter stays as it came.
   window_.edtKata.setText(Initial);
   window_.edtKata.end(false);
   MarkStale();
@@ -244,24 +246,54 @@ TEST_F(WindowTest, ForeignCharactersDrawNothing) {
   EXPECT_EQ(window_.edtgema.text(), InitialTally);
 }
 
-TEST_F(WindowTest, MenusHoldTheirItemsAndDebugIsHidden) {
-  const auto captions = [](const QList<QAction*>& actions, bool visible_only) {
+TEST_F(WindowTest, MenusHoldTheirItemsAndShortcuts) {
+  // Each item as "caption shortcut...", so that a row reads like the menu.
+  const auto items = [](const QList<QAction*>& actions) {
     QStringList list;
     for (const QAction* action : actions) {
-      if (visible_only && !action->isVisible()) continue;
-      list << (action->isSeparator() ? QStringLiteral("-") : action->text());
-      EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
+      QString item = action->isSeparator() ? QStringLiteral("-") : action->text();
+      for (const QKeySequence& key : action->shortcuts()) item += QLatin1Char(' ') + key.toString();
+      list << item;
     }
     return list;
   };
-  EXPECT_EQ(captions(window_.MainMenu1->actions(), true),
-            (QStringList{"&File", "&Edit"}));
-  EXPECT_EQ(captions(window_.MainMenu1->actions(), false),
-            (QStringList{"&File", "&Edit", "&Debug"}));
-  EXPECT_EQ(captions(window_.File1->actions(), false), (QStringList{"&Ikhwal", "-", "E&xit"}));
-  EXPECT_EQ(captions(window_.Edit1->actions(), false),
+  EXPECT_EQ(items(window_.MainMenu1->actions()),
+            (QStringList{"&File", "&Edit", "&View", "&Help"}));
+  EXPECT_EQ(items(window_.File1->actions()),
+            (QStringList{"&Open Text\u2026 Ctrl+O", "Save &Text As\u2026 Ctrl+S",
+                         "Save &Picture As\u2026 Ctrl+Shift+S", "-", "&Ikhwal", "-",
+                         "E&xit Ctrl+Q"}));
+  EXPECT_EQ(items(window_.Edit1->actions()),
             (QStringList{"Copy &Text", "Copy &Unicode", "&Copy Bitmap", "&Paste Text"}));
-  EXPECT_EQ(captions(window_.Debug1->actions(), false), (QStringList{"&Sulam"}));
+  EXPECT_EQ(items(window_.View1->actions()),
+            (QStringList{"Zoom &In Ctrl+= Ctrl++", "Zoom &Out Ctrl+-", "&Actual Size Ctrl+0"}));
+  EXPECT_EQ(items(window_.Help1->actions()), (QStringList{"&Transliteration F1"}));
+  // Not in the menu bar, its command reached by its shortcut.
+  EXPECT_EQ(window_.Debug1->title(), QStringLiteral("&Debug"));
+  EXPECT_EQ(items(window_.Debug1->actions()), (QStringList{"&Sulam Ctrl+Shift+R"}));
+}
+
+// The hidden command has a shortcut; no key, not even the hidden menu's access key, takes the
+// keyboard away from the window's controls.
+TEST_F(WindowTest, KeysKeepTheFocusOnAControl) {
+  window_.activateWindow();
+  window_.edtKata.setFocus();
+  QTest::keyClick(&window_.edtKata, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(window_.edtKata.text(),
+            QStringLiteral("bis#_#_#_#_#mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#_#_#_#_#mi"));
+  for (const Qt::Key key : {Qt::Key_D, Qt::Key_Alt}) {
+    QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), &window_.edtKata) << key;
+  }
+  window_.edtKata.setText(QStringLiteral("ba"));
+  window_.edtKata.end(false);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), &window_.edtgema);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), &window_.edtKata);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
+  EXPECT_EQ(window_.edtKata.text(), QStringLiteral("bab"));
 }
 
 TEST_F(WindowTest, HiddenSulamCommandRewritesInputInCanonicalSpelling) {

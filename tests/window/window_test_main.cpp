@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include "app/dlg_temu.h"
 #include "app/program_start.h"
@@ -13,6 +15,10 @@ int main(int argc, char* argv[]) {
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
 
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The zoom and the window's size are kept in a folder of the test's own, never the user's.
+  const QTemporaryDir settings;
+  if (!settings.isValid()) return 1;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   QApplication application(argc, argv);
   if (!sulam::StartCore()) return 1;
   sulam::SetApplicationTitle();

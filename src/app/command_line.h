@@ -1,0 +1,24 @@
+// sulam32's command line: sulam32 [FILE], --help, --version.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sulam {
+
+struct WindowCommandLine {
+  enum class Action { OpenWindow, ShowHelp, ShowVersion, UsageError };
+  Action action = Action::OpenWindow;
+  std::string file;   // the text file to open, empty for none
+  std::string error;  // for UsageError: what was wrong
+};
+
+// The arguments after the program's name. "--" ends the options, so that a file may begin with
+// "-". --help and --version win over everything else before "--".
+WindowCommandLine ParseWindowCommandLine(const std::vector<std::string_view>& args);
+
+std::string WindowUsage();
+std::string WindowVersion();
+
+}  // namespace sulam

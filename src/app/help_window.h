@@ -1,0 +1,44 @@
+// Help > Transliteration: what to type for each letter, mark and sign, made from the tables the
+// reader reads with, each Arabic form drawn by the program's own font.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QString>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace sulam {
+
+struct HelpRow {
+  std::string typed;  // what the user types, shown as it is
+  std::string drawn;  // what is drawn for it, usually the same
+  QString says;       // what it is
+};
+
+struct HelpSection {
+  QString title;
+  QString intro;
+  QStringList columns;  // after "Type" and "Arabic"; each row's `says` holds them tab-separated
+  std::vector<HelpRow> rows;
+};
+
+// Letters, vowels and marks, long vowels, doubling, tilde, brackets, signs and digits.
+std::vector<HelpSection> TransliterationHelpSections();
+
+class TransliterationHelp : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TransliterationHelp(QWidget* parent = nullptr);
+
+  const QTextBrowser& Browser() const { return browser_; }
+
+ private:
+  QVBoxLayout layout_;
+  QTextBrowser browser_;
+};
+
+}  // namespace sulam

@@ -1,0 +1,46 @@
+// The tally line edtgema: a read-only line that lays out only the characters it shows, so that a
+// tally of 100,000 characters costs nothing on a keystroke. It shows its text from the start;
+// Left, Right, Home and End scroll it, and Ctrl+C or its menu copy the whole line.
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+namespace sulam {
+
+class TallyLine : public QFrame {
+  Q_OBJECT
+
+ public:
+  explicit TallyLine(QWidget* parent = nullptr);
+
+  const QString& text() const { return text_; }
+  void setText(const QString& text);  // shows the new line from its start
+
+  // The index of the first character shown.
+  qsizetype FirstShown() const { return first_; }
+
+  void CopyText() const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  int TextArea() const;                  // the width left for text inside the margins
+  qsizetype LastFirstShown() const;      // the first character shown once scrolled to the end
+  qsizetype CharactersFitting(qsizetype from) const;
+  void ScrollTo(qsizetype first);
+
+  QString text_;
+  qsizetype first_ = 0;
+};
+
+// Lets screen readers read the line. Runs once at start, before the window exists.
+void InstallTallyAccessibility();
+
+}  // namespace sulam

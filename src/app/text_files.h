@@ -1,0 +1,22 @@
+// The input line's text in a file: UTF-8, one line.
+#pragma once
+
+#include <QString>
+
+namespace sulam {
+
+inline constexpr qint64 MaxTextFileBytes = 16 * 1024 * 1024;
+
+struct TextFileReading {
+  QString text;   // as in the file, with its line breaks; one final line end is dropped
+  QString error;  // empty when the file was read; else why it was refused
+};
+
+// Refuses a file larger than MaxTextFileBytes, one with NUL bytes and one that is not UTF-8.
+TextFileReading ReadTextFile(const QString& path);
+
+// Writes the text and a final line end. The old file stays whole until the new one is complete.
+// Returns an empty text on success, else what went wrong.
+QString WriteTextFile(const QString& path, const QString& text);
+
+}  // namespace sulam

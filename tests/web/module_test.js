@@ -1,0 +1,119 @@
+// The web module's exported functions under Node: node module_test.js SITE_DIR SULAM_PROGRAM
+// Each conversion must give exactly what the command-line tool gives for the same text.
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const { SulamCli, rgbaBits, pictureDifference, longText } = require('./sulam_cli.js');
+
+const [siteDir, sulamProgram] = process.argv.slice(2);
+const cli = new SulamCli(sulamProgram);
+const loading = require(path.resolve(siteDir, 'sulam.js'))();
+
+// Typed texts: letters, marks, long vowels, doubling, tilde, brackets, separator, signs, digits.
+const Texts = [
+  'bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi',
+  'kitaabun @a kkh baw 12, 3.14 (bba~) {x} qaala^Q ^N12^R',
+  "'alaY @ilaY w`Y` `@ @` sy sh dz ts zh th gh kh",
+  '',
+  longText(3000),
+];
+
+test('tally, Unicode and canonical transliteration are the command-line tool\'s', async () => {
+  const module = await loading;
+  const view = new module.SulamView();
+  for (const text of Texts) {
+    view.readLatin(text);
+    assert.equal(view.tally(), cli.line('tally', text), text);
+    assert.equal(view.unicode(), cli.line('unicode', text), text);
+    assert.equal(view.latin(), cli.line('latin', text), text);
+  }
+  view.delete();
+});
+
+test('the picture is the one sulam render draws, at any size', async () => {
+  const module = await loading;
+  const view = new module.SulamView();
+  const sizes = [[328, 174], [97, 61], [1, 1], [640, 30]];
+  for (const text of Texts) {
+    view.readLatin(text);
+    for (const [width, height] of sizes) {
+      const picture = view.draw(width, height);
+      assert.deepEqual([picture.width, picture.height], [width, height]);
+      const difference = pictureDifference(rgbaBits(picture.pixels), cli.render(text, width, height), width);
+      assert.equal(difference, '', `${text.slice(0, 40)} at ${width} x ${height}`);
+    }
+  }
+  view.delete();
+});
+
+test('sizes out of range are held to 1..16384 instead of failing', async () => {
+  const module = await loading;
+  const view = new module.SulamView();
+  view.readLatin('kitaabun');
+  for (const [asked, got] of [[[0, -5], [1, 1]], [[20000, 2], [16384, 2]], [[NaN, 3], [1, 3]]]) {
+    const picture = view.draw(...asked);
+    assert.deepEqual([picture.width, picture.height], got, String(asked));
+    assert.equal(picture.pixels.length, got[0] * got[1] * 4);
+  }
+  view.delete();
+});
+
+test('characters beyond Latin-1 are dropped, never read as "?"', async () => {
+  const module = await loading;
+  const view = new module.SulamView();
+  const inkOf = (text) => {
+    view.readLatin(text);
+    return rgbaBits(view.draw(60, 30).pixels).split('1').length - 1;
+  };
+  assert.equal(inkOf('\u4e2d\u{1f600}\u0628\u20ac'), 0);
+  assert.ok(inkOf('?') > 0);
+  view.readLatin('b\u4e2dt');
+  assert.equal(view.tally(), cli.line('tally', 'b\x7ft'));
+  view.delete();
+});
+
+test('pasted Unicode Arabic reads as `sulam translit` reads it, counting what it drops', async () => {
+  const module = await loading;
+  const view = new module.SulamView();
+  const cases = [
+    ['\u0628\u0650\u0633\u0652\u0645\u0650 \u0627\u0644\u0644\u0651\u0670\u0647\u0650', 0],
+    ['\ufe8d\ufedf\ufef4\ufeee\ufee1 \u0661\u0662', 0],  // presentation forms, digits
+    ['abc \u0643\u062a\u0627\u0628 \u{1f600}', 4],
+  ];
+  for (const [unicode, dropped] of cases) {
+    assert.equal(view.readUnicode(unicode), dropped, unicode);
+    assert.equal(view.latin(), cli.translit(unicode), unicode);
+  }
+  view.delete();
+});
+
+test('any bytes taken as letter codes convert and draw without failing', async () => {
+  const module = await loading;
+  const view = new module.SulamView();
+  let seed = 12345;
+  const random = () => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed >> 8; };
+  for (let round = 0; round < 500; ++round) {
+    const codes = Uint8Array.from({ length: random() % 41 }, () => random() & 0xff);
+    view.readCodes(codes);
+    assert.equal(typeof view.latin(), 'string');
+    assert.equal(typeof view.unicode(), 'string');
+    assert.match(view.tally(), /^\(\d+\)\d+=sum\(/);
+    view.draw(50, 40);
+  }
+  view.delete();
+});
+
+test('views are independent', async () => {
+  const module = await loading;
+  const [first, second] = [new module.SulamView(), new module.SulamView()];
+  first.readLatin('kitaabun');
+  second.readLatin('baab');
+  assert.equal(first.tally(), cli.line('tally', 'kitaabun'));
+  assert.equal(second.tally(), cli.line('tally', 'baab'));
+  first.delete();
+  second.delete();
+});
+
+test.after(() => cli.remove());

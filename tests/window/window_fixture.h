@@ -1,0 +1,147 @@
+// What the window tests share: a window as on a first run, and the core's own drawing to compare
+// its picture with.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/dlg_temu.h"
+#include "app/reader_bytes.h"
+#include "font/bitmap.h"
+#include "layout/line_layout.h"
+#include "translit/latin_reader.h"
+
+// Readable failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace sulam {
+
+inline const QString Initial = QString::fromLatin1(InitialText);
+inline const QString InitialTally =
+    QStringLiteral("(19)786=sum(2 60 40 1 30 30 5 1 30 200 8 40 50 1 30 200 8 10 40 )");
+inline const QString EmptyTally = QStringLiteral("(0)0=sum()");
+inline const QString Untouched = QStringLiteral("not redrawn");
+
+inline QClipboard& Clipboard() { return *QGuiApplication::clipboard(); }
+
+// What the core draws for text on a picture of the given size: the window must show exactly this.
+inline Bitmap Drawn(const QString& text, QSize size) {
+  Bitmap bitmap(size.width(), size.height());
+  ClearCanvas(bitmap);
+  DrawCodeText(bitmap, size.width() - 1, 0, LatinToCodes(ReaderBytes(text)));
+  return bitmap;
+}
+
+inline ::testing::AssertionResult SamePixels(const Bitmap& actual, const Bitmap& expected) {
+  if (actual.Width() != expected.Width() || actual.Height() != expected.Height()) {
+    return ::testing::AssertionFailure() << "size " << actual.Width() << "x" << actual.Height()
+                                         << ", expected " << expected.Width() << "x"
+                                         << expected.Height();
+  }
+  for (int y = 0; y < actual.Height(); ++y) {
+    for (int x = 0; x < actual.Width(); ++x) {
+      if (actual.IsBlack(x, y) != expected.IsBlack(x, y)) {
+        return ::testing::AssertionFailure() << "pixels differ first at (" << x << ", " << y << ")";
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+inline bool AllBlack(const Bitmap& bitmap) {
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      if (!bitmap.IsBlack(x, y)) return false;
+    }
+  }
+  return true;
+}
+
+inline bool InkInRows(const Bitmap& bitmap, int top, int bottom) {
+  for (int y = top; y < bottom; ++y) {
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      if (bitmap.IsBlack(x, y)) return true;
+    }
+  }
+  return false;
+}
+
+// Every window starts as a first run would: no zoom or size kept from an earlier one.
+struct NoSettings {
+  NoSettings() { QSettings(QStringLiteral("sulam32"), QStringLiteral("sulam32")).clear(); }
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Clipboard().clear();
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    ASSERT_NE(window_.Picture(), nullptr);
+  }
+
+  const Bitmap& Picture() const { return *window_.Picture(); }
+
+  // Blackens the whole picture and marks the tally line: a redraw cannot leave either as it is.
+  void MarkStale() {
+    Bitmap& picture = *window_.Picture();
+    for (int y = 0; y < picture.Height(); ++y) {
+      for (int x = 0; x < picture.Width(); ++x) picture.SetBlack(x, y);
+    }
+    window_.edtgema.setText(Untouched);
+  }
+
+  void ExpectNotRedrawn() {
+    EXPECT_EQ(window_.edtgema.text(), Untouched);
+    EXPECT_TRUE(AllBlack(Picture()));
+  }
+
+  QString Notice() { return window_.statusBar()->currentMessage(); }
+
+  // Image1's size in the picture's pixels (the offscreen screen's device pixel ratio is 1).
+  QSize PictureSize() const {
+    return {window_.Image1.width() / window_.Zoom(), window_.Image1.height() / window_.Zoom()};
+  }
+
+  void ExpectShows(const QString& text) {
+    EXPECT_EQ(window_.edtKata.text(), text);
+    EXPECT_TRUE(SamePixels(Picture(), Drawn(text, PictureSize())));
+  }
+
+  // Runs the action, answering the message box it shows with the button; the box's text, or
+  // nothing when no box came.
+  static QString AnswerBox(QMessageBox::StandardButton button, const std::function<void()>& action) {
+    QString text;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        text = box->text();
+        box->button(button)->click();
+      }
+    });
+    answer.start(10);
+    action();
+    return text;
+  }
+
+  NoSettings no_settings_;
+  TdlgTemu window_;
+};
+
+}  // namespace sulam

@@ -1,0 +1,168 @@
+// The core's conversions and drawing for the web page, as plain C functions over one WebView.
+//
+// JavaScript writes its bytes into the view's input, asks for one conversion, and reads the
+// result from the view's output or its picture. The view owns every buffer it hands out, so the
+// page allocates nothing in the module's memory and cannot leak there. Pointers stay valid until
+// the next call on the same view.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <emscripten/emscripten.h>
+
+#include "app/abjad_tally.h"
+#include "font/font_loader.h"
+#include "font/glyphs.h"
+#include "layout/line_layout.h"
+#include "translit/latin_reader.h"
+#include "translit/latin_writer.h"
+#include "translit/unicode_text.h"
+
+#include "arabfont_text.h"
+
+namespace sulam::web {
+namespace {
+
+// Large enough for any screen at 1x, small enough that a wrong size cannot ask for gigabytes; the
+// same limit as `sulam render`.
+constexpr std::int32_t MaxPictureSide = 16384;
+
+constexpr std::uint32_t WhiteRgba = 0xFFFFFFFFu;
+constexpr std::uint32_t BlackRgba = 0xFF000000u;  // little-endian: R, G, B = 0, A = 255
+
+// The eight canvas pixels of each byte of a bitmap row, least significant bit first.
+using PixelsOfByte = std::array<std::uint32_t, 8>;
+constexpr std::array<PixelsOfByte, 256> PixelsOfBytes = [] {
+  std::array<PixelsOfByte, 256> table{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    for (unsigned bit = 0; bit < 8; ++bit) {
+      table[byte][bit] = ((byte >> bit) & 1u) ? BlackRgba : WhiteRgba;
+    }
+  }
+  return table;
+}();
+
+std::int32_t PictureSide(std::int32_t side) { return std::clamp(side, 1, MaxPictureSide); }
+
+// The 1-bit picture as the RGBA words a canvas's ImageData holds.
+void ExpandToRgba(const Bitmap& picture, std::vector<std::uint32_t>& rgba) {
+  const auto width = static_cast<std::size_t>(picture.Width());
+  rgba.resize(width * static_cast<std::size_t>(picture.Height()));
+  const std::size_t whole_bytes = width / 8;
+  std::uint32_t* pixel = rgba.data();
+  for (std::int32_t y = 0; y < picture.Height(); ++y) {
+    const std::uint8_t* row = picture.Row(y);
+    for (std::size_t i = 0; i < whole_bytes; ++i, pixel += 8) {
+      std::copy_n(PixelsOfBytes[row[i]].data(), 8, pixel);
+    }
+    const std::size_t rest = width % 8;  // the row's last, partly used byte
+    if (rest > 0) pixel = std::copy_n(PixelsOfBytes[row[whole_bytes]].data(), rest, pixel);
+  }
+}
+
+}  // namespace
+
+struct WebView {
+  std::string input;   // bytes written by the page
+  CodeText codes;      // the text last read
+  std::string output;  // the text last written
+  Bitmap picture;
+  std::vector<std::uint32_t> rgba;  // the picture as canvas pixels, one word per pixel
+};
+
+}  // namespace sulam::web
+
+using sulam::web::WebView;
+
+extern "C" {
+
+// Loads the font built into the module. The font is the shipped one, checked when the module is
+// built and tested, so a failure here is a broken build: it aborts, and the page says that the
+// module could not start.
+EMSCRIPTEN_KEEPALIVE void sulam_start() {
+  sulam::GlyphFont font;
+  sulam::ParseArabFont(sulam::web::ArabFontText, sulam::FontFileName, font);
+  sulam::LetterGlyphs = font.letters;
+  sulam::MarkGlyphs = font.marks;
+  sulam::SignGlyphs = font.signs;
+}
+
+EMSCRIPTEN_KEEPALIVE WebView* sulam_view_new() { return std::make_unique<WebView>().release(); }
+
+EMSCRIPTEN_KEEPALIVE void sulam_view_delete(WebView* view) { std::unique_ptr<WebView> owned(view); }
+
+// Room for `size` bytes of input, to be filled before the next call.
+EMSCRIPTEN_KEEPALIVE char* sulam_view_input(WebView* view, std::size_t size) {
+  view->input.resize(size);
+  return view->input.data();
+}
+
+// The input, read as typed transliteration (each byte one Latin-1 character).
+EMSCRIPTEN_KEEPALIVE void sulam_view_read_latin(WebView* view) {
+  view->codes = sulam::LatinToCodes(view->input);
+}
+
+// The input, read as Unicode text in UTF-8; returns how many characters were dropped.
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_view_read_unicode(WebView* view) {
+  sulam::UnicodeReading reading = sulam::UnicodeToCodes(view->input);
+  view->codes = std::move(reading.codes);
+  return reading.dropped_characters + reading.invalid_bytes;
+}
+
+// The input, taken as letter codes as they stand (for the transliteration reference).
+EMSCRIPTEN_KEEPALIVE void sulam_view_take_codes(WebView* view) { view->codes = view->input; }
+
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_view_code_size(const WebView* view) {
+  return view->codes.size();
+}
+
+// Each writes the codes last read into the output and returns its size.
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_view_write_tally(WebView* view) {
+  view->output = sulam::AbjadTally(view->codes);
+  return view->output.size();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_view_write_unicode(WebView* view) {
+  view->output = sulam::CodesToUnicode(view->codes);
+  return view->output.size();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_view_write_latin(WebView* view) {
+  view->output = sulam::CodesToLatin(view->codes);
+  return view->output.size();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* sulam_view_output(const WebView* view) {
+  return view->output.data();
+}
+
+// Draws the codes last read as the window does: a white picture of the given size (each side held
+// to 1..16384), the first line from its rightmost column on row 0. Returns the pixels as RGBA,
+// Width() x Height() of them, row by row.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* sulam_view_draw(WebView* view, std::int32_t width,
+                                                          std::int32_t height) {
+  width = sulam::web::PictureSide(width);
+  height = sulam::web::PictureSide(height);
+  if (view->picture.Width() != width || view->picture.Height() != height) {
+    view->picture = sulam::Bitmap(width, height);
+  }
+  sulam::ClearCanvas(view->picture);
+  sulam::DrawCodeText(view->picture, width - 1, 0, view->codes);
+  sulam::web::ExpandToRgba(view->picture, view->rgba);
+  return view->rgba.data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::int32_t sulam_view_width(const WebView* view) {
+  return view->picture.Width();
+}
+
+EMSCRIPTEN_KEEPALIVE std::int32_t sulam_view_height(const WebView* view) {
+  return view->picture.Height();
+}
+
+}  // extern "C"
