@@ -9,36 +9,14 @@
 
 #include "app/abjad_tally.h"
 #include "bench_report.h"
+#include "sample_text.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
 #include "translit/tables.h"
 
 namespace {
 
-// Words of one to five syllables: a consonant, usually a vowel, now and then a doubling, a long
-// vowel, nunation or a tilde; the article in brackets; spaces, punctuation and numbers between.
-std::string RealisticText(std::size_t size) {
-  std::mt19937 random(42);
-  auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
-  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
-  const char* vowels[] = {"a", "a", "a", "i", "i", "u", "u", "aa", "ii", "uu", "ai", "au", "aN", "iN", "aA"};
-  std::string text;
-  while (text.size() < size) {
-    if (chance(15)) text += "[@l]";
-    for (std::size_t syllables = 1 + pick(4); syllables > 0; --syllables) {
-      const sulam::TSpelling& letter = sulam::LatinLetters[1 + pick(36)];
-      text += letter.view();
-      if (chance(10)) text += letter.view();
-      if (chance(85)) text += vowels[pick(std::size(vowels))];
-      if (chance(2)) text += '~';
-    }
-    if (chance(5)) text += chance(50) ? "," : ".";
-    if (chance(3)) text.append(" ").append(std::to_string(random() % 100000));
-    text += ' ';
-  }
-  text.resize(size);
-  return text;
-}
+using sulam::bench::RealisticText;
 
 const std::string& Latin() {
   static const std::string text = RealisticText(1 << 20);

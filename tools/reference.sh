@@ -21,10 +21,11 @@ n=0
 while IFS= read -r line; do
   n=$((n + 1))
   # hb-view shapes the whole line as one right-to-left run and has no bidi step, which would show
-  # every number backwards; reversing the digit runs first puts them back in reading order.
+  # every number backwards; reversing each number (its digits and the separators between them)
+  # first puts it back in reading order.
   # The caret signs that Unicode writes as combining marks get a dotted circle to sit on.
   printf '%s' "$line" |
-    perl -CSD -pe 's/([\x{0660}-\x{0669}]+)/reverse $1/ge;
+    perl -CSD -pe 's/([\x{0660}-\x{0669}](?:[\x{066B}\x{066C}]?[\x{0660}-\x{0669}])*)/reverse $1/ge;
                    s/(^| )([\x{0615}\x{0617}\x{06D6}-\x{06DC}])/$1\x{25CC}$2/g' > "$tmp/line.txt"
   font=$naskh
   if perl -CSD -ne 'exit(/["()+\-\/=\x{00D7}]/ ? 0 : 1)' "$tmp/line.txt"; then font=$fallback; fi

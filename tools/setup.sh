@@ -2,8 +2,9 @@
 # Installs what is missing (Debian), builds, and then runs the program (`run`) or all tests (`test`).
 # `web` builds the web page with emscripten into build-web/site/ and serves it on
 # http://127.0.0.1:8000/ until stopped; `test` also builds it and tests it in headless Chromium.
-# `bench` (or SULAM_BENCH_STACK=1 with any mode) also installs HarfBuzz, FreeType and the Noto fonts
-# and builds the side-by-side benchmark against them; `bench` then runs it.
+# `bench` also builds the benchmarks and tools/specimen, which the other modes leave out; it (or
+# SULAM_BENCH_STACK=1 with any mode) also installs HarfBuzz, FreeType and the Noto fonts and builds
+# the side-by-side benchmark against them; `bench` then runs it.
 set -euo pipefail
 mode=${1:-run}
 cd "$(dirname "$0")/.."
@@ -11,8 +12,8 @@ cd "$(dirname "$0")/.."
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
-          qt6-base-dev xvfb xauth unicode-data
+packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libpng-dev
+          qt6-base-dev xvfb xauth unicode-data appstream
           libibus-1.0-dev ibus ibus-gtk3 dbus-daemon python3-gi gir1.2-ibus-1.0)
 missing=()
 stack=${SULAM_BENCH_STACK:-0}
@@ -20,6 +21,7 @@ stack=${SULAM_BENCH_STACK:-0}
 if [ "$stack" = 1 ]; then
   packages+=(libharfbuzz-dev libfreetype-dev fonts-noto-core)
 fi
+[ "$mode" = bench ] || [ "$stack" = 1 ] && packages+=(libbenchmark-dev)
 # The web page: Debian's emscripten (it needs node-acorn), Node for its tests, Chromium to run them.
 web_packages=(emscripten node-acorn nodejs python3)
 case "$mode" in
@@ -44,7 +46,8 @@ if [ "$mode" = web ]; then
 fi
 
 build_options=()
-[ "$stack" = 1 ] && build_options+=(-DSULAM_BENCH_STACK=ON)
+[ "$stack" = 1 ] && build_options+=(-DSULAM_BUILD_BENCH=ON -DSULAM_BENCH_STACK=ON)
+[ "$mode" = bench ] && build_options+=(-DSULAM_BUILD_SPECIMEN=ON)
 [ "$mode" = test ] && build_options+=(-DSULAM_BUILD_WEB=ON)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "${build_options[@]}"
 cmake --build build -j"$(nproc)"

@@ -253,10 +253,17 @@ std::vector<CodeText> LamAlifLines() {
   return lines;
 }
 
-// Latin samples, read by the program's own reader: digits, every sign, the initial text.
-constexpr std::array<std::string_view, 5> LatinSamples = {
+// Latin samples, read by the program's own reader: digits and numbers, every sign, the letters
+// that differ by their dots alone with a mark above (below for alef maksura and hah), words that
+// were easily misread, the initial text.
+constexpr std::array<std::string_view, 10> LatinSamples = {
     "0 1 2 3 4 5 6 7 8 9 1234567890",
+    "3.14 1,000 sanaTa 2024, 1, 2, 3.",
     ". , : ; ! ? + - x / = \" ( ) { } (bab) {bab}",
+    "sa sya sisa sysa sha dha tha zha 'a gha ha kha da dza ra za Ha Ta",
+    "Yi yi Yibi yibi hi ji hibi jibi bis bisy sab sybu",
+    "sa`ala madrasaTuN bismi `@islaamuN wa[@l]nnuuru [@l]dhdhaa~lliina",
+    "kataba bikum sakana samaa~`uN [@]illaa~ dzurriyyaTuN",
     "^M ^L ^J ^S ^F ^P ^H ^Z ^K ^Q ^V ^X ^N ^R",
     "bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi",
     "[@]lhamdu lillaAHi rabbi [@]l'aAlamiina",

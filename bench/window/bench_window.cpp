@@ -1,55 +1,68 @@
-// Keystroke to redrawn picture: one key press and release in edtKata, through the text-change
-// handler (read, lay out, tally) and every repaint it causes. The time of an iteration is the whole
-// frame, until all events are handled and the edit boxes are painted too; the counter
-// "to_picture_ms" is the part until Image1's paint of the new picture begins (its paint and flush
-// add some 0.1 ms). Typing "b" and Backspace alternately keeps the text's length steady.
+// Keystroke to frame on screen: one key press and release in edtKata, through the text-change
+// handler (read, lay out, tally), every repaint it causes and the flush of the window's backing
+// store, until the display has the new frame: under X, until the X server has answered a request
+// sent after the frame's image, which it handles in order. Typing "b" and Backspace alternately
+// keeps the text's length steady.
+//
+// Counters: "frames" is how many times the window was flushed per keystroke (1: the picture,
+// the input line and the tally line reach the screen in one visible step); "redraw_ms" is the time
+// spent in the program's own redraw (edtKataChange) per keystroke.
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise; under Xvfb use
 // QT_QPA_PLATFORM=xcb DISPLAY=:99. Run it from the build directory, where arabfont.txt is.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 
 #include <QAction>
 #include <QApplication>
-#include <QEvent>
-#include <QObject>
 #include <QClipboard>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QObject>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
-#include "../bench_report.h"
+#ifdef SULAM_BENCH_XCB
+#include <xcb/xcb.h>
+#endif
+
 #include "app/dlg_temu.h"
 #include "app/program_start.h"
 
 namespace sulam {
 namespace {
 
-// Notes when the watched widget's paint begins.
-class PaintClock : public QObject {
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Counts the flushes of the watched top-level window: one per update request it handles.
+class FrameCounter : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !painted_) {
-      painted_ = true;
-      painted_at_ = Clock::now();
-    }
+    if (event->type() == QEvent::UpdateRequest) ++frames_;
     return QObject::eventFilter(watched, event);
   }
-  void Start() {
-    painted_ = false;
-    started_at_ = Clock::now();
-  }
-  double MillisecondsToPaint() const {
-    return painted_ ? std::chrono::duration<double, std::milli>(painted_at_ - started_at_).count()
-                    : 0.0;
-  }
+  int TakeFrames() { return std::exchange(frames_, 0); }
 
  private:
-  using Clock = std::chrono::steady_clock;
-  bool painted_ = false;
-  Clock::time_point started_at_;
-  Clock::time_point painted_at_;
+  int frames_ = 0;
 };
+
+// Returns once the display has handled everything sent to it so far.
+void WaitForDisplay() {
+#ifdef SULAM_BENCH_XCB
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr) {
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+  }
+#endif
+}
 
 QString TextOfSize(qsizetype size) {
   const QString initial = QString::fromLatin1(InitialText) + QLatin1Char(' ');
@@ -61,36 +74,38 @@ QString TextOfSize(qsizetype size) {
 
 void RunKeystrokes(benchmark::State& state, const QString& text) {
   TdlgTemu window;
+  window.SetZoom(1);
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) {
     state.SkipWithError("window not exposed");
     return;
   }
-  QGuiApplication::clipboard()->setText(text);
-  window.PasteText1->trigger();
+  window.edtKata.setText(text);
   window.edtKata.end(false);
   QCoreApplication::processEvents();
-  PaintClock clock;
-  window.Image1.installEventFilter(&clock);
-  double to_picture_ms = 0;
+  WaitForDisplay();
+  FrameCounter counter;
+  window.installEventFilter(&counter);
+  int frames = 0;
   bool type_letter = true;
   for (auto _ : state) {
-    clock.Start();
     QTest::keyClick(&window.edtKata, type_letter ? Qt::Key_B : Qt::Key_Backspace);
     type_letter = !type_letter;
     QCoreApplication::processEvents();
-    to_picture_ms += clock.MillisecondsToPaint();
+    WaitForDisplay();
+    frames += counter.TakeFrames();
   }
-  state.counters["to_picture_ms"] = benchmark::Counter(to_picture_ms, benchmark::Counter::kAvgIterations);
+  window.removeEventFilter(&counter);
+
+  // The program's own share, apart.
+  const Clock::time_point start = Clock::now();
+  constexpr int Redraws = 20;
+  for (int i = 0; i < Redraws; ++i) window.edtKataChange();
+  state.counters["redraw_ms"] = Milliseconds(Clock::now() - start) / Redraws;
+  state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
   state.SetLabel(QGuiApplication::platformName().toStdString() + ", " +
                  std::to_string(text.size()) + " characters");
-}
-
-void RunRedrawOnly(benchmark::State& state, const QString& text) {
-  TdlgTemu window;
-  window.show();
-  window.edtKata.setText(text);
-  for (auto _ : state) window.edtKataChange();
+  window.edtKata.setText(window.edtKata.text());  // nothing to save at close
 }
 
 }  // namespace
@@ -98,20 +113,24 @@ void RunRedrawOnly(benchmark::State& state, const QString& text) {
 
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The window's zoom and size are remembered: keep the user's away from the measurement.
+  const QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   QApplication application(argc, argv);
   if (!sulam::StartCore()) return 1;
   sulam::SetApplicationTitle();
 
-  const QString initial = QString::fromLatin1(sulam::InitialText);
-  const QString pasted = sulam::TextOfSize(100 * 1024);
-  benchmark::RegisterBenchmark("Keystroke/initial_text", sulam::RunKeystrokes, initial)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("Keystroke/100KB_pasted", sulam::RunKeystrokes, pasted)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("Redraw/initial_text", sulam::RunRedrawOnly, initial)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("Redraw/100KB_pasted", sulam::RunRedrawOnly, pasted)
-      ->Unit(benchmark::kMillisecond);
-
-  return sulam::bench::RunBenchmarks(argc, argv);
+  const std::pair<const char*, QString> texts[] = {
+      {"Keystroke/initial_text", QString::fromLatin1(sulam::InitialText)},
+      {"Keystroke/1KB", sulam::TextOfSize(1024)},
+      {"Keystroke/10KB", sulam::TextOfSize(10 * 1024)},
+      {"Keystroke/100KB", sulam::TextOfSize(100 * 1024)},
+  };
+  for (const auto& [name, text] : texts) {
+    benchmark::RegisterBenchmark(name, sulam::RunKeystrokes, text)->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }

@@ -61,6 +61,7 @@ QFont WindowFont() {
   font.setPixelSize(FontPixelHeight);
   font.setBold(true);
   font.setStyleStrategy(QFont::PreferNoShaping);
+  font.setHintingPreference(QFont::PreferFullHinting);
   return font;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/image_output.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +14,10 @@
 #include <vector>
 
 namespace sulam {
+
+const PngDeflate FastPngDeflate{Z_BEST_SPEED, Z_RLE};
+const PngDeflate ZlibDefaultDeflate{Z_DEFAULT_COMPRESSION, Z_DEFAULT_STRATEGY};
+
 namespace {
 
 // Our bitmap keeps pixel x in bit x % 8 counted from the lowest bit; PNG and PBM count from the
@@ -78,8 +83,8 @@ void OnPngWarning(png_structp, png_const_charp) {}
 
 // Kept apart from WritePng, which owns everything with a destructor (the row buffer too), so that
 // libpng's longjmp back to here skips no destructor and clobbers no live variable.
-bool WritePngRows(const Bitmap& picture, std::FILE* out, std::vector<std::uint8_t>& row,
-                  std::string& message) {
+bool WritePngRows(const Bitmap& picture, std::FILE* out, PngDeflate deflate,
+                  std::vector<std::uint8_t>& row, std::string& message) {
   PngErrors errors;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
   if (png == nullptr) {
@@ -94,6 +99,8 @@ bool WritePngRows(const Bitmap& picture, std::FILE* out, std::vector<std::uint8_
   }
   if (info == nullptr) png_error(png, "out of memory");
   png_init_io(png, out);
+  png_set_compression_level(png, deflate.level);
+  png_set_compression_strategy(png, deflate.strategy);
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.Width()),
                static_cast<png_uint_32>(picture.Height()), 1, PNG_COLOR_TYPE_GRAY,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -121,7 +128,8 @@ ImageFormat ImageFormatFor(const std::filesystem::path& file) {
   return EndsWithPbm(file.filename().string()) ? ImageFormat::Pbm : ImageFormat::Png;
 }
 
-bool WritePng(const Bitmap& picture, const std::filesystem::path& file, std::string& error) {
+bool WritePng(const Bitmap& picture, const std::filesystem::path& file, std::string& error,
+              PngDeflate deflate) {
   // A PNG must be at least one pixel each way; the command line never asks for less.
   if (picture.Width() <= 0 || picture.Height() <= 0) {
     error = Describe(file, "a PNG cannot be empty", 0);
@@ -131,7 +139,7 @@ bool WritePng(const Bitmap& picture, const std::filesystem::path& file, std::str
   if (!out) return false;
   std::vector<std::uint8_t> row(PackedRowBytes(picture));
   std::string message;
-  if (!WritePngRows(picture, out.get(), row, message)) {
+  if (!WritePngRows(picture, out.get(), deflate, row, message)) {
     error = Describe(file, message.c_str(), errno);
     return false;
   }

@@ -180,14 +180,18 @@ struct VowelAction {
   bool long_vowel;
   std::uint8_t next_letter;
   std::uint8_t next_mark;
+  // The same as numbers to add and masks to pick with, so that the quick step takes no branch:
+  // the bytes the closed pair takes, and all ones where the pair being read goes on.
+  std::uint8_t closed_bytes;
+  std::uint8_t goes_on;
 };
 
 constexpr std::array<VowelAction, LongVowelCode + LongVowels.size()> MakeVowelActions() {
   std::array<VowelAction, LongVowelCode + LongVowels.size()> actions{};
-  for (std::uint8_t code = 0; code < LongVowelCode; ++code) actions[code] = {code, false, 0, 0};
+  for (std::uint8_t code = 0; code < LongVowelCode; ++code) actions[code] = {code, false, 0, 0, 0, 0xFF};
   for (std::size_t row = 0; row < LongVowels.size(); ++row) {
     const TLongVowel& v = LongVowels[row];
-    actions[LongVowelCode + row] = {v.VowelMark, true, v.NextLetter, v.NextMark};
+    actions[LongVowelCode + row] = {v.VowelMark, true, v.NextLetter, v.NextMark, 2, 0};
   }
   return actions;
 }
@@ -216,10 +220,13 @@ bool CarefulStep(ReaderState& s) {
 // The same step where at least QuickMargin characters remain. The next eight characters are
 // read as one word, and the vowel is looked up at each place where it can begin while the letter
 // is still being looked up, so that the step does not wait for one lookup before the next; the
-// rare cases ("_", brackets, doubling, the tilde) are branches that the processor can guess.
+// rare cases ("_", brackets, doubling, the tilde) are branches that the processor can guess, and
+// the long vowels, which it cannot, are numbers and masks from a table. Making the sign or letter
+// choice and the doubling branch-free as well was measured slower: they lengthen the chain from
+// one step to the next more than their mispredictions cost.
 constexpr std::size_t QuickMargin = 16;
 
-void QuickStep(ReaderState& s) {
+[[gnu::always_inline]] inline void QuickStep(ReaderState& s) {
   static_assert(std::endian::native == std::endian::little);
   std::uint64_t w;
   std::memcpy(&w, s.text + s.pos, sizeof w);
@@ -293,11 +300,49 @@ void QuickStep(ReaderState& s) {
   s.EndDigitRun();
   s.out[0] = static_cast<char>(LetterByteBase | StoredLetter(letter));
   s.out[1] = static_cast<char>(MarkByteBase | (mark + action.add));
-  s.out += action.long_vowel ? 2 : 0;
-  s.letter = action.long_vowel ? action.next_letter : letter;
-  s.mark = (action.long_vowel ? action.next_mark : mark + action.add) + (tilde ? TildeBit : 0);
+  s.out += action.closed_bytes;
+  const unsigned goes_on = action.goes_on;
+  s.letter = (letter & goes_on) | (action.next_letter & ~goes_on);
+  s.mark = (((mark + action.add) & goes_on) | (action.next_mark & ~goes_on)) + (tilde ? TildeBit : 0);
   s.pos += used;
   s.AppendPair();
+}
+
+// Reads the rest of the text up to s.size.
+void ReadRest(ReaderState& s, bool quick) {
+  if (quick) {
+    while (s.pos + QuickMargin <= s.size) QuickStep(s);
+  }
+  while (CarefulStep(s)) {
+  }
+  s.EndDigitRun();
+}
+
+// A long text is read as two halves at once, cut just after a space near its middle: each step
+// waits for the one before it, but the two halves' steps do not wait for each other, so the
+// processor takes them side by side. A space is always a step of its own, a sign that no other
+// spelling contains, so a step begins right after it and only bracket mode goes on across it.
+// The second half is read as if bracket mode were off there; when the first half ends with it on,
+// the second half is read again after the first.
+constexpr std::size_t TwoHalvesFrom = 1024;
+
+constexpr bool OnlyTheSpaceHasASpace() {
+  auto spaced = [](const TSpelling& s) { return s.view().find(' ') != std::string_view::npos; };
+  for (const TSpelling& s : LatinLetters) if (spaced(s)) return false;
+  for (const TSpelling& s : LatinMarks) if (spaced(s)) return false;
+  for (const TLongVowel& v : LongVowels) if (spaced(v.Spelling)) return false;
+  for (std::size_t code = 0; code < LatinSigns.size(); ++code) {
+    if (spaced(LatinSigns[code]) && !(code == SpaceSign && LatinSigns[code].view() == " ")) return false;
+  }
+  return true;
+}
+static_assert(OnlyTheSpaceHasASpace(), "a long text is cut in two after a space");
+
+// Where the second half begins, or 0 for no cut.
+std::size_t Cut(std::string_view text) {
+  const std::size_t space = text.find(' ', text.size() / 2);
+  if (space == std::string_view::npos || text.size() - space < TwoHalvesFrom / 4) return 0;
+  return space + 1;
 }
 
 void ReadInto(std::string_view text, CodeText& out, bool quick) {
@@ -305,15 +350,34 @@ void ReadInto(std::string_view text, CodeText& out, bool quick) {
   // Every pair but the first of a long vowel takes at least one character, and a long vowel
   // takes two for its two pairs: at most one pair per character.
   out.resize(old_size + 2 * text.size());
-  ReaderState s{ReaderIndex(), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                out.data() + old_size};
-  if (quick) {
-    while (s.pos + QuickMargin <= s.size) QuickStep(s);
+  const auto* chars = reinterpret_cast<const unsigned char*>(text.data());
+  char* const start = out.data() + old_size;
+  const std::size_t cut = quick && text.size() >= TwoHalvesFrom ? Cut(text) : 0;
+  if (cut == 0) {
+    ReaderState s{ReaderIndex(), chars, text.size(), start};
+    ReadRest(s, quick);
+    out.resize(static_cast<std::size_t>(s.out - out.data()));
+    return;
   }
-  while (CarefulStep(s)) {
+  ReaderState first{ReaderIndex(), chars, cut, start};
+  char* const second_start = start + 2 * cut;  // beyond anything the first half can write
+  ReaderState second{ReaderIndex(), chars, text.size(), second_start};
+  second.pos = cut;
+  while (first.pos + QuickMargin <= first.size && second.pos + QuickMargin <= second.size) {
+    QuickStep(first);
+    QuickStep(second);
   }
-  s.EndDigitRun();
-  out.resize(static_cast<std::size_t>(s.out - out.data()));
+  ReadRest(first, quick);
+  if (first.bracket_mode != 0) {
+    first.size = text.size();  // the second half again, going on from the first
+    ReadRest(first, quick);
+    out.resize(static_cast<std::size_t>(first.out - out.data()));
+    return;
+  }
+  ReadRest(second, quick);
+  const auto second_size = static_cast<std::size_t>(second.out - second_start);
+  std::memmove(first.out, second_start, second_size);
+  out.resize(static_cast<std::size_t>(first.out - out.data()) + second_size);
 }
 
 }  // namespace

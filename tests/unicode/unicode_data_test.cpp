@@ -160,6 +160,15 @@ TEST_F(UnicodeDataCheck, SignsHaveTheCategoryOfTheirRole) {
   }
 }
 
+// The table was generated from the Unicode data installed here; after an update of the data,
+// tools/gen_presentation_forms.py makes it again.
+TEST_F(UnicodeDataCheck, PresentationFormTableIsFromTheInstalledVersion) {
+  std::ifstream in("/usr/share/unicode/DerivedAge.txt");
+  std::string first_line;
+  std::getline(in, first_line);
+  EXPECT_EQ(first_line, "# DerivedAge-" + std::string(PresentationFormsUnicodeVersion) + ".txt");
+}
+
 // The generated table holds exactly the presentation forms that decompose, as Unicode decomposes them.
 TEST_F(UnicodeDataCheck, PresentationFormTableMatchesTheData) {
   std::size_t decomposable = 0;
