@@ -176,7 +176,7 @@ const PresentationForm* FindPresentationForm(char32_t c) {
 struct OpenLetter {
   std::uint8_t letter = 0;  // 0: no letter is open, a mark now needs the carrier
   std::uint8_t vowel = 0;   // mark code 1..12 of a one-character mark, 0 none
-  bool meem = false;
+  std::uint8_t meem = 0;    // the small meem read with the letter: 0, or its further-mark sign code
   bool doubled = false;
   bool tilde = false;
   bool hamza_joined = false;
@@ -191,8 +191,14 @@ struct Reading {
   std::size_t column = 0;
 };
 
+// Whether the small meem and the vowel make one of the mark codes 12 to 15: the high meem alone or
+// after fatha or damma, the low one after kasra. Any other meem is a further mark of its own.
+bool MeemJoinsVowel(const OpenLetter& l) {
+  return l.meem == AttachedHighMeem ? l.vowel <= 2 : l.meem == AttachedLowMeem && l.vowel == 3;
+}
+
 std::uint8_t OpenMarkCode(const OpenLetter& l) {
-  if (!l.meem) return l.vowel;
+  if (!MeemJoinsVowel(l)) return l.vowel;
   return static_cast<std::uint8_t>(l.vowel == 0 ? 12 : 12 + l.vowel);
 }
 
@@ -203,6 +209,7 @@ void CloseLetter(Reading& r) {
                                                (l.tilde ? TildeBit : 0));
   AppendPair(r.result.codes, MakePair(l.letter, field));
   if (l.open_tanwin) AppendPair(r.result.codes, MakePair(SignLetter, OpenTanwinSign));
+  if (l.meem != 0 && !MeemJoinsVowel(l)) AppendPair(r.result.codes, MakePair(SignLetter, l.meem));
   for (char sign : l.attached) AppendPair(r.result.codes, MakePair(SignLetter, static_cast<std::uint8_t>(sign)));
   r.open = {};
 }
@@ -240,7 +247,6 @@ std::optional<std::uint8_t> VowelWith(const OpenLetter& l, std::uint8_t vowel) {
   } else if (vowel <= 3 && l.vowel == vowel + 8) {
     joined = l.vowel;
   }
-  if (joined && l.meem && *joined > 3) return std::nullopt;
   return joined;
 }
 
@@ -252,13 +258,6 @@ std::optional<std::uint8_t> AttachedAfterVowel(std::uint8_t vowel) {
   return std::nullopt;
 }
 
-// The small meem of mark codes 12 to 14 (SMALL HIGH MEEM) and 15 (SMALL LOW MEEM) joins the open
-// letter's vowel where the pair is one of those; after a tanwin or another mark, and the low meem
-// alone, it is a further mark.
-bool MeemFits(const OpenLetter& l, std::uint8_t sign) {
-  if (l.meem) return false;
-  return sign == AttachedHighMeem ? l.vowel <= 2 : l.vowel == 3;
-}
 
 // A decomposed ALEF WITH HAMZA ABOVE and the like: join the hamza with its letter.
 std::optional<std::uint8_t> LetterWithHamza(std::uint8_t letter, Role hamza) {
@@ -307,16 +306,18 @@ void ReadBaseCharacter(Reading& r, char32_t c) {
       ReadVowel(r, role.code);
       break;
     case Role::OpenTanwin: {
-      OpenLetter& l = LetterForMark(r, r.open.vowel == 0 && !r.open.meem);
+      OpenLetter& l = LetterForMark(r, r.open.vowel == 0);
       l.vowel = role.code;
       l.open_tanwin = true;
       break;
     }
     case Role::SmallMeem:
-      if (r.open.letter == 0 || MeemFits(r.open, role.code)) {
-        LetterForMark(r, true).meem = true;
+      // Kept with its letter whatever the vowel, before or after it: CloseLetter makes it part of
+      // the mark code where it can be, a further mark otherwise (after a tanwin: nothing is added).
+      if ((r.open.letter != 0 && r.open.meem != 0) || (r.open.letter == 0 && role.code == AttachedLowMeem)) {
+        Attach(r, role.code);
       } else {
-        Attach(r, role.code);  // after a tanwin: nothing is added, the meem stays on its letter
+        LetterForMark(r, true).meem = role.code;
       }
       break;
     case Role::Attached:

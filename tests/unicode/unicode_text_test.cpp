@@ -98,7 +98,8 @@ TEST_F(UnicodeText, ReadsPastedText) {
       {"\u0628\u064E\u064F", "ba_u", 0},            // a second vowel gets its own carrier
       {"\u0628\u0651\u0651", "[bb@@]", 0},         // and so does a second shadda
       {"\u0628\u0650\u06ED", "biM", 0},
-      {"\u0628\u06ED\u0650", "bi^v", 0},          // the low meem before the kasra stays a mark of its own
+      {"\u0628\u06ED\u0650", "biM", 0},           // the meem before its vowel
+      {"\u0628\u06ED \u06ED \u06E2", "[b^v ^v ]M", 0},  // a low meem alone; the high one goes on the carrier
       {"\u0628\u064C\u06E2 \u0628\u064D\u06ED", "buN^m biN^v", 0},  // a small meem after a tanwin
       {"\u0628\u08F0 \u0628\u08F1 \u0628\u08F2 \u0628\u065E", "baN^- buN^- biN^- buN^-", 0},  // open tanwin
       {"\u0628\u064E\u06DF \u0628\u06E0\u06E4\u06E7\u06E8\u06EC", "ba^* [b^0^~^i^n^o", 0},
@@ -111,7 +112,8 @@ TEST_F(UnicodeText, ReadsPastedText) {
       {"{\u0628}", "{[b]}", 0},
       {"\u0645\u064E\u0670 \u0645\u0670 \u0670\u064E \u0628\u0650\u0656 \u0628\u064E\u0656",
        "ma^a maA aA biI ba_iI", 0},                   // a fatha before the superscript alef stays
-      {"\u0628\u06E2\u0670", "bM_aA", 0},         // no standing fatha with the small meem
+      {"\u0628\u06E2\u0670", "baA^m", 0},        // the meem then stands as a mark of its own
+      {"\u0628\u06E2\u0650 \u0628\u06ED\u064E", "bi^m ba^v", 0},  // and so does the other meem
       {"\u0671\u0644\u0633\u06E1", "[^@l]s", 0},  // alef wasla, the Qur'anic sukun
       {"\u0628\u0650\u0647\u0650\u06E5 \u06E6\u0653", "biHi[^w ^y~", 0},  // small waw and yeh
       // The basmala as Qur'anic text on the web spells it.
