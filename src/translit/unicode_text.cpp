@@ -314,7 +314,7 @@ void ReadBaseCharacter(Reading& r, char32_t c) {
     case Role::SmallMeem:
       // Kept with its letter whatever the vowel, before or after it: CloseLetter makes it part of
       // the mark code where it can be, a further mark otherwise (after a tanwin: nothing is added).
-      if ((r.open.letter != 0 && r.open.meem != 0) || (r.open.letter == 0 && role.code == AttachedLowMeem)) {
+      if (r.open.letter != 0 && r.open.meem != 0) {
         Attach(r, role.code);
       } else {
         LetterForMark(r, true).meem = role.code;

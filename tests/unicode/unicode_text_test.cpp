@@ -99,7 +99,7 @@ TEST_F(UnicodeText, ReadsPastedText) {
       {"\u0628\u0651\u0651", "[bb@@]", 0},         // and so does a second shadda
       {"\u0628\u0650\u06ED", "biM", 0},
       {"\u0628\u06ED\u0650", "biM", 0},           // the meem before its vowel
-      {"\u0628\u06ED \u06ED \u06E2", "[b^v ^v ]M", 0},  // a low meem alone; the high one goes on the carrier
+      {"\u0628\u06ED \u06ED \u06E2", "[b^v @^v ]M", 0},  // a meem alone; with no letter, on the carrier
       {"\u0628\u064C\u06E2 \u0628\u064D\u06ED", "buN^m biN^v", 0},  // a small meem after a tanwin
       {"\u0628\u08F0 \u0628\u08F1 \u0628\u08F2 \u0628\u065E", "baN^- buN^- biN^- buN^-", 0},  // open tanwin
       {"\u0628\u064E\u06DF \u0628\u06E0\u06E4\u06E7\u06E8\u06EC", "ba^* [b^0^~^i^n^o", 0},
