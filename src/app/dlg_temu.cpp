@@ -433,7 +433,10 @@ bool TdlgTemu::OpenTextFile(const QString& path) {
   text_file_ = path;
   saved_text_ = edtKata.text();
   QString notice = QStringLiteral("Opened %1").arg(NativePath(path));
-  if (const QString more = InputNotice(input); !more.isEmpty()) notice += QStringLiteral(": ") + more;
+  if (QString more = InputNotice(input); !more.isEmpty()) {
+    more[0] = more[0].toLower();
+    notice += QStringLiteral(": ") + more;
+  }
   ShowNotice(notice);
   return true;
 }

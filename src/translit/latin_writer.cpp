@@ -36,7 +36,9 @@ constexpr JoinBitsTable MakeJoinBits() {
   for (const TSpelling& mark : LatinMarks) {
     if (mark.size() == 2) at(mark.chars[0], mark.chars[1]) |= SpellsVowel;
   }
-  for (const TLongVowel& vowel : LongVowels) at(vowel.Spelling.chars[0], vowel.Spelling.chars[1]) |= SpellsVowel;
+  for (const TLongVowel& vowel : LongVowels) {
+    at(vowel.Spelling.chars[0], vowel.Spelling.chars[1]) |= SpellsVowel;
+  }
   return bits;
 }
 constexpr JoinBitsTable join_bits = MakeJoinBits();

@@ -18,7 +18,9 @@ using TCharSet = std::array<bool, 256>;
 
 inline constexpr TCharSet LetterEndCharSet = [] {
   TCharSet set{};
-  for (int code = 1; code <= LastLetterCode; ++code) set[static_cast<unsigned char>(LatinLetters[code].last())] = true;
+  for (int code = 1; code <= LastLetterCode; ++code) {
+    set[static_cast<unsigned char>(LatinLetters[code].last())] = true;
+  }
   return set;
 }();
 inline constexpr TCharSet MarkStartCharSet = [] {

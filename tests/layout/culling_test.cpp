@@ -6,6 +6,7 @@
 #include <string>
 
 #include "font/glyphs.h"
+#include "font/painter.h"
 #include "layout/ink_reach.h"
 #include "layout/line_layout.h"
 #include "layout/word_layout.h"
@@ -95,6 +96,34 @@ TEST(CullingTest, TheOffCanvasEndOfAWordIsSkippedWithoutChangingAPixel) {
     DrawWord(whole, x, 20, word);
     DrawWordVisible(visible, x, 20, word, ReachOfLoadedGlyphs().right);
     ASSERT_TRUE(SameRows(whole, visible, 60)) << "round " << round;
+  }
+}
+
+// The bound itself: whatever the painter does with a glyph and its marks, no ink lies above
+// reach.top or right of reach.right. A bound worked out apart from the painter fails here as soon
+// as the painter's placement changes.
+TEST(CullingTest, NoGlyphWithAnyMarksInksBeyondTheBound) {
+  std::mt19937 random(1409);
+  constexpr std::int32_t x = 40, y = 40;
+  Bitmap canvas(2 * x, 2 * y);
+  TargetCanvas = &canvas;
+  for (int round = 0; round < 20; ++round) {
+    LoadFarReachingFont(random);
+    const InkReach reach = ReachOfLoadedGlyphs();
+    canvas.FillWhite();
+    for (int glyph = 0; glyph < LetterGlyphCount; ++glyph) {
+      for (int marks = 0; marks < 64; ++marks) {
+        DrawLetterGlyph(x, y, static_cast<std::uint8_t>(glyph), static_cast<std::uint8_t>(marks));
+      }
+    }
+    for (int glyph = 0; glyph < SignGlyphCount; ++glyph) DrawSignGlyph(x, y, glyph);
+    for (std::int32_t row = 0; row < canvas.Height(); ++row) {
+      for (std::int32_t column = 0; column < canvas.Width(); ++column) {
+        if (!canvas.IsBlack(column, row)) continue;
+        ASSERT_GE(row - y, reach.top) << "round " << round << ": ink above the bound";
+        ASSERT_LE(column - x, reach.right) << "round " << round << ": ink right of the bound";
+      }
+    }
   }
 }
 

@@ -25,7 +25,9 @@ test('tally, Unicode and canonical transliteration are the command-line tool\'s'
   const view = new module.SulamView();
   for (const text of Texts) {
     view.readLatin(text);
-    assert.equal(view.tally(), cli.line('tally', text), text);
+    const tally = cli.line('tally', text);
+    assert.equal(view.tally(), tally, text);
+    assert.equal(view.tallyHead(), tally.slice(0, tally.indexOf('=sum(') + 5), text);
     assert.equal(view.unicode(), cli.line('unicode', text), text);
     assert.equal(view.latin(), cli.line('latin', text), text);
   }
