@@ -6,6 +6,7 @@
 #include "font/bitmap.h"
 #include "font/glyphs.h"
 #include "font/painter.h"
+#include "font/painter_geometry.h"
 #include "layout/join_tables.h"
 
 namespace sulam {
@@ -22,13 +23,28 @@ constexpr std::int32_t Room = 64;
 // above and as many below. The highest a second one can reach is on top of the one that lifts
 // most, and the highest stack of a letter's own marks has both the doubled-letter and tilde signs,
 // so those are the stacks drawn.
+int HighestVowel() {
+  int highest = 0;
+  std::uint8_t lift = 0;
+  for (int vowel = 1; vowel <= MarkCodeMask; ++vowel) {
+    const MarkOfCode own = MarkCodeGlyphs[static_cast<std::size_t>(vowel)];
+    if (own.place != MarkPlace::Above) continue;
+    const std::uint8_t rise = std::min(MarkGlyphs[own.glyph].Rise, MaxRise);
+    if (rise > lift) highest = vowel, lift = rise;
+  }
+  return highest;
+}
+
 void DrawFurtherMarkStacks(Bitmap& scratch, std::int32_t x, std::int32_t y) {
   const GlyphPainter painter(scratch);
   for (int glyph = 0; glyph < LetterGlyphCount; ++glyph) {
     const auto letter = static_cast<std::uint8_t>(glyph);
     for (int vowel = 0; vowel <= MarkCodeMask; ++vowel) {
+      const MarkOfCode own = MarkCodeGlyphs[static_cast<std::size_t>(vowel)];
       const auto marks = static_cast<std::uint8_t>(vowel | DoubledBit | TildeBit);
       for (const bool below : {false, true}) {
+        // Above, only the vowel that lifts most matters; below, each vowel that hangs there.
+        if (below ? own.place == MarkPlace::Above : vowel != HighestVowel()) continue;
         FurtherMarkStack lifted;  // after the further mark that lifts most
         for (const FurtherMarkGlyph& f : FurtherMarkGlyphs) {
           if (f.set == FurtherMarkGlyph::Set::None || f.below != below) continue;
