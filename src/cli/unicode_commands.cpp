@@ -1,12 +1,16 @@
-// unicode and translit: Latin transliteration to Unicode Arabic, and pasted Unicode Arabic back to
-// canonical transliteration, for a text or for each line of standard input.
-#include <cstdio>
+// translit: pasted Unicode Arabic back to canonical transliteration, for a text or for each line
+// of standard input.
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/commands.h"
-#include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
 #include "translit/unicode_text.h"
 
@@ -24,80 +28,92 @@ std::string Hex(std::uint32_t value, int digits) {
   return text;
 }
 
-// What translit could not read: the first DropsNamed characters by place, then the totals. Nothing
-// is said when nothing was dropped, so that a clean conversion stays quiet.
-class DropReport {
- public:
-  void Add(const UnicodeReading& reading, std::size_t line) {
-    characters_ += reading.dropped_characters;
-    invalid_bytes_ += reading.invalid_bytes;
-    for (const DroppedCharacter& drop : reading.first_drops) {
-      if (named_ == DropsNamed) break;
-      ++named_;
-      const std::string what = drop.invalid_byte ? "byte 0x" + Hex(drop.value, 2) + " (not UTF-8)"
-                                                 : "U+" + Hex(drop.value, drop.value > 0xFFFF ? 6 : 4);
-      lines_ += Concat({"sulam: translit: line ", std::to_string(line), ", column ",
-                        std::to_string(drop.column), ": dropped ", what, "\n"});
-    }
+// A dropped character with the line it was on.
+struct PlacedDrop {
+  std::size_t line;
+  DroppedCharacter drop;
+  friend bool operator<(const PlacedDrop& a, const PlacedDrop& b) {
+    return a.line != b.line ? a.line < b.line : a.drop.column < b.drop.column;
   }
-
-  void Print() const {
-    if (characters_ == 0 && invalid_bytes_ == 0) return;
-    std::string message = lines_ + "sulam: translit: dropped ";
-    if (characters_ > 0) {
-      message += Counted(characters_, "character", "characters") + " without a letter, mark or sign";
-    }
-    if (characters_ > 0 && invalid_bytes_ > 0) message += " and ";
-    if (invalid_bytes_ > 0) message += Counted(invalid_bytes_, "byte", "bytes") + " of invalid UTF-8";
-    message += '\n';
-    std::fwrite(message.data(), 1, message.size(), stderr);
-  }
-
- private:
-  std::size_t characters_ = 0;
-  std::size_t invalid_bytes_ = 0;
-  std::size_t named_ = 0;
-  std::string lines_;
 };
 
-// The arguments without "--quranic" (which may stand anywhere before "--"), and whether it was there.
-std::vector<std::string_view> WithoutQuranicFlag(Args args, bool& quranic) {
-  std::vector<std::string_view> rest;
-  bool options_ended = false;
-  for (std::string_view arg : args) {
-    if (!options_ended && arg == "--quranic") {
-      quranic = true;
-      continue;
-    }
-    if (arg == "--") options_ended = true;
-    rest.push_back(arg);
-  }
-  return rest;
+std::string DropLine(const PlacedDrop& placed) {
+  const DroppedCharacter& drop = placed.drop;
+  const std::string what = drop.invalid_byte ? "byte 0x" + Hex(drop.value, 2) + " (not UTF-8)"
+                                             : "U+" + Hex(drop.value, drop.value > 0xFFFF ? 6 : 4);
+  return Concat({"sulam: translit: line ", std::to_string(placed.line), ", column ",
+                 std::to_string(drop.column), ": dropped ", what, "\n"});
 }
+
+// Nothing is said when nothing was dropped, so that a clean conversion stays quiet. Else the first
+// DropsNamed dropped characters by place, then the totals.
+void ReportDropped(std::vector<PlacedDrop> named, std::size_t characters, std::size_t invalid_bytes) {
+  if (characters == 0 && invalid_bytes == 0) return;
+  std::sort(named.begin(), named.end());
+  std::string message;
+  for (std::size_t k = 0; k < std::min(named.size(), DropsNamed); ++k) message += DropLine(named[k]);
+  message += "sulam: translit: dropped ";
+  if (characters > 0) {
+    message += Counted(characters, "character", "characters") + " without a letter, mark or sign";
+  }
+  if (characters > 0 && invalid_bytes > 0) message += " and ";
+  if (invalid_bytes > 0) message += Counted(invalid_bytes, "byte", "bytes") + " of invalid UTF-8";
+  message += '\n';
+  std::fwrite(message.data(), 1, message.size(), stderr);
+}
+
+// Counted by every converter, on whichever thread it runs; the first dropped characters of each
+// line are kept with their line, and of those the first DropsNamed of the input are named.
+struct DroppedCounts {
+  std::atomic<std::size_t> characters{0};
+  std::atomic<std::size_t> invalid_bytes{0};
+  std::mutex named_lock;
+  std::vector<PlacedDrop> named;
+
+  void Add(const UnicodeReading& reading, std::string_view line) {
+    characters += reading.dropped_characters;
+    invalid_bytes += reading.invalid_bytes;
+    if (reading.first_drops.empty()) return;
+    const std::size_t line_number = InputLineNumberOf(line);
+    const std::lock_guard lock(named_lock);
+    for (const DroppedCharacter& drop : reading.first_drops) named.push_back({line_number, drop});
+    if (named.size() > 4 * DropsNamed) {  // keep only what may yet be named
+      std::sort(named.begin(), named.end());
+      named.resize(DropsNamed);
+    }
+  }
+};
 
 }  // namespace
 
-int RunUnicode(Args args) {
-  bool quranic = false;
-  const std::vector<std::string_view> rest = WithoutQuranicFlag(args, quranic);
-  const UnicodeStyle style = quranic ? UnicodeStyle::Quranic : UnicodeStyle::Naskh;
-  CodeText codes;
-  return ConvertTextOrLines("unicode", rest, [&](std::string_view line, std::string& out) {
-    codes.clear();
-    AppendLatinToCodes(line, codes);
-    out += CodesToUnicodeAs(codes, style);
-  });
-}
-
 int RunTranslit(Args args) {
-  DropReport report;
-  std::size_t line_number = 0;
-  const int status = ConvertTextOrLines("translit", args, [&](std::string_view line, std::string& out) {
-    const UnicodeReading reading = UnicodeToCodes(line);
-    report.Add(reading, ++line_number);
-    AppendCodesToLatin(reading.codes, out);
+  DroppedCounts dropped;
+  const int status = ConvertTextOrLines("translit", args, [&dropped] {
+    return [&dropped, reader = UnicodePieceReader(), carry = LatinWriterCarry(),
+            in_line = false](std::string_view text, bool line_ends, std::string& out) mutable -> std::size_t {
+      if (line_ends && !in_line) {  // a whole line
+        const UnicodeReading reading = UnicodeToCodes(text);
+        dropped.Add(reading, text);
+        AppendCodesToLatin(reading.codes, out);
+        return 0;
+      }
+      in_line = true;
+      std::size_t used = 0;
+      if (line_ends) {
+        reader.End(text);
+      } else {
+        used = reader.Read(text);
+      }
+      AppendCodesToLatin(reader.TakeSettled(), out, carry);
+      if (!line_ends) return used;
+      dropped.Add(reader.Counts(), text);
+      reader = UnicodePieceReader();
+      carry = {};
+      in_line = false;
+      return 0;
+    };
   });
-  report.Print();
+  ReportDropped(std::move(dropped.named), dropped.characters, dropped.invalid_bytes);
   return status;
 }
 
