@@ -10,6 +10,8 @@
 #include "bench_report.h"
 #include "font/bitmap.h"
 #include "font/font_loader.h"
+#include "font/glyphs.h"
+#include "layout/ink_reach.h"
 #include "layout/line_layout.h"
 #include "layout/word_layout.h"
 #include "translit/latin_reader.h"
@@ -99,6 +101,23 @@ void BM_ClearAndDraw100KB_AllLinesVisible(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ClearAndDraw100KB_AllLinesVisible)->Unit(benchmark::kMicrosecond);
+
+// The culling bound. After the glyph sets change (here one bit of one glyph flips every time) it
+// is measured by drawing every glyph with every stack of marks; otherwise the sets are compared.
+void BM_InkReachAfterTheFontChanged(benchmark::State& state) {
+  const TLetterGlyph kept = LetterGlyphs[0];
+  for (auto _ : state) {
+    LetterGlyphs[0].Columns[0] ^= 1;
+    benchmark::DoNotOptimize(ReachOfLoadedGlyphs());
+  }
+  LetterGlyphs[0] = kept;
+}
+BENCHMARK(BM_InkReachAfterTheFontChanged)->Unit(benchmark::kMicrosecond);
+
+void BM_InkReachOfTheSameFont(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(ReachOfLoadedGlyphs());
+}
+BENCHMARK(BM_InkReachOfTheSameFont);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
 #include "translit/tables.h"
+#include "translit/unicode_text.h"
 
 namespace {
 
@@ -62,6 +63,17 @@ void BM_AppendLatinToCodes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * latin.size()));
 }
 BENCHMARK(BM_AppendLatinToCodes);
+
+// Pasted Unicode read back: Arabic, and Latin letters, which are all dropped. Both should cost
+// about as much per character.
+void BM_UnicodeToCodes(benchmark::State& state) {
+  const std::string text = state.range(0) == 0 ? sulam::CodesToUnicode(sulam::LatinToCodes(Latin()))
+                                               : std::string(Latin().size(), 'q');
+  for (auto _ : state) benchmark::DoNotOptimize(sulam::UnicodeToCodes(text).codes.data());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.SetLabel(state.range(0) == 0 ? "Arabic" : "dropped Latin letters");
+}
+BENCHMARK(BM_UnicodeToCodes)->Arg(0)->Arg(1);
 }  // namespace
 
 // "bench_translit --sample MB" writes that many megabytes of the same kind of text, one line per

@@ -54,6 +54,14 @@ class SulamView {
   }
 
   tally() { return this.output(_sulam_view_write_tally(this.view) >>> 0); }
+
+  // The tally's head, "(count)sum=sum(", without decoding the list of values after it.
+  tallyHead() {
+    const size = _sulam_view_write_tally(this.view) >>> 0;
+    const at = _sulam_view_output(this.view);
+    const values = HEAPU8.subarray(at, at + size).indexOf(0x28, 1);  // the "(" of "sum("
+    return utf8Decoder.decode(HEAPU8.subarray(at, values < 0 ? at + size : at + values + 1));
+  }
   unicode() { return this.output(_sulam_view_write_unicode(this.view) >>> 0); }
   latin() { return this.output(_sulam_view_write_latin(this.view) >>> 0); }
 

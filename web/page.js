@@ -97,21 +97,20 @@ const sulamPage = (() => {
     }, TypingPause));
   }
 
+  // The values in a box of their own (page.css), so that a new count or sum does not make the
+  // browser lay out the whole list again.
   const tallyHead = tallyLine.appendChild(document.createTextNode(''));
-  const tallyValues = tallyLine.appendChild(document.createTextNode(''));
+  const tallyValues = tallyLine.appendChild(document.createElement('span')).appendChild(document.createTextNode(''));
   const unicodeText = unicodeLine.appendChild(document.createTextNode(''));
-  const ValuesStart = '=sum(';
-
-  const tallyParts = () => {
-    const tally = view.tally();
-    const split = tally.indexOf(ValuesStart) + ValuesStart.length;
-    return [tally.slice(0, split), tally.slice(split)];
-  };
 
   // The count and the sum at once, the values and the Unicode (for a long text) when typing pauses.
   function showTallyAndUnicode() {
-    tallyHead.data = tallyParts()[0];
-    showWhenTypingPauses(tallyValues, () => tallyParts()[1]);
+    const head = view.tallyHead();
+    tallyHead.data = head;
+    showWhenTypingPauses(tallyValues, () => {
+      const tally = view.tally();
+      return tally.slice(tally.indexOf('(', 1) + 1);
+    });
     showWhenTypingPauses(unicodeText, () => view.unicode());
   }
 
@@ -181,11 +180,12 @@ const sulamPage = (() => {
     return text;
   }
 
-  // Inserted where the caret is, as typing would, so that undo works; setRangeText where the
-  // browser has no insertText command.
+  // Inserted where the caret is, as typing would, so that undo works. A long text goes in with
+  // setRangeText instead, which cannot be undone: after an insertText of 100 KB, Chromium takes
+  // twice as long over every later keystroke in the line (measured: 5-7 ms against 3).
   function insertAtCaret(text) {
     latin.focus();
-    if (!document.execCommand('insertText', false, text)) {
+    if (text.length > LongText || !document.execCommand('insertText', false, text)) {
       latin.setRangeText(text, latin.selectionStart, latin.selectionEnd, 'end');
       latin.dispatchEvent(new Event('input', { bubbles: true }));
     }

@@ -30,8 +30,8 @@
 #include "app/help_window.h"
 #include "app/input_text.h"
 #include "app/picture_files.h"
-#include "app/text_files.h"
 #include "app/reader_bytes.h"
+#include "app/text_files.h"
 #include "layout/line_layout.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
@@ -55,7 +55,8 @@ QString Title() { return QString::fromLatin1(ProgramTitle); }
 
 // The desktop's own UI font, bold at the designed character height. The input and the tally are
 // Latin letters, digits and signs, which need no shaping; without it a keystroke in a 100 KB line
-// costs the edit box a third of the time.
+// costs the edit box a third of the time. Full hinting places glyphs on whole pixels, which spares
+// the edit box a fifth of what remains.
 QFont WindowFont() {
   QFont font = QApplication::font();
   font.setPixelSize(FontPixelHeight);
@@ -67,9 +68,9 @@ QFont WindowFont() {
 
 QString NativePath(const QString& path) { return QDir::toNativeSeparators(path); }
 
-const QString TextFilter = QStringLiteral("Text files (*.txt);;All files (*)");
-const QString PngFilter = QStringLiteral("PNG image, 1-bit (*.png)");
-const QString SvgFilter = QStringLiteral("SVG drawing (*.svg)");
+constexpr char TextFilter[] = "Text files (*.txt);;All files (*)";
+constexpr char PngFilter[] = "PNG image, 1-bit (*.png)";
+constexpr char SvgFilter[] = "SVG drawing (*.svg)";
 
 // Where the zoom and the window's size are kept between runs.
 constexpr char SettingsOwner[] = "sulam32";
@@ -298,6 +299,10 @@ bool TdlgTemu::eventFilter(QObject* watched, QEvent* event) {
   } else if (event->type() == QEvent::Paint && watched == &Image1) {
     PaintImage1(static_cast<QPaintEvent*>(event)->rect());
     return true;
+  } else if (event->type() == QEvent::ScreenChangeInternal && watched == &Image1 && picture_ &&
+             PictureSizeNow() != QSize(picture_->Width(), picture_->Height())) {
+    // Moved to a screen of another device pixel ratio: the same size holds more or fewer pixels.
+    RunHandler(&TdlgTemu::FormResize);
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -313,12 +318,18 @@ void TdlgTemu::changeEvent(QEvent* event) {
 // control's present size, shown through a monochrome image over the same memory.
 Bitmap& TdlgTemu::Image1Canvas() {
   if (!picture_) {
-    const double ratio = Image1.devicePixelRatioF();
-    picture_.emplace(static_cast<int>(Image1.width() * ratio) / zoom_,
-                     static_cast<int>(Image1.height() * ratio) / zoom_);
+    const QSize size = PictureSizeNow();
+    picture_.emplace(size.width(), size.height());
     picture_image_ = MonochromeView(*picture_);
   }
   return *picture_;
+}
+
+// Image1's size in device pixels, divided by the zoom.
+QSize TdlgTemu::PictureSizeNow() const {
+  const double ratio = Image1.devicePixelRatioF();
+  return {static_cast<int>(Image1.width() * ratio) / zoom_,
+          static_cast<int>(Image1.height() * ratio) / zoom_};
 }
 
 // Where the picture lies on Image1, in Image1's own (device-independent) pixels.
@@ -426,7 +437,10 @@ bool TdlgTemu::OpenTextFile(const QString& path) {
   text_file_ = path;
   saved_text_ = edtKata.text();
   QString notice = QStringLiteral("Opened %1").arg(NativePath(path));
-  if (const QString more = InputNotice(input); !more.isEmpty()) notice += QStringLiteral(": ") + more;
+  if (QString more = InputNotice(input); !more.isEmpty()) {
+    more[0] = more[0].toLower();
+    notice += QStringLiteral(": ") + more;
+  }
   ShowNotice(notice);
   return true;
 }

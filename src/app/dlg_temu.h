@@ -132,6 +132,7 @@ class TdlgTemu : public QMainWindow {
   void PlaceComponents();
   void ConnectHandlers();
   Bitmap& Image1Canvas();
+  QSize PictureSizeNow() const;
   QRectF PictureRect() const;
   void PaintImage1(const QRect& damaged);
   void ShowNotice(const QString& message);

@@ -17,6 +17,7 @@
 namespace sulam {
 namespace {
 
+constexpr std::uint8_t SampleLetter = 8;  // beh, which carries every mark and sign
 constexpr int SampleZoom = 2;
 constexpr int SampleMargin = 2;
 constexpr int SampleTop = 8;  // room for marks above the first line
@@ -38,7 +39,7 @@ std::string Concat(std::initializer_list<std::string_view> pieces) {
   return text;
 }
 
-HelpSection Letters_() {
+HelpSection LettersSection() {
   HelpSection section{QStringLiteral("Letters"),
                       QStringLiteral("Case matters, and a two-character spelling wins over a "
                                      "one-character one: kh is khah, not kaf and hah."),
@@ -60,13 +61,13 @@ QString MarkUnicode(const TMark& mark) {
   return text;
 }
 
-HelpSection VowelsAndMarks() {
+HelpSection VowelsAndMarksSection() {
   HelpSection section{QStringLiteral("Vowels and marks"),
                       QStringLiteral("They follow their letter. A letter with nothing after it gets "
                                      "a sukun; a vowel with no letter before it goes on an alif."),
                       {QStringLiteral("Unicode")},
                       {}};
-  const std::string letter = Spelling(Letters[8].Latin);
+  const std::string letter = Spelling(Letters[SampleLetter].Latin);
   section.rows.push_back(
       {letter, letter, QStringLiteral("nothing typed: sukun, ") + MarkUnicode(Marks[DefaultMark])});
   for (const TMark& mark : Marks) {
@@ -77,12 +78,12 @@ HelpSection VowelsAndMarks() {
   return section;
 }
 
-HelpSection LongVowels_() {
+HelpSection LongVowelsSection() {
   HelpSection section{QStringLiteral("Long vowels"),
                       QStringLiteral("The vowel, then the letter that lengthens it."),
                       {QStringLiteral("Written as")},
                       {}};
-  const std::string letter = Spelling(Letters[8].Latin);
+  const std::string letter = Spelling(Letters[SampleLetter].Latin);
   for (const TLongVowel& vowel : LongVowels) {
     const QString next = Lower(Letters[vowel.NextLetter].Name);
     const QString mark = vowel.NextMark == DefaultMark ? QStringLiteral(" with sukun") : QString();
@@ -95,7 +96,7 @@ HelpSection LongVowels_() {
   return section;
 }
 
-HelpSection Examples(const QString& title, const QString& intro,
+HelpSection ExamplesSection(const QString& title, const QString& intro,
                      std::initializer_list<std::pair<const char*, const char*>> examples) {
   HelpSection section{title, intro, {QString()}, {}};
   for (const auto& [typed, says] : examples) {
@@ -104,7 +105,7 @@ HelpSection Examples(const QString& title, const QString& intro,
   return section;
 }
 
-HelpSection Signs_() {
+HelpSection SignsSection() {
   HelpSection section{QStringLiteral("Signs"),
                       QStringLiteral("x is always the multiplication sign. The small high ^ marks "
                                      "sit on the word before them: type them right after it."),
@@ -119,13 +120,13 @@ HelpSection Signs_() {
     const bool on_word = Spelling(sign.Latin).front() == '^';
     section.rows.push_back(
         {Spelling(sign.Latin),
-         Concat({on_word ? Letters[8].Latin.view() : "", on_word ? "a" : "", sign.Latin.view()}),
+         Concat({on_word ? Letters[SampleLetter].Latin.view() : "", on_word ? "a" : "", sign.Latin.view()}),
          CodePoint(sign.Unicode)});
   }
   return section;
 }
 
-HelpSection Digits() {
+HelpSection DigitsSection() {
   HelpSection section{QStringLiteral("Digits"),
                       QStringLiteral("Typed in reading order; a number is drawn left to right "
                                      "inside the right-to-left line."),
@@ -232,24 +233,24 @@ QString HelpHtml(const std::vector<HelpSection>& sections, QTextDocument& docume
 
 std::vector<HelpSection> TransliterationHelpSections() {
   return {
-      Letters_(),
-      VowelsAndMarks(),
-      LongVowels_(),
-      Examples(QStringLiteral("Doubling"),
+      LettersSection(),
+      VowelsAndMarksSection(),
+      LongVowelsSection(),
+      ExamplesSection(QStringLiteral("Doubling"),
                QStringLiteral("Type the letter twice for a shadda. Only one repetition counts."),
                {{"bba", "doubled beh with fatha"}, {"shshu", "doubled sad with damma"},
                 {"bbba", "doubled beh, then beh with fatha"}}),
-      Examples(QStringLiteral("Tilde"),
+      ExamplesSection(QStringLiteral("Tilde"),
                QStringLiteral("~ puts the maddah sign on the letter, after its vowel."),
                {{"ba~", "beh with fatha and maddah"}, {"baa~", "the alif of aa with maddah"}}),
-      Examples(QStringLiteral("Brackets and underscore"),
+      ExamplesSection(QStringLiteral("Brackets and underscore"),
                QStringLiteral("Letters inside [ ] carry no mark at all, not even the sukun; this "
                               "is how the article is typed. _ keeps apart what would be read "
                               "together and writes nothing."),
                {{"[@l]kitaabu", "the article al-"}, {"k_h", "kaf, then hah (kh is khah)"},
                 {"ba_a", "beh with fatha, then alif with fatha (not the long aa)"}}),
-      Signs_(),
-      Digits(),
+      SignsSection(),
+      DigitsSection(),
   };
 }
 

@@ -23,14 +23,38 @@ QString ClipboardText(QClipboard::Mode mode) { return QGuiApplication::clipboard
 
 void InputLine::PasteText(const QString& given) {
   const InputText input = TextForInput(given);
-  insert(input.text);
+  InsertAsOneStep(input.text);
   if (const QString notice = InputNotice(input); !notice.isEmpty()) emit Notice(notice);
 }
 
 void InputLine::ReplaceText(const QString& new_text) {
   if (new_text == text()) return;
   selectAll();
-  insert(new_text);
+  InsertAsOneStep(new_text);
+}
+
+void InputLine::InsertAsOneStep(const QString& text_in) {
+  if (text_in.isEmpty() && !hasSelectedText()) return;
+  SeparateUndoSteps();
+  insert(text_in);
+  SeparateUndoSteps();
+}
+
+// The line edit takes back consecutive insertions in one undo step unless the cursor moved in
+// between; moving it away and back, selection and all, ends the step.
+void InputLine::SeparateUndoSteps() {
+  if (text().isEmpty()) return;
+  const int cursor = cursorPosition();
+  const int start = selectionStart();
+  const int length = static_cast<int>(selectedText().size());
+  setCursorPosition(cursor > 0 ? cursor - 1 : cursor + 1);
+  if (length == 0) {
+    setCursorPosition(cursor);
+  } else if (cursor == start) {
+    setSelection(start + length, -length);
+  } else {
+    setSelection(start, length);
+  }
 }
 
 void InputLine::keyPressEvent(QKeyEvent* event) {
@@ -45,10 +69,14 @@ void InputLine::keyPressEvent(QKeyEvent* event) {
 // The line edit's own menu, with its Paste going the same way as Ctrl+V.
 void InputLine::contextMenuEvent(QContextMenuEvent* event) {
   const std::unique_ptr<QMenu> menu(createStandardContextMenu());
-  if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-    disconnect(paste, &QAction::triggered, nullptr, nullptr);
-    connect(paste, &QAction::triggered, this,
-            [this] { PasteText(ClipboardText(QClipboard::Clipboard)); });
+  // The menu's Paste is the item connected to paste(); its caption is translated. The toolkit
+  // connects it by the slot's name.
+  for (QAction* item : menu->actions()) {
+    if (disconnect(item, SIGNAL(triggered()), this, SLOT(paste())) ||
+        disconnect(item, &QAction::triggered, this, &QLineEdit::paste)) {
+      connect(item, &QAction::triggered, this,
+              [this] { PasteText(ClipboardText(QClipboard::Clipboard)); });
+    }
   }
   menu->exec(event->globalPos());
 }

@@ -30,6 +30,10 @@ class InputLine : public QLineEdit {
   void contextMenuEvent(QContextMenuEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+
+ private:
+  void InsertAsOneStep(const QString& text);
+  void SeparateUndoSteps();
 };
 
 }  // namespace sulam

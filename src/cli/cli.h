@@ -6,7 +6,9 @@
 
 #include <sys/types.h>
 
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -33,8 +35,9 @@ struct Command {
 // All commands, in the order the usage text lists them.
 std::span<const Command> Commands();
 
-// Writes the usage text to stdout (on request) or stderr (after an error).
-void PrintUsage(bool to_stderr);
+// Writes the usage text to stdout (on request) or stderr (after an error). Returns ExitOk, or
+// ExitFailure when stdout cannot take it.
+int PrintUsage(bool to_stderr);
 
 // "sulam: " message and the usage on stderr; returns ExitUsage.
 int UsageError(std::string_view message);
@@ -57,6 +60,7 @@ class Output {
   std::string& Buffer() { return buffer_; }
   void Write(std::string_view text);
   void FlushIfFull();
+  void Flush();
   bool Failed() const { return error_ != 0; }
 
   // Flushes; on any write error prints "sulam: cannot write output: reason" and returns
@@ -64,7 +68,6 @@ class Output {
   int Finish();
 
  private:
-  void Flush();
   void WriteAll(std::string_view text);
 
   std::string buffer_;
@@ -72,22 +75,27 @@ class Output {
   int error_ = 0;
 };
 
-// Appends the converted line (without its line end) to out.
-using LineConverter = std::function<void(std::string_view line, std::string& out)>;
+// Converts one line into out, without its line end. A line longer than the tool holds at once
+// comes in pieces: with line_ends false, the converter converts what it can of text and returns
+// how many bytes it used (at least all but the last few hundred), and the rest comes again at the
+// front of the next call; with line_ends true, text is all that is left of the line, and the
+// converter ends it. Between the pieces of a line the converter carries what it must, so that the
+// output is that of the whole line; it carries nothing from one line to the next. With line_ends
+// true it returns 0, or, when the end of a long line has more output than should be held at
+// once, something else: the caller then writes out what is in out and calls again with line_ends
+// true and no text for more, until 0.
+using LineConverter = std::function<std::size_t(std::string_view text, bool line_ends, std::string& out)>;
 
 // The usual arguments of a converting command: [TEXT], "-" or nothing for standard input, "--"
-// before a TEXT that begins with "-", "-h"/"--help". Converts TEXT to one line of output, or
-// standard input line by line (a line ends at LF; a CR before it is removed), one output line
-// per input line. Returns the exit status.
-int ConvertTextOrLines(std::string_view command, Args args, const LineConverter& convert);
-
-// As ConvertTextOrLines, for converters that keep nothing from one line to the next: standard
-// input is converted in large batches of lines, each batch shared out among several threads,
-// each with its own converter from make_converter (called once in each of those threads, so it
-// must be safe to call at the same time); the output keeps the order of the input.
+// before a TEXT that begins with "-" (after it, "-" too is a TEXT), "-h"/"--help". Converts TEXT
+// to one line of output, or standard input line by line (a line ends at LF; a CR before it is
+// removed), one output line per input line, in memory that does not grow with the input. The
+// lines are shared out among several threads, each with its own converter from make_converter
+// (called once in each of those threads, so it must be safe to call at the same time); the
+// output keeps the order of the input. What has been converted is written as soon as no more
+// input is waiting, so that a line typed in is answered at once. Returns the exit status.
 using LineConverterMaker = std::function<LineConverter()>;
-int ConvertTextOrLinesInParallel(std::string_view command, Args args,
-                                 const LineConverterMaker& make_converter);
+int ConvertTextOrLines(std::string_view command, Args args, const LineConverterMaker& make_converter);
 
 // The argument parsing of ConvertTextOrLines: sets text when one is given; returns the exit
 // status when the command is done already (help, or a usage error), else nothing.
@@ -96,6 +104,22 @@ std::optional<int> ParseTextArgument(std::string_view command, Args args,
 
 // Converts text to one line of output.
 int ConvertText(std::string_view text, const LineConverter& convert);
+
+// Text kept for later that may grow larger than should be held in memory: beyond a few
+// megabytes it goes on in a temporary file. Throws std::runtime_error when that cannot be
+// written or read back.
+class SpilledText {
+ public:
+  void Append(std::string_view text);
+  // Moves up to n bytes from the front of the text to the end of out; returns whether any remain.
+  bool MoveSome(std::string& out, std::size_t n);
+
+ private:
+  std::string memory_;  // the end of the text, after what is in the file
+  std::shared_ptr<std::FILE> file_;
+  std::size_t in_file_ = 0;
+  std::size_t read_back_ = 0;
+};
 
 // A line without the CR that may end it.
 std::string_view WithoutCr(std::string_view line);
@@ -106,11 +130,5 @@ ssize_t ReadInput(char* data, std::size_t n);
 // Reports the error of the last ReadInput; returns false.
 bool ReportInputError();
 
-// Reads all of standard input into text. On failure prints why and returns false.
-bool ReadAllInput(std::string& text);
-
-// Calls on_line for every line of standard input, as ConvertTextOrLines does, until it returns
-// false. On a read failure prints why and returns false.
-bool ForEachInputLine(const std::function<bool(std::string_view line)>& on_line);
 
 }  // namespace sulam::cli

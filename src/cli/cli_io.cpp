@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "cli/cli.h"
@@ -12,7 +14,6 @@ namespace sulam::cli {
 namespace {
 
 constexpr std::size_t OutputBufferSize = 1 << 16;
-constexpr std::size_t InputChunkSize = 1 << 18;
 
 // Reads up to n bytes; returns the count, 0 at the end, -1 on an error (errno set).
 ssize_t ReadSome(int fd, char* data, std::size_t n) {
@@ -91,46 +92,39 @@ int Output::Finish() {
   return Failure(Concat({"cannot write output: ", std::strerror(error_)}));
 }
 
-bool ReadAllInput(std::string& text) {
-  text.clear();
-  std::size_t size = 0;
-  while (true) {
-    if (text.size() - size < InputChunkSize) text.resize(size + InputChunkSize);
-    ssize_t got = ReadSome(0, text.data() + size, text.size() - size);
-    if (got < 0) return ReportReadError();
-    if (got == 0) break;
-    size += static_cast<std::size_t>(got);
+void SpilledText::Append(std::string_view text) {
+  constexpr std::size_t HeldInMemory = 4 << 20;
+  memory_ += text;
+  if (memory_.size() < HeldInMemory) return;
+  if (!file_) {
+    file_.reset(std::tmpfile(), &std::fclose);
+    if (!file_) throw std::runtime_error(Concat({"cannot make a temporary file: ", std::strerror(errno)}));
   }
-  text.resize(size);
-  return true;
+  if (std::fwrite(memory_.data(), 1, memory_.size(), file_.get()) != memory_.size()) {
+    throw std::runtime_error(Concat({"cannot write a temporary file: ", std::strerror(errno)}));
+  }
+  in_file_ += memory_.size();
+  memory_.clear();
 }
 
-bool ForEachInputLine(const std::function<bool(std::string_view line)>& on_line) {
-  std::string buffer(InputChunkSize, '\0');
-  std::size_t begin = 0;    // first byte of the line being collected
-  std::size_t scanned = 0;  // bytes from begin known to hold no LF
-  std::size_t end = 0;      // bytes read so far
-  while (true) {
-    if (begin > 0) {  // keep the unfinished line at the front
-      std::memmove(buffer.data(), buffer.data() + begin, end - begin);
-      end -= begin;
-      scanned -= begin;
-      begin = 0;
+bool SpilledText::MoveSome(std::string& out, std::size_t n) {
+  if (read_back_ < in_file_) {
+    if (read_back_ == 0 && (std::fflush(file_.get()) != 0 || std::fseek(file_.get(), 0, SEEK_SET) != 0)) {
+      throw std::runtime_error(Concat({"cannot read a temporary file: ", std::strerror(errno)}));
     }
-    if (end == buffer.size()) buffer.resize(2 * buffer.size());  // a line longer than a chunk
-    ssize_t got = ReadSome(0, buffer.data() + end, buffer.size() - end);
-    if (got < 0) return ReportReadError();
-    if (got == 0) break;
-    end += static_cast<std::size_t>(got);
-    while (const void* found = std::memchr(buffer.data() + scanned, '\n', end - scanned)) {
-      const auto lf = static_cast<std::size_t>(static_cast<const char*>(found) - buffer.data());
-      if (!on_line(WithoutCr(std::string_view(buffer.data() + begin, lf - begin)))) return true;
-      begin = scanned = lf + 1;
+    const std::size_t start = out.size();
+    const std::size_t want = std::min(n, in_file_ - read_back_);
+    out.resize(start + want);
+    if (std::fread(out.data() + start, 1, want, file_.get()) != want) {
+      throw std::runtime_error(Concat({"cannot read a temporary file: ", std::strerror(errno)}));
     }
-    scanned = end;
+    read_back_ += want;
+    return true;
   }
-  if (end > begin) on_line(WithoutCr(std::string_view(buffer.data() + begin, end - begin)));
-  return true;
+  const std::size_t take = std::min(n, memory_.size());
+  out.append(memory_, 0, take);
+  memory_.erase(0, take);
+  return !memory_.empty();
 }
 
 std::optional<int> ParseTextArgument(std::string_view command, Args args,
@@ -142,8 +136,7 @@ std::optional<int> ParseTextArgument(std::string_view command, Args args,
     if (!options_ended && arg == "--") {
       options_ended = true;
     } else if (!options_ended && (arg == "-h" || arg == "--help")) {
-      PrintUsage(false);
-      return ExitOk;
+      return PrintUsage(false);
     } else if (!options_ended && arg.size() > 1 && arg.front() == '-') {
       return UsageError(Concat({"unknown option '", arg, "' for '", command, "'"}));
     } else if (text || from_stdin) {
@@ -155,29 +148,6 @@ std::optional<int> ParseTextArgument(std::string_view command, Args args,
     }
   }
   return std::nullopt;
-}
-
-int ConvertText(std::string_view text, const LineConverter& convert) {
-  Output out;
-  convert(text, out.Buffer());
-  out.Buffer() += '\n';
-  return out.Finish();
-}
-
-int ConvertTextOrLines(std::string_view command, Args args, const LineConverter& convert) {
-  std::optional<std::string_view> text;
-  if (auto status = ParseTextArgument(command, args, text)) return *status;
-  if (text) return ConvertText(*text, convert);
-
-  Output out;
-  const bool read_ok = ForEachInputLine([&](std::string_view line) {
-    convert(line, out.Buffer());
-    out.Buffer() += '\n';
-    out.FlushIfFull();
-    return !out.Failed();
-  });
-  const int status = out.Finish();
-  return read_ok ? status : ExitFailure;
 }
 
 }  // namespace sulam::cli

@@ -1,6 +1,8 @@
 #include "cli/image_output.h"
 
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -128,15 +130,11 @@ ImageFormat ImageFormatFor(const std::filesystem::path& file) {
   return EndsWithPbm(file.filename().string()) ? ImageFormat::Pbm : ImageFormat::Png;
 }
 
-bool WritePng(const Bitmap& picture, const std::filesystem::path& file, std::string& error,
-              PngDeflate deflate) {
-  // A PNG must be at least one pixel each way; the command line never asks for less.
-  if (picture.Width() <= 0 || picture.Height() <= 0) {
-    error = Describe(file, "a PNG cannot be empty", 0);
-    return false;
-  }
-  File out = OpenForWriting(file, error);
-  if (!out) return false;
+namespace {
+
+// Write the picture to out and close it; `file` names it in errors.
+bool WritePngTo(const Bitmap& picture, File out, const std::filesystem::path& file,
+                PngDeflate deflate, std::string& error) {
   std::vector<std::uint8_t> row(PackedRowBytes(picture));
   std::string message;
   if (!WritePngRows(picture, out.get(), deflate, row, message)) {
@@ -146,9 +144,7 @@ bool WritePng(const Bitmap& picture, const std::filesystem::path& file, std::str
   return CloseFile(std::move(out), file, error);
 }
 
-bool WritePbm(const Bitmap& picture, const std::filesystem::path& file, std::string& error) {
-  File out = OpenForWriting(file, error);
-  if (!out) return false;
+bool WritePbmTo(const Bitmap& picture, File out, const std::filesystem::path& file, std::string& error) {
   std::fprintf(out.get(), "P4\n%d %d\n", picture.Width(), picture.Height());
   std::vector<std::uint8_t> row(PackedRowBytes(picture));
   for (std::int32_t y = 0; y < picture.Height(); ++y) {
@@ -158,9 +154,85 @@ bool WritePbm(const Bitmap& picture, const std::filesystem::path& file, std::str
   return CloseFile(std::move(out), file, error);
 }
 
+bool CheckPngSize(const Bitmap& picture, const std::filesystem::path& file, std::string& error) {
+  // A PNG must be at least one pixel each way; the command line never asks for less.
+  if (picture.Width() > 0 && picture.Height() > 0) return true;
+  error = Describe(file, "a PNG cannot be empty", 0);
+  return false;
+}
+
+bool WriteFormatTo(const Bitmap& picture, File out, const std::filesystem::path& file, std::string& error) {
+  return ImageFormatFor(file) == ImageFormat::Pbm
+             ? WritePbmTo(picture, std::move(out), file, error)
+             : WritePngTo(picture, std::move(out), file, FastPngDeflate, error);
+}
+
+// The mode a new file gets from open(2): 0666 less the umask, or that of the file it replaces.
+mode_t ModeFor(const std::filesystem::path& target) {
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0) return old.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+bool WritePng(const Bitmap& picture, const std::filesystem::path& file, std::string& error,
+              PngDeflate deflate) {
+  if (!CheckPngSize(picture, file, error)) return false;
+  File out = OpenForWriting(file, error);
+  return out && WritePngTo(picture, std::move(out), file, deflate, error);
+}
+
+bool WritePbm(const Bitmap& picture, const std::filesystem::path& file, std::string& error) {
+  File out = OpenForWriting(file, error);
+  return out && WritePbmTo(picture, std::move(out), file, error);
+}
+
+// Written to a temporary file beside the target and renamed over it only when complete, so that
+// a failure (a full disk) leaves the old picture whole. A target that exists but is no regular
+// file (a terminal, a FIFO, /dev/stdout) is written directly; a link is followed to its file.
 bool WriteImage(const Bitmap& picture, const std::filesystem::path& file, std::string& error) {
-  return ImageFormatFor(file) == ImageFormat::Pbm ? WritePbm(picture, file, error)
-                                                   : WritePng(picture, file, error);
+  if (ImageFormatFor(file) == ImageFormat::Png && !CheckPngSize(picture, file, error)) return false;
+  std::error_code ignored;
+  std::filesystem::path target = file;
+  if (std::filesystem::is_symlink(file, ignored)) {
+    target = std::filesystem::weakly_canonical(file, ignored);
+    if (ignored) target = file;
+  }
+  const std::filesystem::file_status status = std::filesystem::status(target, ignored);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    File out = OpenForWriting(file, error);
+    return out && WriteFormatTo(picture, std::move(out), file, error);
+  }
+  std::string hidden_name = ".";  // appended, not concatenated: GCC's restrict check misfires
+  hidden_name += target.filename().string();
+  hidden_name += ".XXXXXX";
+  std::string temporary = (target.parent_path() / hidden_name).string();
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) {
+    error = Describe(file, "cannot create the file", errno);
+    return false;
+  }
+  ::fchmod(fd, ModeFor(target));
+  File out(::fdopen(fd, "wb"));
+  if (!out) {
+    error = Describe(file, "cannot create the file", errno);
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  if (!WriteFormatTo(picture, std::move(out), file, error)) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    error = Describe(file, "cannot replace the file", errno);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace sulam

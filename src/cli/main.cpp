@@ -1,7 +1,10 @@
 // sulam: the command-line tool. The first argument names the command; see command_table.cpp.
+#include <unistd.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,10 +41,7 @@ int Run(int argc, char** argv) {
   std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (args.empty()) return UsageError("no command given");
   const std::string_view name = args.front();
-  if (name == "help" || name == "--help" || name == "-h") {
-    PrintUsage(false);
-    return ExitOk;
-  }
+  if (name == "help" || name == "--help" || name == "-h") return PrintUsage(false);
   for (const Command& c : Commands()) {
     if (c.name == name) return c.run(Args(args).subspan(1));
   }
@@ -51,15 +51,15 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-void PrintUsage(bool to_stderr) {
+int PrintUsage(bool to_stderr) {
   if (to_stderr) {
     const std::string text = UsageText();
     std::fwrite(text.data(), 1, text.size(), stderr);
-    return;
+    return ExitOk;
   }
   Output out;
   out.Write(UsageText());
-  out.Finish();
+  return out.Finish();
 }
 
 int UsageError(std::string_view message) {
@@ -70,8 +70,21 @@ int UsageError(std::string_view message) {
 
 }  // namespace sulam::cli
 
+namespace {
+
+// Wherever memory runs out, on whichever thread: one line and exit status 1, never an abort.
+// Only async-signal-safe calls, since nothing else can be trusted to work now.
+void OnOutOfMemory() {
+  static constexpr char Message[] = "sulam: out of memory\n";
+  [[maybe_unused]] const ssize_t ignored = ::write(2, Message, sizeof Message - 1);
+  ::_exit(sulam::cli::ExitFailure);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // A closed pipe must show up as a write error that the command reports, not kill the tool.
   std::signal(SIGPIPE, SIG_IGN);
+  std::set_new_handler(OnOutOfMemory);
   return sulam::cli::Run(argc, argv);
 }

@@ -1,8 +1,14 @@
-// Line-by-line conversion of standard input on several threads.
+// Line-by-line conversion of standard input on several threads, in memory that does not grow
+// with the input: a line longer than a batch is converted in pieces.
+#include <poll.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <barrier>
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,14 +21,30 @@ namespace {
 constexpr std::size_t BatchPerWorker = 1 << 16;
 constexpr unsigned MaxWorkers = 14;
 
-unsigned WorkerCount() { return std::clamp(std::thread::hardware_concurrency(), 1u, MaxWorkers); }
+// As many as the CPUs this process may run on (taskset, cgroups' cpusets), not the machine's.
+unsigned WorkerCount() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const int cpus = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                       ? CPU_COUNT(&allowed)
+                       : static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(static_cast<unsigned>(std::max(cpus, 1)), 1u, MaxWorkers);
+}
+
+// Whether a read of standard input would return at once (with data, the end or an error), or
+// will within a millisecond: a program writing into a pipe is seldom that slow, a person typing
+// always, so that files come in full batches and typed lines are answered at once.
+bool InputWaiting() {
+  pollfd input{0, POLLIN, 0};
+  return ::poll(&input, 1, 1) > 0;
+}
 
 // Converts every line of text, a run of whole lines (the last one may lack its LF), into out.
 void ConvertLines(std::string_view text, const LineConverter& convert, std::string& out) {
   while (!text.empty()) {
     const std::size_t lf = text.find('\n');
-    const std::string_view line = text.substr(0, lf);
-    convert(WithoutCr(line), out);
+    std::string_view line = WithoutCr(text.substr(0, lf));
+    while (convert(line, /*line_ends=*/true, out) != 0) line = {};
     out += '\n';
     text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
   }
@@ -44,68 +66,109 @@ std::vector<std::string_view> SplitAtLineEnds(std::string_view text, unsigned pa
   return pieces;
 }
 
-// A buffer of input that is filled by read(2) and holds whole lines plus the start of the next.
+// A buffer of input of a fixed size, filled by read(2): whole lines plus the start of the next.
 // Not zeroed: only what is read into it is ever touched.
 class Batch {
  public:
   explicit Batch(std::size_t capacity)
       : data_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
 
-  // Reads until full or at the end of input; a line longer than the buffer makes it grow.
-  // Returns false on a read error.
-  bool Fill() {
-    while (!at_end_) {
-      if (filled_ == capacity_) {
-        if (LastLineEnd() != std::string_view::npos) return true;
-        Grow();
-      }
+  // Reads into the free room until it is full, the input ends or fails, or it holds a whole line
+  // and no more input is waiting: a line typed in is answered at once, a file is read in full
+  // batches. Only with `wait` does it wait for input that has not come yet.
+  void Fill(bool wait) {
+    bool may_wait = wait;
+    while (!at_end_ && error_ == 0 && filled_ < capacity_) {
+      if (!may_wait && !InputWaiting()) return;
       const ssize_t got = ReadInput(data_.get() + filled_, capacity_ - filled_);
-      if (got < 0) return false;
-      if (got == 0) at_end_ = true;
-      filled_ += static_cast<std::size_t>(got);
+      if (got < 0) {
+        error_ = errno;
+      } else if (got == 0) {
+        at_end_ = true;
+      } else {
+        const std::string_view read(data_.get() + filled_, static_cast<std::size_t>(got));
+        filled_ += static_cast<std::size_t>(got);
+        may_wait = may_wait && read.find('\n') == std::string_view::npos;
+      }
     }
-    return true;
   }
 
   bool AtEnd() const { return at_end_; }
-  bool Empty() const { return filled_ == 0; }
+  int Error() const { return error_; }
+  bool Full() const { return filled_ == capacity_; }
+  std::string_view Data() const { return {data_.get(), filled_}; }
 
-  // The whole lines read so far (all of it at the end of input).
+  // The whole lines read so far; at the end of input, all of it. An unfinished line cut off by a
+  // read error is no line.
   std::string_view Lines() const {
-    const std::size_t lf = LastLineEnd();
-    const std::size_t whole = at_end_ || lf == std::string_view::npos ? filled_ : lf + 1;
+    const std::size_t lf = Data().rfind('\n');
+    const std::size_t whole = at_end_ ? filled_ : lf == std::string_view::npos ? 0 : lf + 1;
     return {data_.get(), whole};
   }
 
   // Starts next with what follows the whole lines of this batch.
   void HandRestTo(Batch& next) const {
     const std::size_t whole = Lines().size();
-    next.filled_ = 0;
     next.at_end_ = at_end_;
-    while (next.capacity_ < filled_ - whole) next.Grow();
-    std::memcpy(next.data_.get(), data_.get() + whole, filled_ - whole);
+    next.error_ = error_;
     next.filled_ = filled_ - whole;
+    std::memcpy(next.data_.get(), data_.get() + whole, next.filled_);
+  }
+
+  // Forgets the first n bytes.
+  void Drop(std::size_t n) {
+    std::memmove(data_.get(), data_.get() + n, filled_ - n);
+    filled_ -= n;
   }
 
  private:
-  std::size_t LastLineEnd() const { return std::string_view(data_.get(), filled_).rfind('\n'); }
-  void Grow() {
-    auto larger = std::make_unique_for_overwrite<char[]>(2 * capacity_);
-    std::memcpy(larger.get(), data_.get(), filled_);
-    data_ = std::move(larger);
-    capacity_ *= 2;
-  }
-
   std::unique_ptr<char[]> data_;
   std::size_t capacity_;
   std::size_t filled_ = 0;
   bool at_end_ = false;
+  int error_ = 0;
 };
+
+// The batch is full and holds no line end: converts that line piece by piece, writing each
+// piece's output as it goes, until its end. The batch then holds what follows the line.
+void ConvertLongLine(Batch& batch, const LineConverter& convert, Output& out) {
+  while (!out.Failed()) {
+    const std::string_view data = batch.Data();
+    const std::size_t lf = data.find('\n');
+    if (lf != std::string_view::npos || batch.AtEnd()) {
+      std::string_view rest = lf == std::string_view::npos ? data : WithoutCr(data.substr(0, lf));
+      while (convert(rest, /*line_ends=*/true, out.Buffer()) != 0) {
+        out.FlushIfFull();
+        rest = {};
+      }
+      out.Buffer() += '\n';
+      out.FlushIfFull();
+      batch.Drop(lf == std::string_view::npos ? data.size() : lf + 1);
+      return;
+    }
+    if (batch.Error() != 0) return;  // the line was not read to its end: no output for its rest
+    // A CR at the end may be the one before the line end, which is not part of the line.
+    const std::string_view piece = data.ends_with('\r') ? data.substr(0, data.size() - 1) : data;
+    const std::size_t used = convert(piece, /*line_ends=*/false, out.Buffer());
+    out.FlushIfFull();
+    batch.Drop(used);
+    batch.Fill(/*wait=*/true);
+  }
+}
 
 }  // namespace
 
-int ConvertTextOrLinesInParallel(std::string_view command, Args args,
-                                 const LineConverterMaker& make_converter) {
+int ConvertText(std::string_view text, const LineConverter& convert) {
+  Output out;
+  while (convert(text, /*line_ends=*/true, out.Buffer()) != 0) {
+    out.FlushIfFull();
+    text = {};
+  }
+  out.Buffer() += '\n';
+  return out.Finish();
+}
+
+int ConvertTextOrLines(std::string_view command, Args args, const LineConverterMaker& make_converter) {
   std::optional<std::string_view> text;
   if (auto status = ParseTextArgument(command, args, text)) return *status;
   if (text) return ConvertText(*text, make_converter());
@@ -114,7 +177,7 @@ int ConvertTextOrLinesInParallel(std::string_view command, Args args,
 
   // The workers stay for the whole run and meet this thread twice per batch: once when the
   // batch is ready (or there is none left), once when it is converted. Meanwhile this thread
-  // writes the previous batch's output and reads the next batch.
+  // writes the previous batch's output and reads what input is waiting.
   std::vector<std::string_view> parts(workers);
   std::vector<std::string> outputs(workers);
   std::vector<std::string> previous_outputs(workers);
@@ -141,34 +204,58 @@ int ConvertTextOrLinesInParallel(std::string_view command, Args args,
   }
 
   Output out;
-  Batch current(workers * BatchPerWorker);
-  Batch next(workers * BatchPerWorker);
-  bool read_ok = current.Fill();
+  const LineConverter convert_long = make_converter();  // for lines longer than a batch
   bool have_previous = false;
-  while (read_ok && !current.Empty() && !out.Failed()) {
-    const std::vector<std::string_view> split = SplitAtLineEnds(current.Lines(), workers);
-    std::fill(parts.begin(), parts.end(), std::string_view());
-    std::copy(split.begin(), split.end(), parts.begin());
-    const bool more = !current.AtEnd();
-    current.HandRestTo(next);
-    meeting.arrive_and_wait();  // start converting
+  std::string failure;  // why a long line could not be converted
+  auto write_previous = [&] {
     if (have_previous) {
       for (const std::string& output : previous_outputs) out.Write(output);
     }
-    if (more) read_ok = next.Fill();
+    have_previous = false;
+  };
+  Batch current(workers * BatchPerWorker);
+  Batch next(workers * BatchPerWorker);
+  current.Fill(/*wait=*/true);
+  while (!out.Failed()) {
+    const std::string_view lines = current.Lines();
+    if (lines.empty()) {
+      if (current.AtEnd() || current.Error() != 0) break;
+      write_previous();
+      if (current.Full()) {
+        try {
+          ConvertLongLine(current, convert_long, out);
+        } catch (const std::runtime_error& e) {
+          failure = e.what();
+          break;
+        }
+      } else {
+        out.Flush();  // all that was typed is answered before waiting for more
+        current.Fill(/*wait=*/true);
+      }
+      continue;
+    }
+    const std::vector<std::string_view> split = SplitAtLineEnds(lines, workers);
+    std::fill(parts.begin(), parts.end(), std::string_view());
+    std::copy(split.begin(), split.end(), parts.begin());
+    current.HandRestTo(next);
+    meeting.arrive_and_wait();  // start converting
+    write_previous();
+    next.Fill(/*wait=*/false);
     meeting.arrive_and_wait();  // converted
     std::swap(outputs, previous_outputs);
     have_previous = true;
     std::swap(current, next);
-    if (!more) break;
   }
   finished = true;
   meeting.arrive_and_wait();  // let the workers go
   threads.clear();
-  if (have_previous) {
-    for (const std::string& output : previous_outputs) out.Write(output);
+  write_previous();
+  if (!failure.empty()) {
+    out.Finish();
+    return Failure(failure);
   }
-  if (!read_ok) {
+  if (current.Error() != 0) {
+    errno = current.Error();
     ReportInputError();
     out.Finish();
     return ExitFailure;

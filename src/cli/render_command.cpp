@@ -22,8 +22,42 @@ Bitmap RenderLatin(std::string_view latin, std::int32_t width, std::int32_t heig
 namespace cli {
 namespace {
 
+// Draws all of standard input as one text, read a piece at a time and laid out as it comes, and
+// stops reading as soon as nothing more can be seen: memory and time do not grow with the input
+// beyond what reaches the picture. Returns false after a read error, which it reports.
+bool RenderInput(Bitmap& picture) {
+  constexpr std::size_t PieceSize = 1 << 16;
+  LineLayout layout(picture, picture.Width() - 1, 0);
+  std::string input(PieceSize, '\0');
+  std::size_t filled = 0;
+  CodeText codes;
+  LatinReaderCarry carry;
+  bool at_end = false;
+  while (!at_end && !layout.OutOfSight()) {
+    const ssize_t got = ReadInput(input.data() + filled, input.size() - filled);
+    if (got < 0) return ReportInputError();
+    at_end = got == 0;
+    filled += static_cast<std::size_t>(got);
+    const std::string_view text(input.data(), filled);
+    if (at_end) {
+      AppendLatinEnd(text, codes, carry);
+      filled = 0;
+    } else {
+      const std::size_t used = AppendLatinPiece(text, codes, carry);
+      input.erase(0, used);
+      input.resize(PieceSize, '\0');
+      filled -= used;
+    }
+    const std::size_t laid = layout.LayWords(CodeView(codes).substr(0, carry.Settled(codes)));
+    codes.erase(0, laid);
+    carry.Dropped(laid);
+  }
+  layout.LayLastWord(codes);
+  return true;
+}
+
 struct RenderOptions {
-  std::optional<std::string_view> text;  // none, or "-": all of standard input
+  std::optional<std::string_view> text;  // none: all of standard input
   std::optional<std::string_view> output;
   std::int32_t width = DefaultRenderWidth;
   std::int32_t height = DefaultRenderHeight;
@@ -49,11 +83,19 @@ std::int32_t ParseSide(std::string_view option, std::string_view value) {
 RenderOptions ParseRenderArgs(Args args) {
   RenderOptions options;
   bool options_ended = false;
+  bool from_stdin = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (options_ended || arg.size() < 2 || arg[0] != '-') {
-      if (options.text) throw BadArguments{"render: more than one TEXT ('" + std::string(arg) + "')"};
-      options.text = arg;
+      if (options.text || from_stdin) {
+        throw BadArguments{"render: more than one TEXT ('" + std::string(arg) + "')"};
+      }
+      // "-" reads standard input, as for every command; after "--" it is the text "-".
+      if (!options_ended && arg == "-") {
+        from_stdin = true;
+      } else {
+        options.text = arg;
+      }
       continue;
     }
     if (arg == "--") {
@@ -100,22 +142,15 @@ int RunRender(Args args) {
   } catch (const BadArguments& bad) {
     return UsageError(bad.message);
   }
-  if (options.help) {
-    PrintUsage(/*to_stderr=*/false);
-    return ExitOk;
-  }
+  if (options.help) return PrintUsage(/*to_stderr=*/false);
   try {
     LoadArabFont();
   } catch (const FontError& e) {
     return Failure(Concat({"render: ", e.what()}));
   }
-  std::string latin;
-  if (!options.text || *options.text == "-") {
-    if (!ReadAllInput(latin)) return ExitFailure;
-  } else {
-    latin = *options.text;
-  }
-  const Bitmap picture = RenderLatin(latin, options.width, options.height);
+  Bitmap picture = options.text ? RenderLatin(*options.text, options.width, options.height)
+                                 : Bitmap(options.width, options.height);
+  if (!options.text && !RenderInput(picture)) return ExitFailure;
   std::string error;
   if (!WriteImage(picture, std::string(*options.output), error)) return Failure(Concat({"render: ", error}));
   return ExitOk;

@@ -1,8 +1,12 @@
-// codes, latin and tally: the transliteration of a text or of each line of standard input.
+// codes, latin, tally and unicode: the Latin transliteration of a text or of each line of standard
+// input, read into letter codes and written out again in another form.
+#include <charconv>
+
 #include "app/abjad_tally.h"
 #include "cli/commands.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
+#include "translit/unicode_text.h"
 
 namespace sulam::cli {
 namespace {
@@ -27,26 +31,129 @@ void AppendHexPairs(CodeView codes, std::string& out) {
   }
 }
 
-void AppendTally(CodeView codes, std::string& out) { out += AbjadTally(codes); }
+// Each writer writes a whole line's codes at once (Whole), or a long line's codes piece by piece
+// (Piece for each, then End), with the same output. End returns whether it has more output, which
+// a call of End with no codes gives.
+struct HexWriter {
+  bool written = false;
+  void Whole(CodeView codes, std::string& out) { AppendHexPairs(codes, out); }
+  void Piece(CodeView codes, std::string& out) {
+    if (codes.empty()) return;
+    if (written) out += ' ';
+    AppendHexPairs(codes, out);
+    written = true;
+  }
+  bool End(CodeView codes, std::string& out) {
+    Piece(codes, out);
+    return false;
+  }
+};
 
-// Reads each text into letter codes and hands them to write. Each converter keeps its own buffer
-// for the letter codes, so that lines are converted without allocating anew, on as many threads
-// as there are converters.
-int ConvertThroughCodes(std::string_view command, Args args,
-                        void (*write)(CodeView codes, std::string& out)) {
-  return ConvertTextOrLinesInParallel(command, args, [write] {
-    return [write, codes = CodeText()](std::string_view line, std::string& out) mutable {
-      codes.clear();
-      AppendLatinToCodes(line, codes);
-      write(codes, out);
+struct LatinWriter {
+  LatinWriterCarry carry;
+  void Whole(CodeView codes, std::string& out) { AppendCodesToLatin(codes, out); }
+  void Piece(CodeView codes, std::string& out) { AppendCodesToLatin(codes, out, carry); }
+  bool End(CodeView codes, std::string& out) {
+    Piece(codes, out);
+    return false;
+  }
+};
+
+struct UnicodeWriter {
+  void Whole(CodeView codes, std::string& out) { out += CodesToUnicode(codes); }
+  void Piece(CodeView codes, std::string& out) { Whole(codes, out); }
+  bool End(CodeView codes, std::string& out) {
+    Whole(codes, out);
+    return false;
+  }
+};
+
+// The head "(count)sum=sum(" needs the totals of the whole line, so the list of values of a
+// long line is kept (in a temporary file once it is large) until the line ends.
+struct TallyWriter {
+  std::uint64_t count = 0;
+  std::uint64_t sum = 0;
+  SpilledText values;
+  bool ending = false;
+
+  void Whole(CodeView codes, std::string& out) { out += AbjadTally(codes); }
+  void Piece(CodeView codes, std::string&) {
+    std::string list;
+    for (std::size_t i = 0; i < PairCount(codes); ++i) {
+      const std::uint8_t letter = LetterCodeOf(PairAt(codes, i));
+      const std::int32_t value = letter < AbjadValues.size() ? AbjadValues[letter] : 0;
+      if (value == 0) continue;
+      ++count;
+      sum += static_cast<std::uint64_t>(value);
+      char digits[12];
+      list.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+      list += ' ';
+    }
+    values.Append(list);
+  }
+  bool End(CodeView codes, std::string& out) {
+    if (!ending) {
+      ending = true;
+      Piece(codes, out);
+      WriteHead(out);
+    }
+    constexpr std::size_t OutputPiece = 1 << 20;
+    if (values.MoveSome(out, OutputPiece)) return true;
+    out += ')';
+    return false;
+  }
+  void WriteHead(std::string& out) const {
+    char number[24];
+    out += '(';
+    out.append(number, std::to_chars(number, number + sizeof number, count).ptr);
+    out += ')';
+    out.append(number, std::to_chars(number, number + sizeof number, sum).ptr);
+    out += "=sum(";
+  }
+};
+
+// Reads each line into letter codes and hands them to a Writer. Each converter keeps its own
+// buffer for the letter codes, so that lines are converted without allocating anew, on as many
+// threads as there are converters.
+template <typename Writer>
+int ConvertThroughCodes(std::string_view command, Args args) {
+  return ConvertTextOrLines(command, args, [] {
+    return [codes = CodeText(), carry = LatinReaderCarry(), writer = Writer(), in_line = false](
+               std::string_view text, bool line_ends, std::string& out) mutable -> std::size_t {
+      if (line_ends && !in_line) {  // a whole line
+        codes.clear();
+        AppendLatinToCodes(text, codes);
+        writer.Whole(codes, out);
+        return 0;
+      }
+      if (line_ends) {
+        AppendLatinEnd(text, codes, carry);
+        if (writer.End(codes, out)) {
+          codes.clear();
+          return 1;  // more to come
+        }
+        codes.clear();
+        writer = Writer();
+        in_line = false;
+        return 0;
+      }
+      // A piece of a long line: the codes that nothing later changes go out at once.
+      in_line = true;
+      const std::size_t used = AppendLatinPiece(text, codes, carry);
+      const std::size_t settled = carry.Settled(codes);
+      writer.Piece(CodeView(codes).substr(0, settled), out);
+      codes.erase(0, settled);
+      carry.Dropped(settled);
+      return used;
     };
   });
 }
 
 }  // namespace
 
-int RunCodes(Args args) { return ConvertThroughCodes("codes", args, AppendHexPairs); }
-int RunLatin(Args args) { return ConvertThroughCodes("latin", args, AppendCodesToLatin); }
-int RunTally(Args args) { return ConvertThroughCodes("tally", args, AppendTally); }
+int RunCodes(Args args) { return ConvertThroughCodes<HexWriter>("codes", args); }
+int RunLatin(Args args) { return ConvertThroughCodes<LatinWriter>("latin", args); }
+int RunTally(Args args) { return ConvertThroughCodes<TallyWriter>("tally", args); }
+int RunUnicode(Args args) { return ConvertThroughCodes<UnicodeWriter>("unicode", args); }
 
 }  // namespace sulam::cli

@@ -1,10 +1,11 @@
-// unicode and translit: Latin transliteration to Unicode Arabic, and pasted Unicode Arabic back to
-// canonical transliteration, for a text or for each line of standard input.
+// translit: pasted Unicode Arabic back to canonical transliteration, for a text or for each line
+// of standard input.
+#include <atomic>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "cli/commands.h"
-#include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
 #include "translit/unicode_text.h"
 
@@ -28,26 +29,47 @@ void ReportDropped(std::size_t characters, std::size_t invalid_bytes) {
   std::fwrite(message.data(), 1, message.size(), stderr);
 }
 
+// Counted by every converter, on whichever thread it runs.
+struct DroppedCounts {
+  std::atomic<std::size_t> characters{0};
+  std::atomic<std::size_t> invalid_bytes{0};
+
+  void Add(const UnicodeReading& reading) {
+    characters += reading.dropped_characters;
+    invalid_bytes += reading.invalid_bytes;
+  }
+};
+
 }  // namespace
 
-int RunUnicode(Args args) {
-  CodeText codes;
-  return ConvertTextOrLines("unicode", args, [&](std::string_view line, std::string& out) {
-    codes.clear();
-    AppendLatinToCodes(line, codes);
-    out += CodesToUnicode(codes);
-  });
-}
-
 int RunTranslit(Args args) {
-  std::size_t dropped = 0, invalid = 0;
-  const int status = ConvertTextOrLines("translit", args, [&](std::string_view line, std::string& out) {
-    const UnicodeReading reading = UnicodeToCodes(line);
-    dropped += reading.dropped_characters;
-    invalid += reading.invalid_bytes;
-    AppendCodesToLatin(reading.codes, out);
+  DroppedCounts dropped;
+  const int status = ConvertTextOrLines("translit", args, [&dropped] {
+    return [&dropped, reader = UnicodePieceReader(), carry = LatinWriterCarry(),
+            in_line = false](std::string_view text, bool line_ends, std::string& out) mutable -> std::size_t {
+      if (line_ends && !in_line) {  // a whole line
+        const UnicodeReading reading = UnicodeToCodes(text);
+        dropped.Add(reading);
+        AppendCodesToLatin(reading.codes, out);
+        return 0;
+      }
+      in_line = true;
+      std::size_t used = 0;
+      if (line_ends) {
+        reader.End(text);
+      } else {
+        used = reader.Read(text);
+      }
+      AppendCodesToLatin(reader.TakeSettled(), out, carry);
+      if (!line_ends) return used;
+      dropped.Add(reader.Counts());
+      reader = UnicodePieceReader();
+      carry = {};
+      in_line = false;
+      return 0;
+    };
   });
-  ReportDropped(dropped, invalid);
+  ReportDropped(dropped.characters, dropped.invalid_bytes);
   return status;
 }
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,10 +19,20 @@ namespace {
 
 constexpr char EndOfText = '\x1A';
 constexpr char Ink = '@';
+constexpr char NoInk = '.';
 constexpr char AnchorMark = 'M';
 constexpr char RaisedFlag = '1';
+constexpr char PlainFlag = '0';
 constexpr char TopMarker = 'T';
 constexpr char BottomMarker = 'B';
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// One line of the font text: its first 20 characters, and how long it really is.
+struct FontLine {
+  std::string_view kept;
+  std::size_t length;  // counted up to FontLineLimit + 1
+  int number;          // as an editor counts lines, from 1
+};
 
 // The font text as lines: ends at CR, CR LF or a lone LF (so a file saved by a Linux editor
 // reads the same), and at the first 0x1A. Lines are views into the bytes, cut to 20 characters;
@@ -30,7 +44,7 @@ class FontText {
   bool AtEnd() const { return pos_ >= text_.size(); }
   int LinesRead() const { return lines_read_; }
 
-  std::string_view ReadLine() {
+  FontLine ReadLine() {
     std::size_t end = pos_;
     while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
     const std::string_view line = text_.substr(pos_, end - pos_);
@@ -40,7 +54,7 @@ class FontText {
       pos_ += crlf ? 2 : 1;
     }
     ++lines_read_;
-    return line.substr(0, FontLineChars);
+    return {line.substr(0, FontLineChars), line.size(), lines_read_};
   }
 
  private:
@@ -60,6 +74,7 @@ struct GlyphName {
   const char* set;
   int columns;  // what a record of the set holds
   int index;
+  bool markers;  // row lines carry a marker after the pixels (letter glyphs)
 };
 
 [[noreturn]] void Refuse(std::string_view file_name, int line, GlyphName glyph,
@@ -69,37 +84,108 @@ struct GlyphName {
 }
 
 char CharAt(std::string_view line, std::size_t index) {
-  return index < line.size() ? line[index] : '\0';  // a short line reads as no ink, no marker
+  return index < line.size() ? line[index] : '\0';  // no marker
 }
 
-// Reads the next block and returns the glyph's width, the header's length minus 1. Refuses a
-// block cut off by the end of the file, an empty header and a glyph wider than its record.
+// A character for a message: as it is when printable, else as \xNN.
+std::string Shown(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte >= 0x20 && byte < 0x7F) return std::string("'") + c + "'";
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  return std::string("byte \\x") + Hex[byte >> 4] + Hex[byte & 15];
+}
+
+std::string Characters(std::size_t length) {
+  if (length > FontLineLimit) return "more than " + std::to_string(FontLineLimit) + " characters";
+  return std::to_string(length) + (length == 1 ? " character" : " characters");
+}
+
+// A NUL byte is in no 8-bit text, and in every line of a UTF-16 one.
+void RefuseNul(const FontLine& line, std::string_view file_name, GlyphName glyph) {
+  if (line.kept.find('\0') != std::string_view::npos) {
+    Refuse(file_name, line.number, glyph, "not an 8-bit text file (a NUL byte; UTF-16?)");
+  }
+}
+
+// The header holds "." or "M" for each column, then the flag: "1" raised, "0" or "." not.
+void CheckHeader(const FontLine& line, std::string_view file_name, GlyphName glyph) {
+  RefuseNul(line, file_name, glyph);
+  if (line.length == 0) {
+    Refuse(file_name, line.number, glyph,
+           "empty header line (it must give one character per column and a flag)");
+  }
+  if (line.length - 1 > static_cast<std::size_t>(glyph.columns)) {
+    Refuse(file_name, line.number, glyph,
+           "header line of " + Characters(line.length) + " gives " +
+               (line.length > FontLineLimit ? "too many" : std::to_string(line.length - 1)) +
+               " columns, more than the " + std::to_string(glyph.columns) + " a " + glyph.set +
+               " glyph holds");
+  }
+  const std::size_t width = line.length - 1;
+  for (std::size_t p = 0; p < width; ++p) {
+    if (line.kept[p] != NoInk && line.kept[p] != AnchorMark) {
+      Refuse(file_name, line.number, glyph,
+             "header line holds " + Shown(line.kept[p]) + " at position " + std::to_string(p + 1) +
+                 ", where only '.' or 'M' may stand (is a line missing or one too many?)");
+    }
+  }
+  const char flag = line.kept[width];
+  if (flag != PlainFlag && flag != RaisedFlag && flag != NoInk) {
+    Refuse(file_name, line.number, glyph,
+           "header line ends in " + Shown(flag) +
+               ", not in the flag '0', '1' or '.' (is a line missing or one too many?)");
+  }
+}
+
+// A row line gives every pixel, "@" or ".", and in a letter glyph it may add a marker.
+void CheckRow(const FontLine& line, std::size_t width, std::string_view file_name, GlyphName glyph) {
+  RefuseNul(line, file_name, glyph);
+  const std::size_t longest = glyph.markers ? width + 1 : width;
+  if (line.length < width || line.length > longest) {
+    const std::string expected = std::to_string(width) + (glyph.markers ? " or " + std::to_string(longest) : "");
+    Refuse(file_name, line.number, glyph,
+           "row line of " + Characters(line.length) + ", where a row of this " +
+               std::to_string(width) + "-column glyph has " + expected +
+               " (is a line missing or one too many?)");
+  }
+  for (std::size_t p = 0; p < width; ++p) {
+    if (line.kept[p] != Ink && line.kept[p] != NoInk) {
+      Refuse(file_name, line.number, glyph,
+             "row line holds " + Shown(line.kept[p]) + " at position " + std::to_string(p + 1) +
+                 ", where only '@' or '.' may stand (is a line missing or one too many?)");
+    }
+  }
+  if (line.length == longest && glyph.markers) {
+    const char marker = line.kept[width];
+    if (marker != TopMarker && marker != BottomMarker && marker != NoInk) {
+      Refuse(file_name, line.number, glyph,
+             "row line ends in " + Shown(marker) + ", not in the marker 'T', 'B' or '.'");
+    }
+  }
+}
+
+FontLine ReadBlockLine(FontText& text, std::string_view file_name, GlyphName glyph) {
+  if (text.AtEnd()) {
+    Refuse(file_name, text.LinesRead() + 1, glyph,
+           "the file ends here, after " + std::to_string(text.LinesRead()) + " of its " +
+               std::to_string(FontFileLines) + " lines");
+  }
+  return text.ReadLine();
+}
+
+// Reads the next block and returns the glyph's width, the header's length minus 1. Every line is
+// checked as it comes, so that a block shifted by a missing or an extra line is refused at the
+// first line that does not fit, never loaded as a wrong picture.
 std::uint8_t ReadGlyphLines(FontText& text, GlyphLines& lines, std::string_view file_name,
                             GlyphName glyph) {
-  const int header_line = text.LinesRead() + 1;
-  for (int i = 0; i < GlyphBlockLines; ++i) {
-    if (text.AtEnd()) {
-      Refuse(file_name, text.LinesRead() + 1, glyph,
-             "the file ends here, after " + std::to_string(text.LinesRead()) + " of its " +
-                 std::to_string(FontFileLines) + " lines");
-    }
-    const std::string_view line = text.ReadLine();
-    if (i == 0) {
-      lines.header = line;
-    } else {
-      lines.rows[i - 1] = line;
-    }
-  }
-  if (lines.header.empty()) {
-    Refuse(file_name, header_line, glyph, "empty header line (it must give one character per "
-                                          "column and a flag)");
-  }
-  const auto width = static_cast<int>(lines.header.size()) - 1;
-  if (width > glyph.columns) {
-    Refuse(file_name, header_line, glyph,
-           "header line of " + std::to_string(lines.header.size()) + " characters gives " +
-               std::to_string(width) + " columns, more than the " +
-               std::to_string(glyph.columns) + " a " + glyph.set + " glyph holds");
+  const FontLine header = ReadBlockLine(text, file_name, glyph);
+  CheckHeader(header, file_name, glyph);
+  lines.header = header.kept;
+  const std::size_t width = header.length - 1;
+  for (std::string_view& row : lines.rows) {
+    const FontLine line = ReadBlockLine(text, file_name, glyph);
+    CheckRow(line, width, file_name, glyph);
+    row = line.kept;
   }
   return static_cast<std::uint8_t>(width);
 }
@@ -156,20 +242,55 @@ void ReadSignGlyph(const GlyphLines& lines, std::uint8_t width, TSignGlyph& glyp
   ReadColumns(lines, width, glyph.Columns);
 }
 
-// Reads the whole file; errors name the file and why.
-std::string ReadFileBytes(const std::filesystem::path& file) {
-  const std::string name = file.string();
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(name.c_str(), "rb"),
-                                                           &std::fclose);
-  if (!stream) throw FontError("cannot open " + name + ": " + std::strerror(errno));
-  std::string bytes;
-  std::array<char, 1 << 16> chunk;
-  while (true) {
-    const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), stream.get());
-    bytes.append(chunk.data(), got);
-    if (got < chunk.size()) break;
+std::string Reason(int error_number) { return std::strerror(error_number); }
+
+// Closes the file descriptor when the read is over, however it ends.
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  if (std::ferror(stream.get())) throw FontError("cannot read " + name + ": " + std::strerror(errno));
+  int Descriptor() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Reads what the parser can use of the file, and no more: the first MaxFontFileBytes bytes hold
+// all 2516 lines of any font whose lines are no longer than FontLineLimit, and a longer line is
+// refused all the same. Only a regular file is read: a FIFO would block in open, a device may
+// never end.
+std::string ReadFontBytes(const std::filesystem::path& file) {
+  const std::string name = file.string();
+  // O_NONBLOCK, so that opening a FIFO returns at once; it changes nothing for a regular file.
+  const OpenFile file_open(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  const int fd = file_open.Descriptor();
+  if (fd < 0) {
+    const int error = errno;
+    std::error_code ignored;
+    if (std::filesystem::is_symlink(file, ignored) && error == ENOENT) {
+      throw FontError("cannot open " + name + ": it is a symbolic link to " +
+                      std::filesystem::read_symlink(file, ignored).string() +
+                      ", which does not exist");
+    }
+    throw FontError("cannot open " + name + ": " + Reason(error));
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) throw FontError("cannot read " + name + ": " + Reason(errno));
+  if (!S_ISREG(info.st_mode)) throw FontError("cannot read " + name + ": not a regular file");
+  std::string bytes(MaxFontFileBytes, '\0');
+  std::size_t size = 0;
+  while (size < bytes.size()) {
+    const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw FontError("cannot read " + name + ": " + Reason(errno));
+    if (got == 0) break;
+    size += static_cast<std::size_t>(got);
+  }
+  bytes.resize(size);
   return bytes;
 }
 
@@ -207,25 +328,29 @@ std::string DescribePlace(const std::filesystem::path& place) {
 }  // namespace
 
 void ParseArabFont(std::string_view bytes, std::string_view file_name, GlyphFont& font) {
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    throw FontError(std::string(file_name) + ": not an 8-bit text file (it begins as UTF-16 does)");
+  }
+  if (bytes.starts_with(Utf8ByteOrderMark)) bytes.remove_prefix(Utf8ByteOrderMark.size());
   FontText text(bytes);
   GlyphLines lines;
   for (int i = 0; i < LetterGlyphCount; ++i) {
-    const auto width = ReadGlyphLines(text, lines, file_name, {"letter", LetterGlyphColumns, i});
+    const auto width = ReadGlyphLines(text, lines, file_name, {"letter", LetterGlyphColumns, i, true});
     ReadLetterGlyph(lines, width, font.letters[i]);
   }
   for (int i = 0; i < MarkGlyphCount; ++i) {
-    const auto width = ReadGlyphLines(text, lines, file_name, {"mark", MarkGlyphColumns, i});
+    const auto width = ReadGlyphLines(text, lines, file_name, {"mark", MarkGlyphColumns, i, false});
     ReadMarkGlyph(lines, width, font.marks[i]);
   }
   for (int i = 0; i < SignGlyphCount; ++i) {
-    const auto width = ReadGlyphLines(text, lines, file_name, {"sign", SignGlyphColumns, i});
+    const auto width = ReadGlyphLines(text, lines, file_name, {"sign", SignGlyphColumns, i, false});
     ReadSignGlyph(lines, width, font.signs[i]);
   }
   // Whatever follows line 2516 is not read.
 }
 
 void LoadArabFontFrom(const std::filesystem::path& file) {
-  const std::string bytes = ReadFileBytes(file);
+  const std::string bytes = ReadFontBytes(file);
   GlyphFont font;
   ParseArabFont(bytes, file.string(), font);
   LetterGlyphs = font.letters;
@@ -237,8 +362,9 @@ void LoadArabFont() {
   const std::vector<std::filesystem::path> places = FontPlaces();
   std::string looked;
   for (const std::filesystem::path& place : places) {
+    // A dangling or looping link is a font that cannot be read, not one that is missing.
     std::error_code error;
-    if (std::filesystem::exists(place, error)) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(place, error))) {
       LoadArabFontFrom(place);
       return;
     }

@@ -1,7 +1,11 @@
 // Reading "arabfont.txt" into the glyph sets.
 //
 // The file is 148 glyph blocks of 17 lines (91 letter, 17 mark, 40 sign glyphs); a line ends at
-// CR, CR LF or LF, a byte 0x1A ends the text, and only the first 20 characters of a line count.
+// CR, CR LF or LF, a byte 0x1A ends the text, and a UTF-8 byte-order mark at the start is
+// skipped. A header line holds "." or "M" for each column and then a flag ("1" raised, "0" or
+// "."); a row line holds "@" or "." for each column and, in a letter glyph, may add a marker
+// ("T", "B" or "."). Any other line is refused, so that a block shifted by a lost or an added
+// line break never loads as a wrong picture.
 #pragma once
 
 #include <filesystem>
@@ -16,8 +20,13 @@ namespace sulam {
 inline constexpr std::string_view FontFileName = "arabfont.txt";
 inline constexpr int GlyphBlockLines = 17;
 inline constexpr int FontLineChars = 20;
+// Lines longer than this are refused without being read to their end.
+inline constexpr std::size_t FontLineLimit = 256;
 inline constexpr int FontFileLines =
     (LetterGlyphCount + MarkGlyphCount + SignGlyphCount) * GlyphBlockLines;  // 2516
+// All that the loader reads of a file: a byte-order mark and 2516 lines of FontLineLimit
+// characters with CR LF.
+inline constexpr std::size_t MaxFontFileBytes = 3 + FontFileLines * (FontLineLimit + 2);
 
 // A font that cannot be found, read or parsed; what() names the file, and for a malformed file the
 // line, the glyph (set and index) and what is wrong.

@@ -133,13 +133,15 @@ constexpr bool TakesJoin(Joining j) { return j != Joining::None; }
 inline constexpr std::uint8_t SpaceGlyph = JoinForms[0][Isolated];
 
 // Sign glyph of sign codes 1..57 (index sign code - 1): punctuation and the caret signs to glyphs
-// 10..39, the codes without a Latin spelling to none, the digits to glyphs 0..9.
+// 10..39, the digits to glyphs 0..9, every other code (no Latin spelling, or past the digits) to
+// none until it is given a glyph here.
 inline constexpr std::array<std::uint8_t, LastSignCode> SignGlyphMap = [] {
   std::array<std::uint8_t, LastSignCode> map{};
   for (int code = 1; code <= LastSignCode; ++code) {
+    const auto sign = static_cast<std::uint8_t>(code);
     std::uint8_t glyph = NoGlyph;
-    if (code <= 30) glyph = static_cast<std::uint8_t>(code + 9);
-    if (code >= FirstDigitSign) glyph = static_cast<std::uint8_t>(code - FirstDigitSign);
+    if (sign <= 30) glyph = static_cast<std::uint8_t>(sign + 9);
+    if (IsDigitSign(sign)) glyph = static_cast<std::uint8_t>(sign - FirstDigitSign);
     map[code - 1] = glyph;
   }
   return map;

@@ -9,41 +9,83 @@
 
 namespace sulam {
 
-void DrawCodeText(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView text) {
-  TargetCanvas = &canvas;
-  const GlyphPainter painter(canvas);
-  WordLayout words(painter);
-  const InkReach reach = ReachOfLoadedGlyphs();
-  const std::int64_t space = words.Measure(SpacePair, std::numeric_limits<std::int64_t>::max());
-  const std::int64_t canvas_bottom = canvas.Clip().bottom;
-  // Lines only ever move down, so once a line cannot reach the canvas the rest of the text cannot
-  // either; a long text then costs no more than what is on screen.
-  auto out_of_sight = [&](std::int64_t line_top) { return line_top + reach.top >= canvas_bottom; };
+namespace {
+// A word still unfinished after this many bytes is looked at to see whether its end can be seen.
+constexpr std::size_t LongWord = 1 << 12;
+}  // namespace
 
-  // Wide positions: a word of gigabytes must not wrap the column round.
-  std::int64_t column = x;
-  std::int64_t line_top = y;
+LineLayout::LineLayout(Bitmap& canvas, std::int32_t x, std::int32_t y)
+    : canvas_(canvas),
+      painter_((TargetCanvas = &canvas, std::make_unique<const GlyphPainter>(canvas))),
+      words_(std::make_unique<WordLayout>(*painter_)),
+      reach_(ReachOfLoadedGlyphs()),
+      space_(words_->Measure(SpacePair, std::numeric_limits<std::int64_t>::max())),
+      canvas_bottom_(canvas.Clip().bottom),
+      column_(x),
+      line_top_(y) {}
+
+LineLayout::~LineLayout() = default;
+
+// Lines only ever move down, so once a line cannot reach the canvas the rest of the text cannot
+// either; a long text then costs no more than what is on screen.
+void LineLayout::LayWord(CodeView word) {
+  TargetCanvas = &canvas_;
+  // Every word is measured and drawn whole, however long. Only a width beyond the reach of both
+  // this line and a new one is left inexact: such a word starts a new line and leaves the column
+  // negative, so the next word starts another one whatever the exact width.
+  const std::int64_t width = words_->Measure(word, std::max<std::int64_t>(column_, CanvasWidth() - 1));
+  // A word that would reach column -1 or beyond starts a new line; one wider than the whole line
+  // is drawn from the right edge all the same and runs off the left.
+  if (column_ - width < 0) {
+    column_ = CanvasWidth() - 1;
+    line_top_ += LinePitch;
+    if (OutOfSight()) return;
+  }
+  words_->DrawMeasured(column_, line_top_, reach_.right);
+  column_ -= width + space_;
+}
+
+std::size_t LineLayout::LayWords(CodeView text) {
   std::size_t start = 0;
-  while (!out_of_sight(line_top)) {
+  while (!OutOfSight()) {
     const std::size_t end = text.find(SpacePair, start);
-    const bool last_word = end == CodeView::npos;
-    // Every word is measured and drawn whole, however long. Only a width beyond the reach of
-    // both this line and a new one is left inexact: such a word starts a new line and leaves the
-    // column negative, so the next word starts another one whatever the exact width.
-    const CodeView word = text.substr(start, last_word ? CodeView::npos : end - start);
-    const std::int64_t width = words.Measure(word, std::max<std::int64_t>(column, CanvasWidth() - 1));
-    // A word that would reach column -1 or beyond starts a new line; one wider than the whole
-    // line is drawn from the right edge all the same and runs off the left.
-    if (column - width < 0) {
-      column = CanvasWidth() - 1;
-      line_top += LinePitch;
-      if (out_of_sight(line_top)) return;
+    if (end == CodeView::npos) {
+      const CodeView word = text.substr(start);
+      if (skipping_) return text.size();
+      // The glyph of a word's last pair depends on the pair after it; once the pairs before it
+      // already end left of what can be seen, from either column a line starts at, neither that
+      // glyph nor any later one can be seen, nor does the exact width matter.
+      if (word.size() >= LongWord) {
+        TargetCanvas = &canvas_;
+        const std::int64_t sight = std::max<std::int64_t>(column_, CanvasWidth() - 1) +
+                                   std::max<std::int64_t>(reach_.right, 0);
+        if (words_->Measure(word.substr(0, word.size() - 2), sight) > sight) {
+          LayWord(word);
+          skipping_ = true;
+          return text.size();
+        }
+      }
+      return start;
     }
-    words.DrawMeasured(column, line_top, reach.right);
-    if (last_word) return;
-    column -= width + space;
+    if (skipping_) {
+      skipping_ = false;  // the long word ends here: it was laid out already
+    } else {
+      LayWord(text.substr(start, end - start));
+    }
     start = end + SpacePair.size();
   }
+  return text.size();
+}
+
+void LineLayout::LayLastWord(CodeView word) {
+  if (skipping_ || OutOfSight()) return;
+  LayWord(word);
+}
+
+void DrawCodeText(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView text) {
+  LineLayout layout(canvas, x, y);
+  const std::size_t used = layout.LayWords(text);
+  layout.LayLastWord(text.substr(used));
 }
 
 void ClearCanvas(Bitmap& canvas) { canvas.FillWhite(); }

@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
+#include <memory>
+
 #include "font/bitmap.h"
+#include "layout/ink_reach.h"
 #include "translit/codetext.h"
 
 namespace sulam {
@@ -16,6 +19,44 @@ inline constexpr std::int32_t LinePitch = 30;
 // whole, however long. Lines that cannot reach the canvas, and the off-canvas end of a long word,
 // are skipped: the pixels are those of drawing everything.
 void DrawCodeText(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView text);
+// DrawCodeText for a text that comes in pieces, with the same pixels, in memory that does not
+// grow with the text: a reader can stop as soon as nothing more of the text can be seen.
+class GlyphPainter;
+class WordLayout;
+
+class LineLayout {
+ public:
+  LineLayout(Bitmap& canvas, std::int32_t x, std::int32_t y);
+  ~LineLayout();
+  LineLayout(const LineLayout&) = delete;
+  LineLayout& operator=(const LineLayout&) = delete;
+
+  // Lays out the words of text that a space pair ends, and returns how many bytes it used; the
+  // rest, the start of a word, must begin the next call's text. A word so wide that its end can
+  // never be seen is drawn as soon as that is known, and the rest of it is skipped as it comes.
+  std::size_t LayWords(CodeView text);
+  // Lays out the last word of the text, which no space pair ends.
+  void LayLastWord(CodeView word);
+  // Whether nothing that follows can reach the canvas any more.
+  bool OutOfSight() const { return line_top_ + reach_.top >= canvas_bottom_; }
+
+ private:
+  void LayWord(CodeView word);
+
+  Bitmap& canvas_;
+  // Kept out of this header, which the window's code includes: the joining tables' names are
+  // for the layout alone.
+  std::unique_ptr<const GlyphPainter> painter_;
+  std::unique_ptr<WordLayout> words_;  // draws with painter_
+  InkReach reach_;
+  std::int64_t space_;
+  std::int64_t canvas_bottom_;
+  // Wide positions: a word of gigabytes must not wrap the column round.
+  std::int64_t column_;
+  std::int64_t line_top_;
+  bool skipping_ = false;  // the rest of a word that has been drawn already
+};
+
 // Paints the whole canvas white.
 void ClearCanvas(Bitmap& canvas);
 // The width of TargetCanvas's clip rectangle (0 while there is none).

@@ -381,9 +381,41 @@ void ReadInto(std::string_view text, CodeText& out, bool quick) {
   out.resize(static_cast<std::size_t>(first.out - out.data()) + second_size);
 }
 
+// Reads text into out, going on from what carry holds. A piece is read only as far as a quick
+// step can go: such a step looks at no more than QuickMargin characters, so what it reads it
+// reads as in the whole text. Returns how many characters were read.
+std::size_t ReadCarried(std::string_view text, CodeText& out, bool piece, LatinReaderCarry& carry) {
+  constexpr std::size_t None = std::string_view::npos;
+  const std::size_t old_size = out.size();
+  out.resize(old_size + 2 * text.size());  // at most one pair per character, as in ReadInto
+  ReaderState s{ReaderIndex(), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                out.data() + old_size};
+  s.bracket_mode = carry.bracket_mode;
+  if (carry.open_number != None) s.digit_run = out.data() + carry.open_number;
+  if (carry.separator != None) s.separator = out.data() + carry.separator;
+  if (piece) {
+    while (s.pos + QuickMargin <= s.size) QuickStep(s);
+    const auto offset = [&](const char* p) { return p == nullptr ? None : static_cast<std::size_t>(p - out.data()); };
+    carry = {s.bracket_mode != 0, offset(s.digit_run), offset(s.separator)};
+  } else {
+    ReadRest(s, true);
+    carry = {};
+  }
+  out.resize(static_cast<std::size_t>(s.out - out.data()));
+  return s.pos;
+}
+
 }  // namespace
 
 void AppendLatinToCodes(std::string_view text, CodeText& out) { ReadInto(text, out, true); }
+
+std::size_t AppendLatinPiece(std::string_view piece, CodeText& out, LatinReaderCarry& carry) {
+  return ReadCarried(piece, out, true, carry);
+}
+
+void AppendLatinEnd(std::string_view piece, CodeText& out, LatinReaderCarry& carry) {
+  ReadCarried(piece, out, false, carry);
+}
 
 CodeText LatinToCodesStepByStep(std::string_view text) {
   CodeText codes;

@@ -18,6 +18,35 @@ void AppendLatinToCodes(std::string_view text, CodeText& out);
 // the common steps; for tests that the two agree.
 CodeText LatinToCodesStepByStep(std::string_view text);
 
+// A text too long to hold, read in pieces with the same result as reading it whole: what the
+// reader carries from one piece to the next.
+struct LatinReaderCarry {
+  bool bracket_mode = false;
+  // Where in out the number still open begins, or npos: the pairs from there on may still be
+  // reordered by what follows, and must stay in out until the next piece or the end is read.
+  std::size_t open_number = std::string_view::npos;
+  // Where in out a period or comma after the open number's last digit stands, or npos.
+  std::size_t separator = std::string_view::npos;
+
+  // How many bytes at the front of out nothing later can change.
+  std::size_t Settled(const CodeText& out) const {
+    return open_number == std::string_view::npos ? out.size() : open_number;
+  }
+  // After the caller erased the first n bytes of out (at most Settled).
+  void Dropped(std::size_t n) {
+    if (open_number != std::string_view::npos) open_number -= n;
+    if (separator != std::string_view::npos) separator -= n;
+  }
+};
+
+// Reads the front of a piece of a longer text into out, and stops where what follows the piece
+// could change how the rest is read; returns how many characters it read. The next piece must
+// begin with the characters that were not read. A piece of fewer than 16 characters may be read
+// not at all.
+std::size_t AppendLatinPiece(std::string_view piece, CodeText& out, LatinReaderCarry& carry);
+// Reads the last piece, to the end of the text; carry is then ready for a new text.
+void AppendLatinEnd(std::string_view piece, CodeText& out, LatinReaderCarry& carry);
+
 // Reverses each number (digits, with a period or comma wherever one stands between two digits)
 // in place, so that the right-to-left drawing shows it in the order in which it was typed. A
 // period or comma before or after a number stays where it is, in reading order.

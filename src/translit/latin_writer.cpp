@@ -36,7 +36,9 @@ constexpr JoinBitsTable MakeJoinBits() {
   for (const TSpelling& mark : LatinMarks) {
     if (mark.size() == 2) at(mark.chars[0], mark.chars[1]) |= SpellsVowel;
   }
-  for (const TLongVowel& vowel : LongVowels) at(vowel.Spelling.chars[0], vowel.Spelling.chars[1]) |= SpellsVowel;
+  for (const TLongVowel& vowel : LongVowels) {
+    at(vowel.Spelling.chars[0], vowel.Spelling.chars[1]) |= SpellsVowel;
+  }
   return bits;
 }
 constexpr JoinBitsTable join_bits = MakeJoinBits();
@@ -205,12 +207,18 @@ void WriteSign(WriterState& s, std::uint8_t sign) {
 
 
 void AppendCodesToLatin(CodeView codes, std::string& out) {
+  LatinWriterCarry fresh;
+  AppendCodesToLatin(codes, out, fresh);
+}
+
+void AppendCodesToLatin(CodeView codes, std::string& out, LatinWriterCarry& carry) {
   const std::size_t old_size = out.size();
   const std::size_t pairs = PairCount(codes);
   // A digit run writes one character per pair, a sign at most two, a letter pair at most
   // MaxLetterPiece; the slack takes the whole blocks that Emit and WriteSign copy.
   out.resize(old_size + pairs * MaxLetterPiece + sizeof(Body::chars));
-  WriterState s{out.data() + old_size};
+  WriterState s{out.data() + old_size, carry.bracket_mode, carry.has_previous_letter,
+                carry.previous_letter, carry.previous_field, carry.last};
 
   std::size_t i = 0;
   while (i < pairs) {
@@ -230,6 +238,7 @@ void AppendCodesToLatin(CodeView codes, std::string& out) {
     }
     ++i;
   }
+  carry = {s.bracket_mode, s.has_previous_letter, s.previous_letter, s.previous_field, s.last};
   out.resize(static_cast<std::size_t>(s.out - out.data()));
 }
 

@@ -18,7 +18,9 @@ using TCharSet = std::array<bool, 256>;
 
 inline constexpr TCharSet LetterEndCharSet = [] {
   TCharSet set{};
-  for (int code = 1; code <= LastLetterCode; ++code) set[static_cast<unsigned char>(LatinLetters[code].last())] = true;
+  for (int code = 1; code <= LastLetterCode; ++code) {
+    set[static_cast<unsigned char>(LatinLetters[code].last())] = true;
+  }
   return set;
 }();
 inline constexpr TCharSet MarkStartCharSet = [] {
@@ -36,5 +38,19 @@ std::string CodesToLatin(CodeView codes);
 
 // The same, appended to out, so that a caller converting many lines can reuse one buffer.
 void AppendCodesToLatin(CodeView codes, std::string& out);
+
+// What the writer carries from one piece of a long CodeText to the next: how the last letter
+// written ends, and whether brackets are open.
+struct LatinWriterCarry {
+  unsigned bracket_mode = 0;
+  unsigned has_previous_letter = 0;
+  unsigned previous_letter = 0;
+  unsigned previous_field = 0;
+  unsigned last = 0;
+};
+
+// Writes a CodeText in pieces with the same result as writing it whole. A piece must not end
+// inside a digit run (LatinReaderCarry::Settled never does). A fresh carry starts a new text.
+void AppendCodesToLatin(CodeView piece, std::string& out, LatinWriterCarry& carry);
 
 }  // namespace sulam

@@ -235,6 +235,27 @@ inline constexpr auto LetterUnicode = ColumnOf(Letters, &TLetter::Unicode);
 inline constexpr auto SignUnicode = ColumnOf(Signs, &TSign::Unicode);
 inline constexpr auto AbjadValues = ColumnOf(Letters, &TLetter::Abjad);
 
+// The reader can tell every code from every other: no spelling stands for two codes, in one table
+// or across them, and no letter begins with a character that is a sign, since signs are tried first.
+constexpr bool SpellingsTellCodesApart() {
+  std::array<TSpelling, LetterCount + MarkCount + SignCount> all{};
+  std::size_t n = 0;
+  for (const TSpelling& s : LatinLetters) all[n++] = s;
+  for (const TSpelling& s : LatinMarks) all[n++] = s;
+  for (const TSpelling& s : LatinSigns) all[n++] = s;
+  for (std::size_t a = 0; a < n; ++a) {
+    for (std::size_t b = a + 1; b < n; ++b) {
+      if (!all[a].empty() && all[a].view() == all[b].view()) return false;
+    }
+  }
+  for (const TSpelling& letter : LatinLetters) {
+    for (const TSpelling& sign : LatinSigns) {
+      if (!letter.empty() && sign.size() == 1 && letter.first() == sign.first()) return false;
+    }
+  }
+  return true;
+}
+static_assert(SpellingsTellCodesApart(), "two codes share a spelling, or a letter begins with a sign");
 
 // A long vowel closes the pair being read with VowelMark and opens a pair (NextLetter, NextMark).
 struct TLongVowel {

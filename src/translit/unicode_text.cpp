@@ -146,13 +146,55 @@ constexpr std::array<CharRole, 256> MakeArabicBlockRoles() {
 
 inline constexpr std::array<CharRole, 256> ArabicBlockRoles = MakeArabicBlockRoles();
 
-CharRole RoleOf(char32_t c) {
-  if (c >= 0x0600 && c <= 0x06FF) return ArabicBlockRoles[c - 0x0600];
+// Every other character that is read, in one table each for Latin-1 and for the rest, so that a
+// text of characters that are dropped costs one lookup each, not a scan of the tables.
+constexpr bool InArabicBlock(char32_t c) { return c >= 0x0600 && c <= 0x06FF; }
+
+template <typename Visit>
+constexpr void ForEachRoleOutsideTheArabicBlock(Visit visit) {
   for (int code = 0; code <= LastSignCode; ++code) {
-    if (SignUnicode[code] == c && c != 0) return {Role::Sign, static_cast<std::uint8_t>(code)};
+    const char32_t c = SignUnicode[code];
+    if (c != 0 && !InArabicBlock(c)) visit(c, CharRole{Role::Sign, static_cast<std::uint8_t>(code)});
   }
   for (const AlsoReadAs& other : OtherSpellings) {
-    if (other.character == c) return other.role;
+    if (!InArabicBlock(other.character)) visit(other.character, other.role);
+  }
+}
+
+constexpr std::array<CharRole, 256> MakeLatin1Roles() {
+  std::array<CharRole, 256> roles{};
+  ForEachRoleOutsideTheArabicBlock([&](char32_t c, CharRole role) {
+    if (c < 0x100 && roles[c].role == Role::Unknown) roles[c] = role;  // the first one counts
+  });
+  return roles;
+}
+inline constexpr std::array<CharRole, 256> Latin1Roles = MakeLatin1Roles();
+
+struct FarRole {
+  char32_t character = 0;
+  CharRole role;
+};
+constexpr std::size_t CountFarRoles() {
+  std::size_t n = 0;
+  ForEachRoleOutsideTheArabicBlock([&](char32_t c, CharRole) { n += c >= 0x100; });
+  return n;
+}
+constexpr std::array<FarRole, CountFarRoles()> MakeFarRoles() {
+  std::array<FarRole, CountFarRoles()> roles{};
+  std::size_t n = 0;
+  ForEachRoleOutsideTheArabicBlock([&](char32_t c, CharRole role) {
+    if (c >= 0x100) roles[n++] = {c, role};
+  });
+  return roles;
+}
+// A handful of characters (ornate parentheses): a scan of them is as quick as any search.
+inline constexpr std::array<FarRole, CountFarRoles()> FarRoles = MakeFarRoles();
+
+CharRole RoleOf(char32_t c) {
+  if (c < 0x100) return Latin1Roles[c];
+  if (InArabicBlock(c)) return ArabicBlockRoles[c - 0x0600];
+  for (const FarRole& far : FarRoles) {
+    if (far.character == c) return far.role;
   }
   return {};
 }
@@ -166,18 +208,11 @@ const PresentationForm* FindPresentationForm(char32_t c) {
 
 // ---- Reading: one letter and the marks that follow it ----------------------------------------
 
-struct OpenLetter {
-  std::uint8_t letter = 0;  // 0: no letter is open, a mark now needs the carrier
-  std::uint8_t vowel = 0;   // mark code 1..12 of a one-character mark, 0 none
-  bool meem = false;
-  bool doubled = false;
-  bool tilde = false;
-  bool hamza_joined = false;
-};
+using OpenLetter = UnicodePieceReader::OpenLetter;
 
 struct Reading {
-  UnicodeReading result;
-  OpenLetter open;
+  UnicodeReading& result;
+  OpenLetter& open;
 };
 
 std::uint8_t OpenMarkCode(const OpenLetter& l) {
@@ -240,8 +275,7 @@ void Drop(Reading& r) {
   ++r.result.dropped_characters;
 }
 
-void ReadBaseCharacter(Reading& r, char32_t c) {
-  const CharRole role = RoleOf(c);
+void ReadBaseCharacter(Reading& r, CharRole role) {
   switch (role.role) {
     case Role::Letter:
       OpenNewLetter(r, role.code);
@@ -283,13 +317,14 @@ void ReadBaseCharacter(Reading& r, char32_t c) {
 }
 
 void ReadCharacter(Reading& r, char32_t c) {
-  if (RoleOf(c).role == Role::Unknown) {
+  const CharRole role = RoleOf(c);
+  if (role.role == Role::Unknown && c >= 0x0100) {
     if (const PresentationForm* form = FindPresentationForm(c)) {
-      for (char16_t base : form->base) ReadBaseCharacter(r, base);
+      for (char16_t base : form->base) ReadBaseCharacter(r, RoleOf(base));
       return;
     }
   }
-  ReadBaseCharacter(r, c);
+  ReadBaseCharacter(r, role);
 }
 
 // ---- Writing -----------------------------------------------------------------------------------
@@ -357,20 +392,61 @@ std::string CodesToUnicode(CodeView codes) {
   return out;
 }
 
-UnicodeReading UnicodeToCodes(std::string_view utf8) {
-  Reading r;
-  r.result.codes.reserve(utf8.size());
+namespace {
+
+// Reads characters while more than `keep` bytes remain; returns where it stopped.
+std::size_t ReadCharacters(Reading& r, std::string_view utf8, std::size_t keep) {
   std::size_t pos = 0;
-  while (pos < utf8.size()) {
+  while (pos + keep < utf8.size()) {
     if (const std::optional<char32_t> c = NextUtf8(utf8, pos)) {
       ReadCharacter(r, *c);
     } else {
       ++r.result.invalid_bytes;  // noise, not a character: the open letter keeps its marks
     }
   }
+  return pos;
+}
+
+}  // namespace
+
+UnicodeReading UnicodeToCodes(std::string_view utf8) {
+  UnicodeReading result;
+  OpenLetter open;
+  Reading r{result, open};
+  r.result.codes.reserve(utf8.size());
+  ReadCharacters(r, utf8, 0);
   CloseLetter(r);
   ReverseDigitRuns(r.result.codes);
-  return r.result;
+  return result;
+}
+
+std::size_t UnicodePieceReader::Read(std::string_view piece) {
+  Reading r{reading_, open_};
+  // NextUtf8 looks at no more than four bytes, so what it reads here it reads in the whole text.
+  return ReadCharacters(r, piece, 3);
+}
+
+void UnicodePieceReader::End(std::string_view piece) {
+  Reading r{reading_, open_};
+  ReadCharacters(r, piece, 0);
+  CloseLetter(r);
+  ended_ = true;
+}
+
+CodeText UnicodePieceReader::TakeSettled() {
+  // A number still open at the end may go on in the next piece, and a period or comma after a
+  // digit may yet stand between two: they stay until what follows shows.
+  CodeText& codes = reading_.codes;
+  std::size_t settled = codes.size();
+  auto may_join_a_number = [&](std::size_t pair) {
+    const CodePair p = PairAt(codes, pair);
+    return IsSignPair(p) && (IsDigitSign(FieldOf(p)) || IsNumberSeparatorSign(FieldOf(p)));
+  };
+  while (!ended_ && settled >= 2 && may_join_a_number(settled / 2 - 1)) settled -= 2;
+  CodeText taken = codes.substr(0, settled);
+  codes.erase(0, settled);
+  ReverseDigitRuns(taken);
+  return taken;
 }
 
 }  // namespace sulam

@@ -26,4 +26,33 @@ struct UnicodeReading {
 // carrier alif, as the Latin reader does; digit runs are reversed into the order the picture draws.
 UnicodeReading UnicodeToCodes(std::string_view utf8);
 
+// Reads a text too long to hold in pieces, with the codes and counts of UnicodeToCodes of the
+// whole text.
+class UnicodePieceReader {
+ public:
+  // Reads the piece but for its last three bytes, which may begin a character that the next
+  // piece ends; returns how many bytes it read. The next piece must begin with the rest.
+  std::size_t Read(std::string_view piece);
+  // Reads the last piece, to the end of the text.
+  void End(std::string_view piece);
+  // Hands over the codes that nothing later can change (all of them after End), digit runs in
+  // drawing order, and forgets them. The counts stay.
+  CodeText TakeSettled();
+  const UnicodeReading& Counts() const { return reading_; }
+
+  struct OpenLetter {
+    std::uint8_t letter = 0;  // 0: no letter is open, a mark now needs the carrier
+    std::uint8_t vowel = 0;   // mark code 1..12 of a one-character mark, 0 none
+    bool meem = false;
+    bool doubled = false;
+    bool tilde = false;
+    bool hamza_joined = false;
+  };
+
+ private:
+  UnicodeReading reading_;
+  OpenLetter open_;
+  bool ended_ = false;
+};
+
 }  // namespace sulam

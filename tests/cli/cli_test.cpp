@@ -6,7 +6,23 @@
 #include <fstream>
 #include <string>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <thread>
+
+#include "app/abjad_tally.h"
 #include "sulam_process.h"
+#include "translit/latin_reader.h"
+#include "translit/latin_writer.h"
+#include "translit/unicode_text.h"
 
 namespace {
 
@@ -84,11 +100,20 @@ TEST_F(CliTest, LongInputKeepsEveryLine) {
 }
 
 TEST_F(CliTest, HelpAndBadArguments) {
-  for (const auto& args : {std::initializer_list<std::string>{"help"}, {"--help"}, {"latin", "--help"}}) {
+  for (const auto& args : {std::initializer_list<std::string>{"help"}, {"--help"}, {"-h"},
+                            {"latin", "--help"}, {"codes", "-h"}, {"render", "--help"}}) {
     const ProgramRun r = Run(args);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("usage: sulam"), std::string::npos);
+    if (std::filesystem::exists("/dev/full")) {  // usage that cannot be written is a failure
+      const ProgramRun full = Run(args, "", "> /dev/full");
+      EXPECT_EQ(full.status, 1) << *args.begin();
+      EXPECT_NE(full.err.find("cannot write output"), std::string::npos);
+    }
   }
+  // After "--", "-" is a TEXT; before it, standard input.
+  EXPECT_EQ(Run({"codes", "--", "-"}, "b").out, "80c8\n");
+  EXPECT_EQ(Run({"codes", "-"}, "b").out, "88c8\n");
   struct Case {
     std::initializer_list<std::string> args;
     std::string first_line;
@@ -129,6 +154,190 @@ TEST_F(CliTest, OutputErrorsAreReported) {
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 1);
   EXPECT_NE(ReadWholeFile(process_.Dir() / "err").find("cannot write output: Broken pipe"), std::string::npos);
+}
+
+std::string HexPairs(std::string_view codes) {
+  static constexpr char Hex[] = "0123456789abcdef";
+  std::string out;
+  for (std::size_t i = 0; i < codes.size(); i += 2) {
+    if (i > 0) out += ' ';
+    for (const char c : codes.substr(i, 2)) {
+      out += Hex[static_cast<unsigned char>(c) >> 4];
+      out += Hex[c & 15];
+    }
+  }
+  return out;
+}
+
+// Lines far longer than what the tool holds at once are converted in pieces, yet come out as
+// converted whole: brackets open across spaces and piece ends, digit runs and long vowels cut.
+TEST_F(CliTest, LongLinesComeOutAsConvertedWhole) {
+  std::mt19937 random(4);
+  const std::vector<std::string> parts = {"ba", "kh", "[@l]", "[@l ", "] ", "12,", "345", "aa",
+                                          "ii~", "bb", "_", " ", "sysh", "#", "x", "^M", "e", "~"};
+  auto line = [&](std::size_t size) {
+    std::string text;
+    while (text.size() < size) text += parts[random() % parts.size()];
+    return text;
+  };
+  const std::vector<std::string> lines = {line(3'000'000), "ba", "", line(2'500'000) + "\r",
+                                          line(1'200'000)};
+  std::string input;
+  for (const std::string& l : lines) input += l + "\n";
+  input.pop_back();  // the last line without its LF
+  struct Command {
+    const char* name;
+    std::string (*convert)(std::string_view line);
+  };
+  const Command commands[] = {
+      {"codes", [](std::string_view l) { return HexPairs(sulam::LatinToCodes(l)); }},
+      {"latin", [](std::string_view l) { return sulam::CodesToLatin(sulam::LatinToCodes(l)); }},
+      {"tally", [](std::string_view l) { return sulam::AbjadTally(sulam::LatinToCodes(l)); }},
+      {"unicode", [](std::string_view l) { return sulam::CodesToUnicode(sulam::LatinToCodes(l)); }},
+  };
+  for (const Command& c : commands) {
+    std::string expected;
+    for (const std::string& l : lines) expected += c.convert(std::string_view(l).substr(0, l.size() - l.ends_with('\r'))) + "\n";
+    const ProgramRun r = Run({c.name}, input);
+    EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_TRUE(r.out == expected) << c.name << ": output of " << r.out.size() << " bytes, not "
+                                   << expected.size();
+  }
+  // translit reads Unicode: the same lines as Arabic, with stray bytes.
+  std::string unicode_input, expected;
+  for (const std::string& l : lines) {
+    const std::string arabic = sulam::CodesToUnicode(sulam::LatinToCodes(l)) + "\xD8";
+    unicode_input += arabic + "\n";
+    expected += sulam::CodesToLatin(sulam::UnicodeToCodes(arabic).codes) + "\n";
+  }
+  const ProgramRun r = Run({"translit"}, unicode_input);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out == expected) << "translit: output of " << r.out.size() << " bytes, not "
+                                 << expected.size();
+}
+
+// Input without a line end, endless or a single line of a hundred megabytes, goes through every
+// command in memory that does not grow with it (the address space here is 120 MB).
+TEST_F(CliTest, MemoryStaysBoundedWhateverTheInput) {
+  struct Case {
+    const char* source;
+    const char* command;
+    const char* output_end;
+  };
+  const Case cases[] = {
+      {"head -c 200000000 /dev/zero", "codes", "\n"},
+      {"head -c 200000000 /dev/zero", "latin", "\n"},
+      {"head -c 200000000 /dev/zero", "unicode", "\n"},
+      {"head -c 200000000 /dev/zero", "translit", "\n"},
+      {"yes ba | tr -d '\\n' | head -c 100000000", "codes", "88c1 88c1\n"},
+      {"yes ba | tr -d '\\n' | head -c 100000000", "tally", "2 2 2 )\n"},
+      {"yes '[@l ' | tr -d '\\n' | head -c 100000000", "latin", " @l @l \n"},
+      {"yes 'bu ' | tr -d '\\n' | head -c 99999999", "unicode", "\xD8\xA8\xD9\x8F \n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + " | sulam " + c.command);
+    // One CPU, so that the threads' own reservations of address space stay out of the figure.
+    const std::string command = std::string("ulimit -v 120000; ") + c.source + " | taskset -c 0 " +
+                                ShellQuoted(SULAM_BINARY) + " " + c.command + " 2> " +
+                                process_.QuotedPath("err") + " | tail -c " +
+                                std::to_string(std::string_view(c.output_end).size()) + " > " +
+                                process_.QuotedPath("out") + "; exit ${PIPESTATUS[" +
+                                std::to_string(std::count(c.source, c.source + std::strlen(c.source), '|') + 1) +
+                                "]}";
+    const int raw = std::system(("bash -c " + ShellQuoted(command)).c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0) << ReadWholeFile(process_.Dir() / "err");
+    EXPECT_EQ(ReadWholeFile(process_.Dir() / "out"), c.output_end);
+  }
+}
+
+// sulam started with standard input on a terminal (the slave of a pseudo-terminal that the test
+// holds the master of) and standard output into a pipe.
+class TerminalRun {
+ public:
+  TerminalRun(const char* command, const char* cpus) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    EXPECT_GE(master_, 0);
+    EXPECT_EQ(::grantpt(master_), 0);
+    EXPECT_EQ(::unlockpt(master_), 0);
+    const int slave = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    int out[2];
+    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(slave, 0);  // dup2 leaves out close-on-exec
+      ::dup2(out[1], 1);
+      ::execlp("taskset", "taskset", "-c", cpus, SULAM_BINARY, command, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(slave);
+    ::close(out[1]);
+    output_ = out[0];
+  }
+  ~TerminalRun() {
+    if (master_ >= 0) ::close(master_);
+    ::close(output_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  void Type(std::string_view text) { EXPECT_EQ(::write(master_, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
+  // What the program has written, waiting up to 10 s for `lines` lines.
+  std::string Answer(int lines) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::count(answer_.begin(), answer_.end(), '\n') < lines &&
+           std::chrono::steady_clock::now() < deadline) {
+      pollfd ready{output_, POLLIN, 0};
+      if (::poll(&ready, 1, 100) <= 0) continue;
+      char chunk[4096];
+      const ssize_t got = ::read(output_, chunk, sizeof chunk);
+      if (got <= 0) break;
+      answer_.append(chunk, static_cast<std::size_t>(got));
+    }
+    return answer_;
+  }
+  // Hangs the terminal up: the program's next read fails. Returns its exit status.
+  int HangUp() {
+    ::close(master_);
+    master_ = -1;
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // How many threads the program runs now.
+  int Threads() const {
+    int n = 0;
+    for ([[maybe_unused]] const auto& t : std::filesystem::directory_iterator(
+             "/proc/" + std::to_string(pid_) + "/task")) {
+      ++n;
+    }
+    return n;
+  }
+
+ private:
+  int master_ = -1;
+  int output_ = -1;
+  pid_t pid_ = -1;
+  std::string answer_;
+};
+
+// Typed lines are answered as they come, not when a batch fills or the input ends; a hang-up
+// (a read error) loses none of them and ends with status 1; the workers are as many as the CPUs
+// the tool may use.
+TEST_F(CliTest, ATerminalIsAnsweredLineByLine) {
+  for (const char* command : {"codes", "latin", "tally", "unicode", "translit"}) {
+    SCOPED_TRACE(command);
+    TerminalRun run(command, "0");
+    run.Type("ba\n");
+    const std::string first = run.Answer(1);
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1);
+    EXPECT_EQ(run.Threads(), 2) << "this thread and one worker";
+    run.Type("b\nbi\nbu\nkh\n");
+    const std::string all = run.Answer(5);
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 5) << all;
+    // The next read fails (EIO), or, as the kernel sometimes has it, finds the end of input.
+    const int status = run.HangUp();
+    EXPECT_TRUE(status == 1 || status == 0) << status;
+  }
 }
 
 }  // namespace

@@ -7,16 +7,18 @@
 //   codes    the pairs read, "8/3" for letter code 8 with field 3, "S49" for sign code 49
 //   unicode  the text exported, as code points: "U+0628 U+0650"
 //   tally    the abjad tally line
-//   glyphs   per pair what the painter draws: "L14" letter glyph 14, "S7" sign glyph 7, "-" nothing;
-//            then the mark glyphs drawn with a letter glyph in drawing order, "^7" above, "_2" below
-// "@abjad-order" lists the letters of the abjad in their order, as code points: the first nine count
-// 1 to 9, the next nine 10 to 90, the next nine 100 to 900, the last 1000.
+//   glyphs   per pair what the painter draws: "L14" letter glyph 14, "S7" sign glyph 7, "-"
+//            nothing; then the mark glyphs drawn with a letter glyph in drawing order, "^7"
+//            above, "_2" below
+// "@abjad-order" lists the letters of the abjad in their order, as code points: the first nine
+// count 1 to 9, the next nine 10 to 90, the next nine 100 to 900, the last 1000.
 // Lines starting with "#" and empty lines are skipped.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -175,7 +177,24 @@ void CheckAbjadOrder(const std::vector<std::string>& letters) {
   }
 }
 
-void CheckFile(const std::filesystem::path& path) {
+// Which codes the cases read, so that a code without a case is noticed.
+struct CodesSeen {
+  std::set<int> letters, marks, signs;
+
+  void Add(CodeView codes) {
+    for (std::size_t i = 0; i < PairCount(codes); ++i) {
+      const CodePair p = PairAt(codes, i);
+      if (IsSignPair(p)) {
+        signs.insert(FieldOf(p));
+      } else {
+        letters.insert(LetterCodeOf(p));
+        marks.insert(MarkCodeOf(p));
+      }
+    }
+  }
+};
+
+void CheckFile(const std::filesystem::path& path, CodesSeen& seen) {
   std::ifstream in(path);
   ASSERT_TRUE(in) << path;
   std::vector<std::string> columns;
@@ -208,13 +227,16 @@ void CheckFile(const std::filesystem::path& path) {
     std::vector<std::string> fields = Split(rest, '|');
     if (!fields.empty() && fields[0].empty()) fields.erase(fields.begin());  // before the first "|"
     if (fields.size() != columns.size()) {
-      ADD_FAILURE() << where << ": " << fields.size() << " fields for " << columns.size() << " columns";
+      ADD_FAILURE() << where << ": " << fields.size() << " fields for " << columns.size()
+                    << " columns";
       continue;
     }
     ++cases;
     const CodeText codes = LatinToCodes(latin);
+    seen.Add(codes);
     for (std::size_t k = 0; k < columns.size(); ++k) {
-      EXPECT_EQ(Column(columns[k], codes), fields[k]) << where << ": \"" << latin << "\", " << columns[k];
+      EXPECT_EQ(Column(columns[k], codes), fields[k])
+          << where << ": \"" << latin << "\", " << columns[k];
     }
   }
   EXPECT_GT(cases, 0) << path << " has no cases";
@@ -225,12 +247,35 @@ const std::vector<std::string> Files = {"letters", "marks", "signs", "abjad"};
 
 class ReferenceData : public testing::TestWithParam<std::string> {};
 
-TEST_P(ReferenceData, EveryCaseHolds) {
-  CheckFile(std::filesystem::path(SULAM_REFERENCE_DIR) / (GetParam() + ".tests"));
+std::filesystem::path FileNamed(const std::string& name) {
+  return std::filesystem::path(SULAM_REFERENCE_DIR) / (name + ".tests");
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ReferenceData, testing::ValuesIn(Files),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+TEST_P(ReferenceData, EveryCaseHolds) {
+  CodesSeen seen;
+  CheckFile(FileNamed(GetParam()), seen);
+}
+
+// A code added to the tables needs its cases: every letter, mark and sign that has a spelling is
+// read by some case.
+TEST(ReferenceDataCoverage, EveryCodeWithASpellingHasACase) {
+  CodesSeen seen;
+  for (const std::string& name : Files) CheckFile(FileNamed(name), seen);
+  for (int code = 1; code <= LastLetterCode; ++code) {
+    if (Letters[code].Latin.empty()) continue;
+    EXPECT_TRUE(seen.letters.contains(code)) << "letter " << code;
+  }
+  for (int code = 0; code <= LastMarkCode; ++code) {
+    EXPECT_TRUE(seen.marks.contains(code)) << "mark " << code;
+  }
+  for (int code = 0; code <= LastSignCode; ++code) {
+    if (Signs[code].Latin.empty()) continue;
+    EXPECT_TRUE(seen.signs.contains(code)) << "sign " << code;
+  }
+}
+
+std::string FileOf(const testing::TestParamInfo<std::string>& info) { return info.param; }
+INSTANTIATE_TEST_SUITE_P(Files, ReferenceData, testing::ValuesIn(Files), FileOf);
 
 }  // namespace
 }  // namespace sulam

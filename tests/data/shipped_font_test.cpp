@@ -1,6 +1,7 @@
 // Checks of the shipped arabfont.txt: every glyph the tables can pick exists, marks sit where the
-// painter expects them, joined letters meet on one stroke row, unjoined ones keep apart, and marks
-// stay clear of their letters.
+// painter expects them, joined letters meet on one stroke row, unjoined ones keep apart, marks
+// stay clear of their letters, their neighbours, the line above and the rows of a twin letter's
+// dots, a word space reads wider than any gap inside a word, and the zero and kaf keep their shapes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +32,7 @@ namespace {
 constexpr int StrokeRow = 11;   // the joining stroke's row in every letter glyph
 constexpr std::uint8_t Beh = 8;
 constexpr std::uint8_t Kaf = 28;
+constexpr std::uint8_t SmallMeemMark = 12;  // "M"; 13 to 15 are the vowels with it
 
 bool IsMarkBelow(int glyph) {
   return std::ranges::any_of(MarkCodeGlyphs, [&](const MarkOfCode& mark) {
@@ -461,22 +463,23 @@ TEST_F(ShippedFontTest, MarksOnADotlessLetterKeepOutOfItsTwinsDotRows) {
   EXPECT_TRUE(faults.empty()) << faults.size() << " marks in the dot rows:\n" << FaultReport(faults);
 }
 
-// The marks that vocalised text puts on a letter inside a word: a vowel, sukun or standing vowel,
-// alone or over the doubled-letter sign, and the maddah alone; at the end of a word also the
-// nunation. (The small high marks of Qur'anic text and the maddah over a vowel are left out: they
-// stand where no neighbour has a mark at the same height.)
+// The marks a letter can carry inside a word: each mark code alone, over the doubled-letter sign
+// and under the maddah, and the two signs alone; the nunation only at the end of a word, and no
+// maddah over a sukun.
 std::vector<std::uint8_t> WordMarkFields(bool word_end) {
-  std::vector<std::uint8_t> fields = {TildeBit};
-  for (std::uint8_t code : {1, 2, 3, 8, 9, 10, 11, 5, 6, 7}) {
+  std::vector<std::uint8_t> fields = {TildeBit, DoubledBit};
+  for (std::uint8_t code = 1; code <= LastMarkCode; ++code) {
     if (!word_end && code >= 5 && code <= 7) continue;
     fields.push_back(code);
     if (code != DefaultMark) fields.push_back(code | DoubledBit);
+    if ((code & 3) != 3 && code != DefaultMark) fields.push_back(code | TildeBit);
   }
   return fields;
 }
 
-// Two letters side by side, as every word can put them, each with the marks it can carry there:
-// a mark touches neither the other letter nor the other letter's marks.
+// Two letters side by side, as every word can put them, each with the marks it can carry there
+// (the left one may end the word, so it also takes the nunation): a mark touches neither the
+// other letter nor the other letter's marks.
 TEST_F(ShippedFontTest, MarksOfNeighboursKeepApart) {
   const std::vector<std::uint8_t> right_fields = WordMarkFields(false), left_fields = WordMarkFields(true);
   const std::array<std::vector<std::uint8_t>, 2> befores = {{{}, {Beh}}};
@@ -496,34 +499,38 @@ TEST_F(ShippedFontTest, MarksOfNeighboursKeepApart) {
           const GlyphStep left = GlyphStepAt(word, before.size() + 1);
           if (!tried.insert({right.glyph, left.glyph, right.advance}).second) continue;
           const std::int32_t left_x = PictureX - right.advance;
-          const Bitmap bare = Picture({{right.glyph, 0, PictureX}, {left.glyph, 0, left_x}});
+          const auto pair_with = [&](std::uint8_t right_marks, std::uint8_t left_marks) {
+            return Picture({{right.glyph, right_marks, PictureX}, {left.glyph, left_marks, left_x}});
+          };
+          const Bitmap bare = pair_with(0, 0);
           const Ink right_body = AddedInk(Picture({{right.glyph, 0, PictureX}}), Bitmap(1, 1));
           const Ink left_body = AddedInk(Picture({{left.glyph, 0, left_x}}), Bitmap(1, 1));
           std::vector<Ink> right_marks, left_marks;
-          for (std::uint8_t marks : right_fields) {
-            right_marks.push_back(AddedInk(Picture({{right.glyph, marks, PictureX}, {left.glyph, 0, left_x}}), bare));
-          }
+          for (std::uint8_t marks : right_fields) right_marks.push_back(AddedInk(pair_with(marks, 0), bare));
           for (std::uint8_t marks : left_fields) {
             // An alif lengthens a vowel and carries no sukun.
             if (marks == DefaultMark && JoiningOf(b) == Joining::Alif) marks = 0;
-            left_marks.push_back(AddedInk(Picture({{right.glyph, 0, PictureX}, {left.glyph, marks, left_x}}), bare));
+            left_marks.push_back(AddedInk(pair_with(0, marks), bare));
           }
-          const std::string key = "glyphs " + std::to_string(right.glyph) + " | " + std::to_string(left.glyph);
-          const std::string example = " (e.g. letter codes " + std::to_string(a) + " then " + std::to_string(b) + ")";
+          const auto report = [&](const std::string& fault) {
+            const std::string glyphs = "glyphs " + std::to_string(right.glyph) + " | " + std::to_string(left.glyph);
+            faults.emplace(glyphs, fault + " (e.g. letter codes " + std::to_string(a) + " then " +
+                                       std::to_string(b) + ")");
+          };
           for (std::size_t f = 0; f < right_fields.size(); ++f) {
             if (Touch(right_marks[f], left_body)) {
-              faults.emplace(key, "field " + std::to_string(right_fields[f]) + " on the right touches the left letter" + example);
+              report("field " + std::to_string(right_fields[f]) + " on the right touches the left letter");
             }
             for (std::size_t g = 0; g < left_fields.size(); ++g) {
               if (Touch(right_marks[f], left_marks[g])) {
-                faults.emplace(key, "fields " + std::to_string(right_fields[f]) + " | " + std::to_string(left_fields[g]) +
-                                        " touch" + example);
+                report("fields " + std::to_string(right_fields[f]) + " | " + std::to_string(left_fields[g]) +
+                       " touch");
               }
             }
           }
           for (std::size_t g = 0; g < left_fields.size(); ++g) {
             if (Touch(left_marks[g], right_body)) {
-              faults.emplace(key, "field " + std::to_string(left_fields[g]) + " on the left touches the right letter" + example);
+              report("field " + std::to_string(left_fields[g]) + " on the left touches the right letter");
             }
           }
         }
@@ -534,7 +541,9 @@ TEST_F(ShippedFontTest, MarksOfNeighboursKeepApart) {
 }
 
 // Lines are 30 rows apart: the tallest stack of marks above a line's letters stays clear of the
-// lowest marks below the line above, with a blank row between.
+// lowest marks below the line above, with a blank row between. Left out are the small meem of
+// Qur'anic text and the maddah over a vowel: their stacks over a tall letter can reach the row of
+// the deepest marks of the line above.
 TEST_F(ShippedFontTest, StackedMarksClearTheLineAbove) {
   constexpr std::int32_t LinePitch = 30;
   // Each glyph with whether it stands for an alif, which is never doubled and takes no sukun;
@@ -552,6 +561,8 @@ TEST_F(ShippedFontTest, StackedMarksClearTheLineAbove) {
   std::string top_glyph, bottom_glyph;
   for (const auto& [glyph, alif] : glyphs) {
     for (std::uint8_t marks : WordMarkFields(true)) {
+      const std::uint8_t code = marks & MarkCodeMask;
+      if (code >= SmallMeemMark || ((marks & TildeBit) && code != 0)) continue;
       if (alif && ((marks & DoubledBit) || marks == DefaultMark)) continue;
       const Ink ink = AddedInk(Picture({{glyph, marks, PictureX}}), Bitmap(1, 1));
       if (ink.empty()) continue;
@@ -606,10 +617,12 @@ TEST_F(ShippedFontTest, AWordSpaceIsClearlyWiderThanAnyGapInsideAWord) {
   for (const LamAlifRow& row : LamAlifForms) rows.push_back(row.forms);
   for (const JoinFormRow& row : rows) {
     for (JoinForm form : {Isolated, Final}) {
-      if (row[form] != NoGlyph) end_blank = std::min(end_blank, BlankColumnsOnTheLeft(LetterGlyphs[row[form]]));
+      if (row[form] == NoGlyph) continue;
+      end_blank = std::min(end_blank, BlankColumnsOnTheLeft(LetterGlyphs[row[form]]));
     }
     for (JoinForm form : {Isolated, Initial}) {
-      if (row[form] != NoGlyph) start_blank = std::min(start_blank, BlankColumnsOnTheRight(LetterGlyphs[row[form]]));
+      if (row[form] == NoGlyph) continue;
+      start_blank = std::min(start_blank, BlankColumnsOnTheRight(LetterGlyphs[row[form]]));
     }
   }
   const int narrowest_space = end_blank + LetterGlyphs[SpaceGlyph].Width + start_blank;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,13 +26,19 @@ int FirstBlock(Set set) {
 class FontFile {
  public:
   FontFile() : lines_(FontFileLines) {
-    for (std::size_t i = 0; i < lines_.size(); i += GlyphBlockLines) lines_[i].push_back('x');
+    for (std::size_t i = 0; i < lines_.size(); i += GlyphBlockLines) lines_[i].push_back('.');
   }
-  // A block from its header and its row lines from row 0 down; rows not given stay empty.
+  // A block from its header and its row lines from row 0 down; rows not given, and the end of
+  // rows given short, are filled with "." to the glyph's width.
   FontFile& Glyph(Set set, int index, std::string header, std::vector<std::string> rows = {}) {
     const std::size_t first = static_cast<std::size_t>(FirstBlock(set) + index) * GlyphBlockLines;
+    const std::size_t width = header.empty() ? 0 : header.size() - 1;
     lines_[first] = std::move(header);
-    for (std::size_t r = 0; r < GlyphRows; ++r) lines_[first + 1 + r] = r < rows.size() ? rows[r] : "";
+    for (std::size_t r = 0; r < GlyphRows; ++r) {
+      std::string row = r < rows.size() ? rows[r] : "";
+      if (row.size() < width) row.append(width - row.size(), '.');
+      lines_[first + 1 + r] = std::move(row);
+    }
     return *this;
   }
   FontFile& Line(int number, std::string text) {
@@ -47,6 +57,11 @@ class FontFile {
  private:
   std::vector<std::string> lines_;
 };
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   return text.replace(text.find(from), from.size(), to);
@@ -112,17 +127,13 @@ TEST(FontLoader, LetterHeaderAnchorFlagAndMarkers) {
   const Case cases[] = {
       {"...", {}, 2, 0, 0, 0, false, {}},           // no "M": Anchor 0
       {"M.M1", {}, 3, 1, 0, 0, true, {}},           // the first "M" counts; flag "1"
-      {"1...", {}, 3, 0, 0, 0, false, {}},          // a "1" not in the flag position
-      {"m..1", {}, 3, 0, 0, 0, true, {}},           // lower-case "m" is no anchor
-      {"..0M", {}, 3, 4, 0, 0, false, {}},          // "M" in the flag position still anchors
       {"...0", {"@..", "..@", "@@@"}, 3, 0, 0, 0, false, {0b110, 0b100, 0b101}},
-      {"x0", {"@", "."}, 1, 0, 0, 0, false, {0b01}},  // one column: position 1 is column 0
+      {".0", {"@", "."}, 1, 0, 0, 0, false, {0b01}},  // one column: position 1 is column 0
       {"...0", {"...", "...", "...T", "...", "...", "...T"}, 3, 0, 5, 0, false, {}},
       {"...0", {"", "", "", "", "", "", "", "", "", "", "", "", "", "...B", "", "...B"},
        3, 0, 0, 1, false, {}},
-      {"...0", {"T..t", "..T.", "B..b"}, 3, 0, 0, 0, false, {}},  // wrong place or case
+      {"...0", {"....", "...."}, 3, 0, 0, 0, false, {}},  // "." in the marker place: none
       {"..0", {"@@T", "@@B"}, 2, 0, 0, 15, false, {0b11, 0b11}},
-      {"...0", {"@@", "@", ""}, 3, 0, 0, 0, false, {0, 0b01, 0b11}},  // short lines: no ink
   };
   for (const Case& c : cases) {
     const TLetterGlyph g = Parse(FontFile().Glyph(Set::Letter, 90, c.header, c.rows).Text()).letters[90];
@@ -142,12 +153,12 @@ TEST(FontLoader, MarkRiseFromTheTopmostInk) {
   };
   const Case cases[] = {{0, 8}, {5, 3}, {7, 1}, {8, 0}, {9, 0}, {15, 0}, {-1, 0}};
   for (const Case& c : cases) {
-    std::vector<std::string> rows(GlyphRows, "..TB");  // markers mean nothing in a mark
+    std::vector<std::string> rows(GlyphRows, "...");
     if (c.ink_row >= 0) {
       rows[c.ink_row] = "..@";
       rows[15] = "@@@";  // ink below the topmost row changes nothing
     }
-    const TMarkGlyph m = Parse(FontFile().Glyph(Set::Mark, 16, "...4", rows).Text()).marks[16];
+    const TMarkGlyph m = Parse(FontFile().Glyph(Set::Mark, 16, "...0", rows).Text()).marks[16];
     EXPECT_EQ(m.Width, 3);
     EXPECT_EQ(m.Rise, c.rise) << "ink from row " << c.ink_row;
     if (c.ink_row >= 0) {
@@ -157,11 +168,10 @@ TEST(FontLoader, MarkRiseFromTheTopmostInk) {
 }
 
 TEST(FontLoader, WidestGlyphsOfEachSetFit) {
-  const std::string row(20, '@');
   const GlyphFont font = Parse(FontFile()
-                                   .Glyph(Set::Letter, 0, "............0", {row})
-                                   .Glyph(Set::Mark, 0, "........", {row})
-                                   .Glyph(Set::Sign, 39, "..................", {row})
+                                   .Glyph(Set::Letter, 0, "............0", {std::string(12, '@') + "T"})
+                                   .Glyph(Set::Mark, 0, "........", {std::string(7, '@')})
+                                   .Glyph(Set::Sign, 39, "..................", {std::string(17, '@')})
                                    .Text());
   EXPECT_EQ(font.letters[0].Width, 12);
   EXPECT_EQ(font.letters[0].Columns[11], 1);
@@ -169,20 +179,6 @@ TEST(FontLoader, WidestGlyphsOfEachSetFit) {
   EXPECT_EQ(font.marks[0].Columns[6], 1);
   EXPECT_EQ(font.signs[39].Width, 17);
   EXPECT_EQ(font.signs[39].Columns[16], 1);
-}
-
-// A row line shorter than the glyph reads as no ink and no marker, never as what the same line
-// of the block before held.
-TEST(FontLoader, ShortRowLinesNeverReadAnEarlierBlock) {
-  const GlyphFont font = Parse(FontFile()
-                                   .Glyph(Set::Letter, 0, "....0", std::vector<std::string>(16, "@@@@T"))
-                                   .Glyph(Set::Letter, 1, "....0", {"@", "", "@@", "@@@T"})
-                                   .Text());
-  EXPECT_EQ(font.letters[0].Top, 15);
-  TLetterGlyph expected;
-  expected.Width = 4;
-  expected.Columns = {0, 0b1000, 0b1100, 0b1101};
-  EXPECT_TRUE(SameLetter(font.letters[1], expected));
 }
 
 TEST(FontLoader, LineEndsAndEndOfText) {
@@ -211,21 +207,12 @@ TEST(FontLoader, LineEndsAndEndOfText) {
   // LF CR is two line ends, so every line after it moves down by one and the file comes up short.
   EXPECT_NE(RefusalOf(file.Text("\n\r")), "(accepted)");
   // 0x1A ends the text even inside a line: here the last one (earlier, the file would end short).
-  const GlyphFont cut = Parse(FontFile(file).Line(FontFileLines, "@\x1A@@").Text());
+  const GlyphFont cut = Parse(FontFile(file).Line(FontFileLines, "@..\x1A@@").Text());
   EXPECT_EQ(cut.signs[39].Columns[2], 0x8000 | 0b100);
   EXPECT_EQ(cut.signs[39].Columns[1], 0);
   EXPECT_EQ(cut.signs[39].Columns[0], 0b101);
-}
-
-TEST(FontLoader, OnlyTwentyCharactersOfALineCount) {
-  // A long header counts as 20 characters (19 columns); the rest of a long line is skipped, not
-  // read as further lines.
-  EXPECT_EQ(RefusalOf(FontFile().Glyph(Set::Sign, 0, std::string(40, '.')).Text()),
-            "font.txt: line 1837: sign glyph 0: header line of 20 characters gives 19 columns, "
-            "more than the 17 a sign glyph holds");
-  const std::string long_row = "..@" + std::string(17, '.') + "@@@@ and the rest of the line";
-  const GlyphFont font = Parse(FontFile().Glyph(Set::Letter, 0, "...0", {long_row}).Text("\n"));
-  EXPECT_EQ(font.letters[0].Columns, (std::array<std::uint16_t, 12>{1}));
+  // A UTF-8 byte-order mark is skipped.
+  EXPECT_TRUE(SameFont(Parse("\xEF\xBB\xBF" + file.Text()), reference));
 }
 
 TEST(FontLoader, RefusalsNameFileLineGlyphAndFault) {
@@ -252,6 +239,42 @@ TEST(FontLoader, RefusalsNameFileLineGlyphAndFault) {
       {good.Text("\r\n", FontFileLines - 1),
        "font.txt: line 2516: sign glyph 39: the file ends here, after 2515 of its 2516 lines"},
       {"", "font.txt: line 1: letter glyph 0: the file ends here, after 0 of its 2516 lines"},
+      // A long header is told by its real length, and an endless one is not read to its end.
+      {FontFile(good).Glyph(Set::Sign, 0, std::string(40, '.')).Text(),
+       "font.txt: line 1837: sign glyph 0: header line of 40 characters gives 39 columns, more "
+       "than the 17 a sign glyph holds"},
+      {FontFile(good).Line(1837, std::string(MaxFontFileBytes, '.')).Text(),
+       "font.txt: line 1837: sign glyph 0: header line of more than 256 characters gives too many "
+       "columns, more than the 17 a sign glyph holds"},
+      // What a header and a row line may hold.
+      {FontFile(good).Glyph(Set::Letter, 90, "1...").Text(),
+       "font.txt: line 1531: letter glyph 90: header line holds '1' at position 1, where only "
+       "'.' or 'M' may stand (is a line missing or one too many?)"},
+      {FontFile(good).Glyph(Set::Letter, 90, "m..1").Text(),
+       "font.txt: line 1531: letter glyph 90: header line holds 'm' at position 1, where only "
+       "'.' or 'M' may stand (is a line missing or one too many?)"},
+      {FontFile(good).Glyph(Set::Mark, 2, "...M").Text(),
+       "font.txt: line 1582: mark glyph 2: header line ends in 'M', not in the flag '0', '1' or "
+       "'.' (is a line missing or one too many?)"},
+      {FontFile(good).Glyph(Set::Letter, 90, "...0", {"", "T..t"}).Text(),
+       "font.txt: line 1533: letter glyph 90: row line holds 'T' at position 1, where only '@' "
+       "or '.' may stand (is a line missing or one too many?)"},
+      {FontFile(good).Glyph(Set::Letter, 90, "...0", {"...b"}).Text(),
+       "font.txt: line 1532: letter glyph 90: row line ends in 'b', not in the marker 'T', 'B' "
+       "or '.'"},
+      {FontFile(good).Glyph(Set::Sign, 3, "...0", {"...T"}).Text(),
+       "font.txt: line 1889: sign glyph 3: row line of 4 characters, where a row of this "
+       "3-column glyph has 3 (is a line missing or one too many?)"},
+      {FontFile(good).Glyph(Set::Letter, 90, "...0").Line(1540, "@@").Text(),
+       "font.txt: line 1540: letter glyph 90: row line of 2 characters, where a row of this "
+       "3-column glyph has 3 or 4 (is a line missing or one too many?)"},
+      {FontFile(good).Line(69, ".\x01").Text(),
+       "font.txt: line 69: letter glyph 4: header line ends in byte \\x01, not in the flag '0', "
+       "'1' or '.' (is a line missing or one too many?)"},
+      // UTF-16, with its byte-order mark or without.
+      {"\xFF\xFE.\0\r\0\n\0", "font.txt: not an 8-bit text file (it begins as UTF-16 does)"},
+      {std::string(".\0\r\0\n\0", 6),
+       "font.txt: line 1: letter glyph 0: not an 8-bit text file (a NUL byte; UTF-16?)"},
   };
   for (const Case& c : cases) EXPECT_EQ(RefusalOf(c.bytes), c.message);
 }
@@ -337,6 +360,82 @@ TEST_F(FontFileTest, NotFoundAnywhereNamesEveryPlaceLooked) {
     EXPECT_NE(message.find((exe_dir / "arabfont.txt").string()), std::string::npos) << message;
     EXPECT_NE(message.find("/sulam32/arabfont.txt"), std::string::npos) << message;
   }
+}
+
+// Named "arabfont.txt" in the working directory, what cannot be read as a font is an error that
+// names it, never skipped for a font found elsewhere, and never waited on.
+TEST_F(FontFileTest, WhatIsNoRegularFileIsRefused) {
+  std::filesystem::current_path(dir_);
+  struct Case {
+    const char* name;
+    void (*make)();
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a dangling link", [] { std::filesystem::create_symlink("nowhere.txt", FontFileName); },
+       "it is a symbolic link to nowhere.txt, which does not exist"},
+      {"a looping link", [] { std::filesystem::create_symlink(FontFileName, FontFileName); },
+       "Too many levels of symbolic links"},
+      {"an endless device", [] { std::filesystem::create_symlink("/dev/zero", FontFileName); },
+       "not a regular file"},
+      {"a FIFO without a writer", [] { ASSERT_EQ(::mkfifo(FontFileName.data(), 0600), 0); },
+       "not a regular file"},
+      {"a directory", [] { std::filesystem::create_directory(FontFileName); }, "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(FontFileName);
+    c.make();
+    try {
+      LoadArabFont();
+      ADD_FAILURE() << c.name << " accepted";
+    } catch (const FontError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("cannot ", 0), 0u) << e.what();
+      EXPECT_NE(std::string(e.what()).find(std::string(FontFileName) + ": " + c.reason),
+                std::string::npos)
+          << c.name << ": " << e.what();
+    }
+  }
+}
+
+// One line break too many or too few anywhere in the shipped font is refused, and the message
+// names the line where the damage is, or at the latest the next header, where it shows.
+TEST_F(FontFileTest, AShiftedBlockIsRefusedWhereItBegins) {
+  const std::string good = ReadWholeFile(cwd_ / FontFileName);
+  std::vector<std::size_t> line_starts = {0};
+  for (std::size_t i = 0; i + 1 < good.size(); ++i) {
+    if (good[i] == '\n') line_starts.push_back(i + 1);
+  }
+  ASSERT_GE(line_starts.size(), static_cast<std::size_t>(FontFileLines));
+  int exact = 0, damaged = 0;
+  for (int line = 1; line <= FontFileLines; ++line) {
+    const std::size_t start = line_starts[line - 1];
+    const std::size_t end = good.find("\r\n", start);  // the shipped font ends lines with CR LF
+    const std::size_t middle = start + (end - start) / 2;
+    struct Damage {
+      const char* what;
+      std::string bytes;
+    };
+    const Damage damages[] = {
+        {"LF at the start", std::string(good).insert(start, "\n")},
+        {"CR in the middle", std::string(good).insert(middle, "\r")},
+        {"LF before the line end", std::string(good).insert(end, "\n")},
+        {"the line end lost", std::string(good).erase(end, 2)},
+    };
+    // After the last line, an added or a lost line end changes nothing that is read.
+    for (const Damage& d : std::span(damages, line < FontFileLines ? 4 : 2)) {
+      const std::string message = RefusalOf(d.bytes);
+      ++damaged;
+      const std::size_t at = message.find(": line ");
+      ASSERT_NE(at, std::string::npos) << d.what << " in line " << line << ": " << message;
+      const int named = std::stoi(message.substr(at + 7));
+      const int next_header = (line - 1) / GlyphBlockLines * GlyphBlockLines + GlyphBlockLines + 1;
+      EXPECT_TRUE(named >= line && named <= next_header)
+          << d.what << " in line " << line << ": " << message;
+      exact += named == line || (named == line + 1 && d.bytes.size() > good.size());
+    }
+  }
+  // Blocks of width 0, whose rows are empty lines, are the only ones that may show it late.
+  EXPECT_GT(exact, damaged * 9 / 10);
 }
 
 // The font shipped in data/ (copied beside the programs in the build directory) loads.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "font/glyphs.h"
+#include "font/painter.h"
 #include "layout/ink_reach.h"
 #include "layout/line_layout.h"
 #include "layout/word_layout.h"
@@ -95,6 +96,87 @@ TEST(CullingTest, TheOffCanvasEndOfAWordIsSkippedWithoutChangingAPixel) {
     DrawWord(whole, x, 20, word);
     DrawWordVisible(visible, x, 20, word, ReachOfLoadedGlyphs().right);
     ASSERT_TRUE(SameRows(whole, visible, 60)) << "round " << round;
+  }
+}
+
+// The layout as the rules describe it, with nothing skipped: every word measured and drawn whole.
+void DrawEverything(Bitmap& canvas, CodeView text) {
+  TargetCanvas = &canvas;
+  const std::int32_t space = MeasureWord(SpacePair);
+  std::int64_t x = canvas.Width() - 1, y = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find(SpacePair, start);
+    const CodeView word = text.substr(start, end == CodeView::npos ? CodeView::npos : end - start);
+    const std::int64_t width = MeasureWord(word);
+    if (x - width < 0) {
+      x = canvas.Width() - 1;
+      y += LinePitch;
+    }
+    DrawWord(canvas, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), word);
+    if (end == CodeView::npos) return;
+    x -= width + space;
+    start = end + SpacePair.size();
+  }
+}
+
+// A text laid out as it comes, in pieces that end anywhere, words of thousands of pairs among
+// them (which are drawn before they end, and their rest skipped), draws every pixel as the whole.
+TEST(CullingTest, ATextLaidOutInPiecesDrawsAsTheWhole) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 60; ++round) {
+    LoadFarReachingFont(random);
+    CodeText text = RandomText(random, 20 + static_cast<int>(random() % 100));
+    for (int k = 0; k < 3; ++k) {  // long words, without a space, placed anywhere
+      CodeText word = RandomText(random, 2000 + static_cast<int>(random() % 3000));
+      for (std::size_t i = 0; i + 1 < word.size(); i += 2) {
+        if (word.compare(i, 2, SpacePair) == 0) word[i + 1] = static_cast<char>(0xC1);
+      }
+      text.insert(2 * (random() % (PairCount(text) + 1)), word);
+    }
+    const int width = 20 + static_cast<int>(random() % 200);
+    const int height = 1 + static_cast<int>(random() % 150);
+    Bitmap whole(width, height);
+    DrawEverything(whole, text);
+    Bitmap pieces(width, height);
+    LineLayout layout(pieces, width - 1, 0);
+    CodeText pending;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t n = std::min(text.size() - at, 2 * (1 + random() % 900));
+      pending.append(text, at, n);
+      at += n;
+      pending.erase(0, layout.LayWords(pending));
+    }
+    layout.LayLastWord(pending);
+    ASSERT_TRUE(SameRows(whole, pieces, height)) << "round " << round;
+  }
+}
+
+// The bound itself: whatever the painter does with a glyph and its marks, no ink lies above
+// reach.top or right of reach.right. A bound worked out apart from the painter fails here as soon
+// as the painter's placement changes.
+TEST(CullingTest, NoGlyphWithAnyMarksInksBeyondTheBound) {
+  std::mt19937 random(1409);
+  constexpr std::int32_t x = 40, y = 40;
+  Bitmap canvas(2 * x, 2 * y);
+  TargetCanvas = &canvas;
+  for (int round = 0; round < 20; ++round) {
+    LoadFarReachingFont(random);
+    const InkReach reach = ReachOfLoadedGlyphs();
+    canvas.FillWhite();
+    for (int glyph = 0; glyph < LetterGlyphCount; ++glyph) {
+      for (int marks = 0; marks < 64; ++marks) {
+        DrawLetterGlyph(x, y, static_cast<std::uint8_t>(glyph), static_cast<std::uint8_t>(marks));
+      }
+    }
+    for (int glyph = 0; glyph < SignGlyphCount; ++glyph) DrawSignGlyph(x, y, glyph);
+    for (std::int32_t row = 0; row < canvas.Height(); ++row) {
+      for (std::int32_t column = 0; column < canvas.Width(); ++column) {
+        if (!canvas.IsBlack(column, row)) continue;
+        ASSERT_GE(row - y, reach.top) << "round " << round << ": ink above the bound";
+        ASSERT_LE(column - x, reach.right) << "round " << round << ": ink right of the bound";
+      }
+    }
   }
 }
 

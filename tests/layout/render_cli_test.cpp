@@ -155,5 +155,57 @@ TEST_F(RenderCliTest, ErrorsAndExitStatuses) {
   EXPECT_FALSE(fs::exists(process_.Dir() / "x.png"));
 }
 
+// After "--", "-" is the text "-", as for every command; before it, standard input.
+TEST_F(RenderCliTest, DoubleDashMakesADashTheText) {
+  ASSERT_EQ(Render("-o " + Out("d.pbm") + " -- -", "kitaabun"), 0) << Stderr();
+  EXPECT_TRUE(SamePixels(ReadPbm(Slurp(process_.Dir() / "d.pbm")), Expected("-", 328, 174)));
+  ASSERT_EQ(Render("-o " + Out("d.pbm") + " -", "kitaabun"), 0) << Stderr();
+  EXPECT_TRUE(SamePixels(ReadPbm(Slurp(process_.Dir() / "d.pbm")), Expected("kitaabun", 328, 174)));
+}
+
+// Input that never ends: reading stops once nothing more can reach the picture, which is that of
+// the text's beginning. A word of 50 MB is read in memory that does not grow with it.
+TEST_F(RenderCliTest, EndlessInputIsReadOnlyAsFarAsThePictureShows) {
+  struct Case {
+    const char* source;
+    std::string beginning;
+  };
+  std::string words, word;
+  for (int k = 0; k < 20000; ++k) words += "kitaabun ";
+  for (int k = 0; k < 20000; ++k) word += "ba";
+  const Case cases[] = {{"yes kitaabun | tr '\\n' ' '", words}, {"yes ba | tr -d '\\n' | head -c 50000000", word}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const std::string command = "ulimit -v 100000; " + std::string(c.source) + " | " +
+                                testing_support::ShellQuoted(SULAM_BINARY) + " render -o " +
+                                Out("e.pbm") + " 2> " + Out("err");
+    ASSERT_EQ(std::system(("timeout 60 bash -c " + testing_support::ShellQuoted(command)).c_str()), 0)
+        << Slurp(process_.Dir() / "err");
+    EXPECT_TRUE(SamePixels(ReadPbm(Slurp(process_.Dir() / "e.pbm")), Expected(c.beginning, 328, 174)));
+  }
+}
+
+// Written to a file beside the old picture and renamed over it: a write that fails (here the
+// file size limit, as a full disk would) leaves the old picture whole and no file behind.
+TEST_F(RenderCliTest, AFailedWriteKeepsTheOldPicture) {
+  for (const char* name : {"f.png", "f.pbm"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(Render("kitaabun -o " + Out(name)), 0) << Stderr();
+    const std::string old = Slurp(process_.Dir() / name);
+    const std::string command = "trap '' XFSZ; ulimit -f 4; " +
+                                testing_support::ShellQuoted(SULAM_BINARY) + " render " +
+                                Out("dummy") + " --width 9000 --height 2000 -o " + Out(name) +
+                                " 2> " + Out("err");
+    const int raw = std::system(("bash -c " + testing_support::ShellQuoted(command)).c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_NE(Slurp(process_.Dir() / "err").find("File too large"), std::string::npos)
+        << Slurp(process_.Dir() / "err");
+    EXPECT_EQ(Slurp(process_.Dir() / name), old);
+    for (const auto& entry : fs::directory_iterator(process_.Dir())) {
+      EXPECT_NE(entry.path().filename().string()[0], '.') << "left behind: " << entry.path();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sulam

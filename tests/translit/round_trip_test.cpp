@@ -70,5 +70,49 @@ TEST_F(RoundTripTest, ShortcutReadsAsTheSteps) {
   }
 }
 
+// A long line is read and written in pieces that end anywhere, with what the reader and the
+// writer carry across each boundary (brackets open across spaces, a digit run not yet ended, the
+// letter a separator depends on): codes and Latin must be those of the whole line.
+TEST_F(RoundTripTest, ReadAndWrittenInPiecesAsWhole) {
+  const std::vector<std::string> pieces = Pieces();
+  std::mt19937 random(12);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<std::size_t> piece_size(16, 400);
+  std::vector<std::string> texts = {
+      "[@l" + std::string(500, ' ') + "kitaab" + std::string(300, ' ') + "]kitaabu",
+      std::string(700, '1') + ",2" + std::string(300, '3') + " 4",
+      std::string(900, 'b') + "aa" + std::string(301, '#'),
+  };
+  for (int n = 0; n < 300; ++n) {
+    std::string typed;
+    for (int k = 2000; k > 0; --k) typed += pieces[pick(random)];
+    texts.push_back(typed);
+  }
+  for (const std::string& text : texts) {
+    CodeText codes, all_codes;
+    std::string latin;
+    LatinReaderCarry reader;
+    LatinWriterCarry writer;
+    std::string_view rest = text;
+    auto take_settled = [&] {
+      const std::size_t settled = reader.Settled(codes);
+      all_codes.append(codes, 0, settled);
+      AppendCodesToLatin(CodeView(codes).substr(0, settled), latin, writer);
+      codes.erase(0, settled);
+      reader.Dropped(settled);
+    };
+    while (rest.size() > 400) {
+      const std::size_t used = AppendLatinPiece(rest.substr(0, piece_size(random)), codes, reader);
+      rest.remove_prefix(used);
+      take_settled();
+    }
+    AppendLatinEnd(rest, codes, reader);
+    take_settled();
+    const CodeText whole = LatinToCodes(text);
+    ASSERT_EQ(Notation(all_codes), Notation(whole)) << '"' << text << '"';
+    ASSERT_EQ(latin, CodesToLatin(whole)) << '"' << text << '"';
+  }
+}
+
 }  // namespace
 }  // namespace sulam

@@ -248,5 +248,37 @@ TEST_F(UnicodeText, GarbageNeverBreaksEitherDirection) {
   }
 }
 
+// A long pasted line read in pieces cut at any byte, even inside a character, a letter's marks
+// or a digit run, gives the codes and counts of the whole line.
+TEST_F(UnicodeText, ReadInPiecesAsWhole) {
+  std::mt19937 rng(5);
+  const std::string arabic = CodesToUnicode(LatinToCodes(
+      "[@l]llaAHu @akbaru 12,345 bis#####mi kitaabun ba~ 7 ^N \xC3\xA9 ..."));
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    while (text.size() < 3000) {
+      if (rng() % 8 == 0) {
+        text += static_cast<char>(rng());  // stray bytes, invalid UTF-8 among them
+      } else {
+        const std::size_t from = rng() % arabic.size();
+        text.append(arabic, from, rng() % 40);
+      }
+    }
+    UnicodePieceReader reader;
+    CodeText codes;
+    std::string_view rest = text;
+    while (rest.size() > 300) {
+      rest.remove_prefix(reader.Read(rest.substr(0, 4 + rng() % 200)));
+      codes += reader.TakeSettled();
+    }
+    reader.End(rest);
+    codes += reader.TakeSettled();
+    const UnicodeReading whole = UnicodeToCodes(text);
+    ASSERT_EQ(Hex(codes), Hex(whole.codes)) << Hex(text);
+    EXPECT_EQ(reader.Counts().dropped_characters, whole.dropped_characters);
+    EXPECT_EQ(reader.Counts().invalid_bytes, whole.invalid_bytes);
+  }
+}
+
 }  // namespace
 }  // namespace sulam

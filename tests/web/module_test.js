@@ -25,7 +25,9 @@ test('tally, Unicode and canonical transliteration are the command-line tool\'s'
   const view = new module.SulamView();
   for (const text of Texts) {
     view.readLatin(text);
-    assert.equal(view.tally(), cli.line('tally', text), text);
+    const tally = cli.line('tally', text);
+    assert.equal(view.tally(), tally, text);
+    assert.equal(view.tallyHead(), tally.slice(0, tally.indexOf('=sum(') + 5), text);
     assert.equal(view.unicode(), cli.line('unicode', text), text);
     assert.equal(view.latin(), cli.line('latin', text), text);
   }
@@ -89,18 +91,25 @@ test('pasted Unicode Arabic reads as `sulam translit` reads it, counting what it
   view.delete();
 });
 
-test('any bytes taken as letter codes convert and draw without failing', async () => {
+test('any codes, any typed or pasted string, convert and draw without failing', async () => {
   const module = await loading;
   const view = new module.SulamView();
   let seed = 12345;
   const random = () => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed >> 8; };
-  for (let round = 0; round < 500; ++round) {
-    const codes = Uint8Array.from({ length: random() % 41 }, () => random() & 0xff);
-    view.readCodes(codes);
+  // Any UTF-16 units: Latin-1, Arabic, lone surrogates, anything.
+  const randomString = () => String.fromCharCode(...Array.from({ length: random() % 41 },
+    () => (random() % 3 === 0 ? random() & 0xffff : random() & 0xff)));
+  const readers = [
+    () => view.readCodes(Uint8Array.from({ length: random() % 41 }, () => random() & 0xff)),
+    () => view.readLatin(randomString()),
+    () => view.readUnicode(randomString()),
+  ];
+  for (let round = 0; round < 600; ++round) {
+    readers[round % 3]();
     assert.equal(typeof view.latin(), 'string');
     assert.equal(typeof view.unicode(), 'string');
     assert.match(view.tally(), /^\(\d+\)\d+=sum\(/);
-    view.draw(50, 40);
+    assert.equal(view.draw(50, 40).pixels.length, 50 * 40 * 4);
   }
   view.delete();
 });

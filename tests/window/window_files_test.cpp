@@ -47,7 +47,7 @@ QByteArray FileBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
-TEST_F(WindowTest, ZoomScalesThePictureByWholePixelsAndIsRemembered) {
+TEST_F(WindowTest, ZoomScalesThePictureByWholePixelsAndIsRememberedWithTheSize) {
   EXPECT_EQ(window_.Zoom(), 1);
   QTest::keyClick(&window_.edtKata, Qt::Key_Equal, Qt::ControlModifier);
   ASSERT_EQ(window_.Zoom(), 2);
@@ -78,6 +78,11 @@ TEST_F(WindowTest, ZoomScalesThePictureByWholePixelsAndIsRemembered) {
   window_.ZoomOut1->trigger();
   EXPECT_EQ(window_.Zoom(), 1);
   ExpectShows(Initial);
+
+  window_.resize(400, 300);  // the size is kept when the window closes
+  window_.close();
+  TdlgTemu next;
+  EXPECT_EQ(next.size(), QSize(400, 300));
 }
 
 TEST(PictureFiles, SvgHasOneRectanglePerRunOfBlackPixels) {
@@ -131,8 +136,7 @@ TEST_F(WindowTest, TextSavedAndOpenedComesBackWhole) {
   const QString lines = WriteFile(dir, "lines.txt", "\xEF\xBB\xBFkitaabun\r\nqalamun\nbaab\r\n");
   ASSERT_TRUE(window_.OpenTextFile(lines));
   ExpectShows(QStringLiteral("kitaabun qalamun baab"));
-  EXPECT_TRUE(Notice().contains(QStringLiteral("line breaks became spaces"), Qt::CaseInsensitive))
-      << Notice().toStdString();
+  EXPECT_TRUE(Notice().contains(QStringLiteral(": line breaks became spaces"))) << Notice().toStdString();
 }
 
 TEST_F(WindowTest, FilesThatAreNotTextAreRefusedByName) {

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -80,6 +81,16 @@ TEST_F(WindowTest, PasteIsOneEditThatUndoTakesBack) {
   ExpectShows(QStringLiteral("qalamunamun"));
   window_.edtKata.undo();
   ExpectShows(QStringLiteral("qalamun"));
+
+  // A paste between typing is a step of its own.
+  window_.edtKata.end(false);
+  QTest::keyClicks(&window_.edtKata, QStringLiteral("b"));
+  QTest::keySequence(&window_.edtKata, QKeySequence::Paste);
+  QTest::keyClicks(&window_.edtKata, QStringLiteral("a"));
+  for (const char* before : {"qalamunbqalamun", "qalamunb", "qalamun"}) {
+    window_.edtKata.undo();
+    EXPECT_EQ(window_.edtKata.text(), QString::fromLatin1(before));
+  }
 }
 
 // Ctrl+V and Paste Text make the same of what they are given: words stay apart, and Arabic is
@@ -99,14 +110,38 @@ TEST_F(WindowTest, PastedLinesTabsAndArabicBecomeTransliteration) {
       {"\u0628\u0650\u0633\u0652\u0645\u0650\t\u263A\u4E2D", "bismi ", "2 characters dropped"},
       {"\uFEFB", "[l@", "Arabic read"},  // the lam-alif ligature, as its two letters
   };
-  for (const bool by_key : {false, true}) {
+  for (const char* route : {"Paste Text", "Ctrl+V", "drop", "context menu"}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(by_key ? "Ctrl+V: " : "Paste Text: ") + c.line);
+      SCOPED_TRACE(std::string(route) + ": " + c.line);
       window_.statusBar()->clearMessage();
       Clipboard().setText(QString::fromUtf8(c.pasted));
-      if (by_key) {
+      if (route == std::string("Ctrl+V")) {
         window_.edtKata.clear();
         QTest::keySequence(&window_.edtKata, QKeySequence::Paste);
+      } else if (route == std::string("context menu")) {
+        window_.edtKata.clear();
+        QTimer choose;  // the menu runs its own loop: choose its Paste from inside it
+        QObject::connect(&choose, &QTimer::timeout, [&] {
+          if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* item : menu->actions()) {
+              if (item->text().startsWith(QStringLiteral("&Paste"))) item->trigger();
+            }
+            menu->close();
+          }
+        });
+        choose.start(10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                window_.edtKata.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&window_.edtKata, &event);
+      } else if (route == std::string("drop")) {
+        window_.edtKata.clear();
+        QMimeData dragged;
+        dragged.setText(QString::fromUtf8(c.pasted));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(&window_.edtKata, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window_.edtKata, &drop);
       } else {
         window_.PasteText1->trigger();
       }
