@@ -224,7 +224,10 @@ bool CarefulStep(ReaderState& s) {
 // the long vowels, which it cannot, are numbers and masks from a table. Making the sign or letter
 // choice and the doubling branch-free as well was measured slower: they lengthen the chain from
 // one step to the next more than their mispredictions cost.
-constexpr std::size_t QuickMargin = 16;
+// The quick step reads its word of eight characters and the tilde's place after what it takes:
+// at most an underscore and a bracket, a two-character letter twice and a two-character vowel,
+// eight characters, so the ninth. All of them must be the text's own.
+constexpr std::size_t QuickMargin = 9;
 
 [[gnu::always_inline]] inline void QuickStep(ReaderState& s) {
   static_assert(std::endian::native == std::endian::little);
