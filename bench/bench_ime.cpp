@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench_report.h"
 #include "ime/word_composer.h"
 
 namespace {
@@ -46,4 +47,4 @@ BENCHMARK(BM_KeyInLongOpenBracket)->Arg(16)->Arg(100)->Arg(990);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return sulam::bench::RunBenchmarks(argc, argv); }

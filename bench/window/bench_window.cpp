@@ -30,6 +30,7 @@
 #include <xcb/xcb.h>
 #endif
 
+#include "../bench_report.h"
 #include "app/dlg_temu.h"
 #include "app/program_start.h"
 
@@ -129,8 +130,5 @@ int main(int argc, char* argv[]) {
   for (const auto& [name, text] : texts) {
     benchmark::RegisterBenchmark(name, sulam::RunKeystrokes, text)->Unit(benchmark::kMillisecond);
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return sulam::bench::RunBenchmarks(argc, argv);
 }

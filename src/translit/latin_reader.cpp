@@ -18,10 +18,12 @@ struct OwnSpelling {
   std::uint8_t length;
 };
 
-constexpr std::array<OwnSpelling, LetterCount> MakeOwnSpellings() {
-  std::array<OwnSpelling, LetterCount> own{};
+// Indexed by what the letter lookup finds: a letter code, or MarkedTatweelRead.
+constexpr std::array<OwnSpelling, 64> MakeOwnSpellings() {
+  std::array<OwnSpelling, 64> own{};
   for (std::size_t code = 0; code < own.size(); ++code) {
-    const TSpelling& s = LatinLetters[code];
+    const TSpelling s = code == MarkedTatweelRead ? MarkedTatweelSpelling
+                        : code < LatinLetters.size() ? LatinLetters[code] : TSpelling{};
     own[code].length = s.length;
     own[code].chars = static_cast<std::uint16_t>(static_cast<unsigned char>(s.chars[0]) |
                                                  (static_cast<unsigned char>(s.chars[1]) << 8));
@@ -29,7 +31,7 @@ constexpr std::array<OwnSpelling, LetterCount> MakeOwnSpellings() {
   }
   return own;
 }
-constexpr std::array<OwnSpelling, LetterCount> OwnSpellings = MakeOwnSpellings();
+constexpr std::array<OwnSpelling, 64> OwnSpellings = MakeOwnSpellings();
 
 void ReversePairs(char* first, char* last) {
   // Every letter byte of a run is 0x80, so reversing the mark bytes reverses the pairs.
@@ -63,7 +65,7 @@ struct ReaderState {
   void Advance(std::size_t n) { pos += n; }
 
   void AppendPair() {
-    out[0] = static_cast<char>(LetterByteBase | letter);
+    out[0] = static_cast<char>(LetterByteBase | StoredLetter(letter));
     out[1] = static_cast<char>(MarkByteBase | mark);
     out += 2;
   }
@@ -222,7 +224,10 @@ bool CarefulStep(ReaderState& s) {
 // the long vowels, which it cannot, are numbers and masks from a table. Making the sign or letter
 // choice and the doubling branch-free as well was measured slower: they lengthen the chain from
 // one step to the next more than their mispredictions cost.
-constexpr std::size_t QuickMargin = 16;
+// The quick step reads its word of eight characters and the tilde's place after what it takes:
+// at most an underscore and a bracket, a two-character letter twice and a two-character vowel,
+// eight characters, so the ninth. All of them must be the text's own.
+constexpr std::size_t QuickMargin = 9;
 
 [[gnu::always_inline]] inline void QuickStep(ReaderState& s) {
   static_assert(std::endian::native == std::endian::little);
@@ -296,7 +301,7 @@ constexpr std::size_t QuickMargin = 16;
   // long vowel closes is written either way and kept only for a long vowel.
   const VowelAction& action = VowelActions[vowel.code()];
   s.EndDigitRun();
-  s.out[0] = static_cast<char>(LetterByteBase | letter);
+  s.out[0] = static_cast<char>(LetterByteBase | StoredLetter(letter));
   s.out[1] = static_cast<char>(MarkByteBase | (mark + action.add));
   s.out += action.closed_bytes;
   const unsigned goes_on = action.goes_on;

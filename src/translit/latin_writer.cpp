@@ -67,14 +67,19 @@ constexpr bool CarrierLeftOut(std::uint8_t letter, std::uint8_t field) {
          (field & DoubledBit) == 0;
 }
 
+// The elongation stroke is "#" when it has no mark and "^#" when it takes one.
+constexpr TSpelling SpellingOf(std::uint8_t letter, std::uint8_t field) {
+  return letter == Tatweel && field != 0 ? MarkedTatweelSpelling : LatinLetters[letter];
+}
+
 using BodyTable = std::array<std::array<Body, 64>, LetterCount>;
 constexpr BodyTable MakeBodies() {
   BodyTable bodies{};
   for (std::uint8_t letter = 1; letter <= LastLetterCode; ++letter) {
     for (std::uint8_t field = 0; field < 64; ++field) {
       Body& body = bodies[letter][field];
-      if (!CarrierLeftOut(letter, field)) body.Add(LatinLetters[letter]);
-      if (field & DoubledBit) body.Add(LatinLetters[letter]);
+      if (!CarrierLeftOut(letter, field)) body.Add(SpellingOf(letter, field));
+      if (field & DoubledBit) body.Add(SpellingOf(letter, field));
       body.Add(LatinMarks[field & MarkCodeMask]);
       if (field & TildeBit) body.Add(TSpelling("~"));
     }
@@ -150,7 +155,8 @@ bool NeedsSeparator(const WriterState& s, std::uint8_t letter, const Body& body)
   const bool joinable = (SingleChars[letter] != 0) | (prev_single & !prev_doubled);
   const bool rule4 = joinable & ((join & SpellsLetter) != 0);                  // a two-char letter
   const bool rule5 = !s.bracket_mode & ((join & SpellsVowel) != 0);            // a vowel
-  const bool rule6 = (first == '~') & (prev != Tatweel) & ((s.previous_field & TildeBit) == 0);
+  const bool takes_tilde = (prev != Tatweel) | (s.previous_field != 0);  // plain "#" takes none
+  const bool rule6 = (first == '~') & takes_tilde & ((s.previous_field & TildeBit) == 0);
   return rule6 | (no_mark_written & (rule1 | rule2 | rule3 | rule4)) | (!no_mark_written & rule5);
 }
 
@@ -174,8 +180,8 @@ void WriteLetterPair(WriterState& s, std::uint8_t letter, std::uint8_t field) {
   }
 
   // "[" in front of the first letter without a mark, "]" in front of the next letter with one;
-  // the elongation stroke always has field 0 and says nothing about brackets.
-  const bool switches = letter != Tatweel && (mark == 0) != (s.bracket_mode != 0);
+  // the plain elongation stroke, field 0, says nothing about brackets.
+  const bool switches = (letter != Tatweel || field != 0) && (mark == 0) != (s.bracket_mode != 0);
   s.bracket_mode ^= static_cast<unsigned>(switches);
   const Body& body = Bodies[letter][field];
   const bool separator = !switches && s.has_previous_letter && NeedsSeparator(s, letter, body);
