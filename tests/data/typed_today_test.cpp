@@ -1,7 +1,8 @@
 // What is typed today reads and draws exactly as before the Qur'anic letters and marks came in.
 //
 // typed_today.txt holds random texts made of the spellings that already read (text, tab, the codes
-// in hex, tab, a hash of the picture), recorded with the program as it was: the picture drawn 400 by
+// in hex, tab, a hash of the picture, tab, what "sulam latin" wrote), recorded with the program as
+// it was: the picture drawn 400 by
 // 100 with the font of synthetic_font.h, whose every glyph differs, so that the hash changes when any
 // glyph is drawn anywhere else. Digits and the full stop and comma are left out: the number rule
 // has a test of its own.
@@ -19,6 +20,7 @@
 #include "layout/line_layout.h"
 #include "synthetic_font.h"
 #include "translit/latin_reader.h"
+#include "translit/latin_writer.h"
 
 namespace sulam {
 namespace {
@@ -27,15 +29,21 @@ struct Typed {
   std::string latin;
   std::string codes_hex;
   std::string picture_hash;
+  std::string canonical;  // the Latin writer's spelling
 };
 
 std::vector<Typed> LoadTyped() {
   std::vector<Typed> typed;
   std::ifstream in(SULAM_TYPED_TODAY);
   for (std::string line; std::getline(in, line);) {
-    const std::size_t a = line.find('\t'), b = line.rfind('\t');
-    if (a == std::string::npos || a == b) continue;
-    typed.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1)});
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+      const std::size_t tab = line.find('\t', start);
+      fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+      if (tab == std::string::npos) break;
+      start = tab + 1;
+    }
+    if (fields.size() == 4) typed.push_back({fields[0], fields[1], fields[2], fields[3]});
   }
   return typed;
 }
@@ -86,7 +94,7 @@ class TypedToday : public ::testing::Test {
   }
 };
 
-TEST_F(TypedToday, ReadsIntoTheSameCodesAndDrawsTheSamePicture) {
+TEST_F(TypedToday, ReadsIntoTheSameCodesDrawsTheSamePictureAndIsWrittenTheSame) {
   const std::vector<Typed> typed = LoadTyped();
   ASSERT_GE(typed.size(), 500u);
   LoadFont(testing_support::SyntheticFontText());
@@ -94,6 +102,7 @@ TEST_F(TypedToday, ReadsIntoTheSameCodesAndDrawsTheSamePicture) {
     const CodeText codes = LatinToCodes(t.latin);
     ASSERT_EQ(Hex(codes), t.codes_hex) << t.latin;
     ASSERT_EQ(PictureHash(Picture(codes)), t.picture_hash) << t.latin;
+    ASSERT_EQ(CodesToLatin(codes), t.canonical) << t.latin;
   }
 }
 

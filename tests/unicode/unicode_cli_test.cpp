@@ -63,6 +63,22 @@ TEST(UnicodeCli, TranslitWritesCanonicalLatinAndNamesWhatItDrops) {
   EXPECT_NE(err.find("dropped 30 characters"), std::string::npos);
 }
 
+// Input read in several batches and shared among threads, and a line too long for one batch, which
+// is read in pieces: the places named are still those of the whole input.
+TEST(UnicodeCli, TranslitNamesPlacesAcrossBatchesAndPiecesOfALongLine) {
+  std::string input;
+  for (int line = 0; line < 300000; ++line) input += "\u0628\u064E\n";
+  input += "\u0628\u067E\n";                                  // line 300001, column 2
+  for (int k = 0; k < 1000000; ++k) input += "\u0628\u064E";  // line 300002: 2 million characters
+  input += "x\n";
+  const ProgramRun run = RunSulam("translit", input);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            "sulam: translit: line 300001, column 2: dropped U+067E\n"
+            "sulam: translit: line 300002, column 2000001: dropped U+0078\n"
+            "sulam: translit: dropped 2 characters without a letter, mark or sign\n");
+}
+
 TEST(UnicodeCli, QuranicWritesTheUthmaniConventions) {
   const std::string latin = "[^@l]rrahma^#aAni baN^- ^`a";
   EXPECT_EQ(RunSulam("unicode --quranic", "", &latin).out,
