@@ -195,6 +195,7 @@ void TdlgTemu::BuildMenus() {
   Edit1 = MainMenu1->addMenu(QStringLiteral("&Edit"));
   CopyText1 = Edit1->addAction(QStringLiteral("Copy &Text"));
   CopyUnicode1 = Edit1->addAction(QStringLiteral("Copy &Unicode"));
+  CopyQuranicUnicode1 = Edit1->addAction(QStringLiteral("Copy Unicode (&Qur'anic)"));
   CopyBitmap1 = Edit1->addAction(QStringLiteral("&Copy Bitmap"));
   PasteText1 = Edit1->addAction(QStringLiteral("&Paste Text"));
 
@@ -270,6 +271,7 @@ void TdlgTemu::ConnectHandlers() {
   on_trigger(Exit1, &TdlgTemu::Exit1Click);
   on_trigger(CopyText1, &TdlgTemu::CopyText1Click);
   on_trigger(CopyUnicode1, &TdlgTemu::CopyUnicode1Click);
+  on_trigger(CopyQuranicUnicode1, &TdlgTemu::CopyQuranicUnicode1Click);
   on_trigger(CopyBitmap1, &TdlgTemu::CopyBitmap1Click);
   on_trigger(PasteText1, &TdlgTemu::PasteText1Click);
   on_trigger(Sulam1, &TdlgTemu::Sulam1Click);
@@ -386,8 +388,13 @@ void TdlgTemu::Exit1Click() { close(); }
 void TdlgTemu::CopyText1Click() { QGuiApplication::clipboard()->setText(edtKata.text()); }
 
 // The Arabic as text, for pasting into editors, browsers and chats rather than as a picture.
-void TdlgTemu::CopyUnicode1Click() {
-  const std::string unicode = CodesToUnicode(LatinToCodes(ReaderBytes(edtKata.text())));
+void TdlgTemu::CopyUnicode1Click() { CopyUnicodeAs(UnicodeStyle::Naskh); }
+
+// The same as the Uthmani editions of the Qur'an write it (U+06E1 for sukun, U+0671 for wasla).
+void TdlgTemu::CopyQuranicUnicode1Click() { CopyUnicodeAs(UnicodeStyle::Quranic); }
+
+void TdlgTemu::CopyUnicodeAs(UnicodeStyle style) {
+  const std::string unicode = CodesToUnicodeAs(LatinToCodes(ReaderBytes(edtKata.text())), style);
   QGuiApplication::clipboard()->setText(
       QString::fromUtf8(unicode.data(), static_cast<qsizetype>(unicode.size())));
 }

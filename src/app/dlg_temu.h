@@ -16,6 +16,7 @@
 #include "app/input_line.h"
 #include "app/tally_line.h"
 #include "font/bitmap.h"
+#include "translit/unicode_text.h"
 
 class QAction;
 class QMenuBar;
@@ -73,6 +74,7 @@ class TdlgTemu : public QMainWindow {
   void edtKataChange();
   void CopyText1Click();
   void CopyUnicode1Click();
+  void CopyQuranicUnicode1Click();
   void PasteText1Click();
   void info1Click();
   void FormResize();
@@ -92,6 +94,7 @@ class TdlgTemu : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void CopyUnicodeAs(UnicodeStyle style);
   // The client area below the menu bar. The widgets are members, declared parent before child:
   // every child is destroyed before its parent, which then has nothing of ours left to delete.
   QWidget client_;
@@ -111,6 +114,7 @@ class TdlgTemu : public QMainWindow {
   QMenu* Edit1 = nullptr;
   QAction* CopyText1 = nullptr;
   QAction* CopyUnicode1 = nullptr;
+  QAction* CopyQuranicUnicode1 = nullptr;
   QAction* CopyBitmap1 = nullptr;
   QAction* PasteText1 = nullptr;
   QWidget Image1;

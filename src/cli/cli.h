@@ -105,6 +105,11 @@ std::optional<int> ParseTextArgument(std::string_view command, Args args,
 // Converts text to one line of output.
 int ConvertText(std::string_view text, const LineConverter& convert);
 
+// For messages about the input: the number, from 1, of the input line that `line` (the text a
+// converter was given, or a part of it) lies in. Call it only from a converter, while it converts;
+// it counts the line ends before `line` in the batch being converted, so it is for the rare case.
+std::size_t InputLineNumberOf(std::string_view line);
+
 // Text kept for later that may grow larger than should be held in memory: beyond a few
 // megabytes it goes on in a temporary file. Throws std::runtime_error when that cannot be
 // written or read back.

@@ -39,8 +39,18 @@ bool InputWaiting() {
   return ::poll(&input, 1, 1) > 0;
 }
 
-// Converts every line of text, a run of whole lines (the last one may lack its LF), into out.
-void ConvertLines(std::string_view text, const LineConverter& convert, std::string& out) {
+// Where the text being converted on this thread begins, and the number of its first line, for
+// InputLineNumberOf.
+struct LinePlace {
+  const char* begin = nullptr;
+  std::size_t first_line = 1;
+};
+thread_local LinePlace line_place;
+
+// Converts every line of text, a run of whole lines (the last one may lack its LF) of the batch
+// that `place` tells of, into out.
+void ConvertLines(std::string_view text, LinePlace place, const LineConverter& convert, std::string& out) {
+  line_place = place;
   while (!text.empty()) {
     const std::size_t lf = text.find('\n');
     std::string_view line = WithoutCr(text.substr(0, lf));
@@ -131,9 +141,10 @@ class Batch {
 
 // The batch is full and holds no line end: converts that line piece by piece, writing each
 // piece's output as it goes, until its end. The batch then holds what follows the line.
-void ConvertLongLine(Batch& batch, const LineConverter& convert, Output& out) {
+void ConvertLongLine(Batch& batch, std::size_t line_number, const LineConverter& convert, Output& out) {
   while (!out.Failed()) {
     const std::string_view data = batch.Data();
+    line_place = {data.data(), line_number};
     const std::size_t lf = data.find('\n');
     if (lf != std::string_view::npos || batch.AtEnd()) {
       std::string_view rest = lf == std::string_view::npos ? data : WithoutCr(data.substr(0, lf));
@@ -158,7 +169,14 @@ void ConvertLongLine(Batch& batch, const LineConverter& convert, Output& out) {
 
 }  // namespace
 
+std::size_t InputLineNumberOf(std::string_view line) {
+  if (line_place.begin == nullptr || line.data() < line_place.begin) return line_place.first_line;
+  return line_place.first_line +
+         static_cast<std::size_t>(std::count(line_place.begin, line.data(), '\n'));
+}
+
 int ConvertText(std::string_view text, const LineConverter& convert) {
+  line_place = {text.data(), 1};
   Output out;
   while (convert(text, /*line_ends=*/true, out.Buffer()) != 0) {
     out.FlushIfFull();
@@ -179,6 +197,8 @@ int ConvertTextOrLines(std::string_view command, Args args, const LineConverterM
   // batch is ready (or there is none left), once when it is converted. Meanwhile this thread
   // writes the previous batch's output and reads what input is waiting.
   std::vector<std::string_view> parts(workers);
+  std::vector<std::size_t> part_lines(workers);  // counted by each worker, for the line numbers
+  LinePlace batch_place;  // of the batch being converted
   std::vector<std::string> outputs(workers);
   std::vector<std::string> previous_outputs(workers);
   bool finished = false;
@@ -196,7 +216,8 @@ int ConvertTextOrLines(std::string_view command, Args args, const LineConverterM
         meeting.arrive_and_wait();  // a batch is ready, or none is left
         if (finished) return;
         output.clear();
-        ConvertLines(parts[k], convert, output);
+        ConvertLines(parts[k], batch_place, convert, output);
+        part_lines[k] = static_cast<std::size_t>(std::count(parts[k].begin(), parts[k].end(), '\n'));
         std::swap(output, outputs[k]);
         meeting.arrive_and_wait();  // converted
       }
@@ -223,7 +244,8 @@ int ConvertTextOrLines(std::string_view command, Args args, const LineConverterM
       write_previous();
       if (current.Full()) {
         try {
-          ConvertLongLine(current, convert_long, out);
+          ConvertLongLine(current, batch_place.first_line, convert_long, out);
+          ++batch_place.first_line;
         } catch (const std::runtime_error& e) {
           failure = e.what();
           break;
@@ -235,6 +257,7 @@ int ConvertTextOrLines(std::string_view command, Args args, const LineConverterM
       continue;
     }
     const std::vector<std::string_view> split = SplitAtLineEnds(lines, workers);
+    batch_place.begin = lines.data();
     std::fill(parts.begin(), parts.end(), std::string_view());
     std::copy(split.begin(), split.end(), parts.begin());
     current.HandRestTo(next);
@@ -242,6 +265,7 @@ int ConvertTextOrLines(std::string_view command, Args args, const LineConverterM
     write_previous();
     next.Fill(/*wait=*/false);
     meeting.arrive_and_wait();  // converted
+    for (const std::size_t n : part_lines) batch_place.first_line += n;
     std::swap(outputs, previous_outputs);
     have_previous = true;
     std::swap(current, next);

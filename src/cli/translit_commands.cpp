@@ -1,6 +1,8 @@
 // codes, latin, tally and unicode: the Latin transliteration of a text or of each line of standard
 // input, read into letter codes and written out again in another form.
 #include <charconv>
+#include <string_view>
+#include <vector>
 
 #include "app/abjad_tally.h"
 #include "cli/commands.h"
@@ -59,14 +61,30 @@ struct LatinWriter {
   }
 };
 
+template <UnicodeStyle Style>
 struct UnicodeWriter {
-  void Whole(CodeView codes, std::string& out) { out += CodesToUnicode(codes); }
+  void Whole(CodeView codes, std::string& out) { out += CodesToUnicodeAs(codes, Style); }
   void Piece(CodeView codes, std::string& out) { Whole(codes, out); }
   bool End(CodeView codes, std::string& out) {
     Whole(codes, out);
     return false;
   }
 };
+
+// The arguments without "--quranic" (which may stand anywhere before "--"), and whether it was there.
+std::vector<std::string_view> WithoutQuranicFlag(Args args, bool& quranic) {
+  std::vector<std::string_view> rest;
+  bool options_ended = false;
+  for (std::string_view arg : args) {
+    if (!options_ended && arg == "--quranic") {
+      quranic = true;
+      continue;
+    }
+    if (arg == "--") options_ended = true;
+    rest.push_back(arg);
+  }
+  return rest;
+}
 
 // The head "(count)sum=sum(" needs the totals of the whole line, so the list of values of a
 // long line is kept (in a temporary file once it is large) until the line ends.
@@ -154,6 +172,11 @@ int ConvertThroughCodes(std::string_view command, Args args) {
 int RunCodes(Args args) { return ConvertThroughCodes<HexWriter>("codes", args); }
 int RunLatin(Args args) { return ConvertThroughCodes<LatinWriter>("latin", args); }
 int RunTally(Args args) { return ConvertThroughCodes<TallyWriter>("tally", args); }
-int RunUnicode(Args args) { return ConvertThroughCodes<UnicodeWriter>("unicode", args); }
+int RunUnicode(Args args) {
+  bool quranic = false;
+  const std::vector<std::string_view> rest = WithoutQuranicFlag(args, quranic);
+  if (quranic) return ConvertThroughCodes<UnicodeWriter<UnicodeStyle::Quranic>>("unicode", rest);
+  return ConvertThroughCodes<UnicodeWriter<UnicodeStyle::Naskh>>("unicode", rest);
+}
 
 }  // namespace sulam::cli

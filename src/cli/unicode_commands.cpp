@@ -1,9 +1,14 @@
 // translit: pasted Unicode Arabic back to canonical transliteration, for a text or for each line
 // of standard input.
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/commands.h"
 #include "translit/latin_writer.h"
@@ -16,10 +21,38 @@ std::string Counted(std::size_t n, std::string_view one, std::string_view many) 
   return Concat({std::to_string(n), " ", n == 1 ? one : many});
 }
 
-// Nothing is said when nothing was dropped, so that a clean conversion stays quiet.
-void ReportDropped(std::size_t characters, std::size_t invalid_bytes) {
+std::string Hex(std::uint32_t value, int digits) {
+  static constexpr char HexDigits[] = "0123456789ABCDEF";
+  std::string text(static_cast<std::size_t>(digits), '0');
+  for (int k = digits - 1; k >= 0; --k, value >>= 4) text[static_cast<std::size_t>(k)] = HexDigits[value & 15];
+  return text;
+}
+
+// A dropped character with the line it was on.
+struct PlacedDrop {
+  std::size_t line;
+  DroppedCharacter drop;
+  friend bool operator<(const PlacedDrop& a, const PlacedDrop& b) {
+    return a.line != b.line ? a.line < b.line : a.drop.column < b.drop.column;
+  }
+};
+
+std::string DropLine(const PlacedDrop& placed) {
+  const DroppedCharacter& drop = placed.drop;
+  const std::string what = drop.invalid_byte ? "byte 0x" + Hex(drop.value, 2) + " (not UTF-8)"
+                                             : "U+" + Hex(drop.value, drop.value > 0xFFFF ? 6 : 4);
+  return Concat({"sulam: translit: line ", std::to_string(placed.line), ", column ",
+                 std::to_string(drop.column), ": dropped ", what, "\n"});
+}
+
+// Nothing is said when nothing was dropped, so that a clean conversion stays quiet. Else the first
+// DropsNamed dropped characters by place, then the totals.
+void ReportDropped(std::vector<PlacedDrop> named, std::size_t characters, std::size_t invalid_bytes) {
   if (characters == 0 && invalid_bytes == 0) return;
-  std::string message = "sulam: translit: dropped ";
+  std::sort(named.begin(), named.end());
+  std::string message;
+  for (std::size_t k = 0; k < std::min(named.size(), DropsNamed); ++k) message += DropLine(named[k]);
+  message += "sulam: translit: dropped ";
   if (characters > 0) {
     message += Counted(characters, "character", "characters") + " without a letter, mark or sign";
   }
@@ -29,14 +62,25 @@ void ReportDropped(std::size_t characters, std::size_t invalid_bytes) {
   std::fwrite(message.data(), 1, message.size(), stderr);
 }
 
-// Counted by every converter, on whichever thread it runs.
+// Counted by every converter, on whichever thread it runs; the first dropped characters of each
+// line are kept with their line, and of those the first DropsNamed of the input are named.
 struct DroppedCounts {
   std::atomic<std::size_t> characters{0};
   std::atomic<std::size_t> invalid_bytes{0};
+  std::mutex named_lock;
+  std::vector<PlacedDrop> named;
 
-  void Add(const UnicodeReading& reading) {
+  void Add(const UnicodeReading& reading, std::string_view line) {
     characters += reading.dropped_characters;
     invalid_bytes += reading.invalid_bytes;
+    if (reading.first_drops.empty()) return;
+    const std::size_t line_number = InputLineNumberOf(line);
+    const std::lock_guard lock(named_lock);
+    for (const DroppedCharacter& drop : reading.first_drops) named.push_back({line_number, drop});
+    if (named.size() > 4 * DropsNamed) {  // keep only what may yet be named
+      std::sort(named.begin(), named.end());
+      named.resize(DropsNamed);
+    }
   }
 };
 
@@ -49,7 +93,7 @@ int RunTranslit(Args args) {
             in_line = false](std::string_view text, bool line_ends, std::string& out) mutable -> std::size_t {
       if (line_ends && !in_line) {  // a whole line
         const UnicodeReading reading = UnicodeToCodes(text);
-        dropped.Add(reading);
+        dropped.Add(reading, text);
         AppendCodesToLatin(reading.codes, out);
         return 0;
       }
@@ -62,14 +106,14 @@ int RunTranslit(Args args) {
       }
       AppendCodesToLatin(reader.TakeSettled(), out, carry);
       if (!line_ends) return used;
-      dropped.Add(reader.Counts());
+      dropped.Add(reader.Counts(), text);
       reader = UnicodePieceReader();
       carry = {};
       in_line = false;
       return 0;
     };
   });
-  ReportDropped(dropped.characters, dropped.invalid_bytes);
+  ReportDropped(std::move(dropped.named), dropped.characters, dropped.invalid_bytes);
   return status;
 }
 

@@ -66,6 +66,7 @@ struct PreparedMark {
   Coord top = 0;     // where glyph row 0 lands, from the reference row
   Coord centre = 0;  // the mark's column 0, from the anchor column
   Coord lift = 0;    // how far the next mark above it moves up
+  Coord depth = 0;   // how many rows a mark that hangs takes below its reference row
 };
 
 // A mark's rows, drawn upwards or downwards by its Rise. Rises above 8 (never stored by the
@@ -77,6 +78,7 @@ PreparedMark PrepareMark(const TMarkGlyph& mark) {
     // Hangs from row 8: row r lands on y + r - 8.
     prepared.rows = RowsOf(mark.Width, mark.Columns, LowerHalf);
     prepared.top = -8;
+    prepared.depth = prepared.rows.count == 0 ? 0 : prepared.rows.first + prepared.rows.count - 8;
   } else {
     // Stands on row 7 and grows upwards: rows 8 - Rise to 7, row r landing on y - 7 + r.
     const unsigned rise = std::min(mark.Rise, MaxRise);
@@ -124,6 +126,7 @@ void OrPicture(Bitmap& canvas, Coord x, Coord top, const RowPicture& picture) {
 struct PreparedGlyphs {
   std::array<PreparedLetter, LetterGlyphCount> letters;
   std::array<PreparedMark, MarkGlyphCount> marks;
+  std::array<PreparedMark, LetterGlyphCount> letters_as_marks;
   std::array<RowPicture, SignGlyphCount> signs;
   GlyphSetsCopy made_from;
 };
@@ -139,7 +142,10 @@ const PreparedGlyphs& PreparedLoadedGlyphs() {
   std::memcpy(&prepared->made_from.letters, &LetterGlyphs, sizeof LetterGlyphs);
   std::memcpy(&prepared->made_from.marks, &MarkGlyphs, sizeof MarkGlyphs);
   std::memcpy(&prepared->made_from.signs, &SignGlyphs, sizeof SignGlyphs);
-  for (int i = 0; i < LetterGlyphCount; ++i) prepared->letters[i] = PrepareLetter(LetterGlyphs[i]);
+  for (int i = 0; i < LetterGlyphCount; ++i) {
+    prepared->letters[i] = PrepareLetter(LetterGlyphs[i]);
+    prepared->letters_as_marks[i] = PrepareMark(MarkFromLetterGlyph(LetterGlyphs[i]));
+  }
   for (int i = 0; i < MarkGlyphCount; ++i) prepared->marks[i] = PrepareMark(MarkGlyphs[i]);
   for (int i = 0; i < SignGlyphCount; ++i) {
     prepared->signs[i] = RowsOf(SignGlyphs[i].Width, SignGlyphs[i].Columns);
@@ -176,6 +182,42 @@ void GlyphPainter::Letter(std::int64_t x, std::int64_t y, std::uint8_t glyph, st
     draw_above(vowel.glyph);
   }
   if (marks & TildeBit) draw_above(TildeMarkGlyph);
+}
+
+TMarkGlyph MarkFromLetterGlyph(const TLetterGlyph& letter) {
+  TMarkGlyph mark;
+  mark.Width = std::min<std::uint8_t>(letter.Width, MarkGlyphColumns);
+  std::uint16_t ink = 0;
+  for (std::size_t i = 0; i < mark.Width; ++i) {
+    mark.Columns[i] = letter.Columns[i];
+    ink |= letter.Columns[i];
+  }
+  const int top = ink == 0 ? GlyphRows : std::countr_zero(ink);
+  mark.Rise = static_cast<std::uint8_t>(top < MaxRise ? MaxRise - top : 0);
+  return mark;
+}
+
+void GlyphPainter::FurtherMark(std::int64_t x, std::int64_t y, std::uint8_t letter_glyph, std::uint8_t marks,
+                               bool from_letters, std::uint8_t glyph, bool below,
+                               FurtherMarkStack& stack) const {
+  if (letter_glyph >= LetterGlyphCount || glyph >= (from_letters ? LetterGlyphCount : MarkGlyphCount)) return;
+  const PreparedLetter& letter = glyphs_.letters[letter_glyph];
+  const PreparedMark& mark = from_letters ? glyphs_.letters_as_marks[glyph] : glyphs_.marks[glyph];
+  const Coord column = x + letter.anchor + mark.centre;
+  const MarkOfCode vowel = MarkCodeGlyphs[marks & MarkCodeMask];
+  if (below) {
+    Coord lower = y + letter.lower + stack.below;
+    if (vowel.place == MarkPlace::Below) lower += glyphs_.marks[vowel.glyph].depth + 1;
+    OrPicture(canvas_, column, lower + mark.top, mark.rows);
+    stack.below += mark.depth + 1;
+    return;
+  }
+  Coord upper = y + letter.upper - stack.above;
+  if (marks & DoubledBit) upper -= glyphs_.marks[ShaddaMarkGlyph].lift;
+  if (vowel.place == MarkPlace::Above) upper -= glyphs_.marks[vowel.glyph].lift;
+  if (marks & TildeBit) upper -= glyphs_.marks[TildeMarkGlyph].lift;
+  OrPicture(canvas_, column, upper + mark.top, mark.rows);
+  stack.above += mark.lift;
 }
 
 void GlyphPainter::Sign(std::int64_t x, std::int64_t y, int glyph) const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "font/bitmap.h"
+#include "font/glyphs.h"
 
 namespace sulam {
 
@@ -25,6 +26,16 @@ void DrawSignGlyph(std::int32_t x, std::int32_t y, int glyph);
 struct PreparedGlyphs;
 const PreparedGlyphs& PreparedLoadedGlyphs();
 
+// How far the further marks drawn on one letter have stacked so far, above and below its own marks.
+struct FurtherMarkStack {
+  std::int64_t above = 0;
+  std::int64_t below = 0;
+};
+
+// A letter glyph read as a mark glyph: its first 7 columns, with the Rise the loader would give it.
+// The further marks of Qur'anic text are drawn from letter slots that no joining form uses.
+TMarkGlyph MarkFromLetterGlyph(const TLetterGlyph& letter);
+
 // The calls above for drawing many glyphs onto one canvas: the sets are looked at once, when the
 // painter is made, and not again. The pixels are those of the calls above.
 class GlyphPainter {
@@ -34,6 +45,11 @@ class GlyphPainter {
   void Letter(std::int64_t x, std::int64_t y, std::uint8_t glyph, std::uint8_t marks) const;
   void Mark(std::int64_t x, std::int64_t y, std::uint8_t glyph) const;
   void Sign(std::int64_t x, std::int64_t y, int glyph) const;
+  // One more mark on a letter glyph drawn at (x, y) with the mark bits `marks`: mark glyph `glyph`,
+  // or letter glyph `glyph` read as a mark (from_letters); above, on top of the letter's own marks
+  // and of those stacked before, or below, under its own mark below.
+  void FurtherMark(std::int64_t x, std::int64_t y, std::uint8_t letter_glyph, std::uint8_t marks,
+                   bool from_letters, std::uint8_t glyph, bool below, FurtherMarkStack& stack) const;
 
  private:
   Bitmap& canvas_;

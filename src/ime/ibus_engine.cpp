@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "ime/word_composer.h"
+#include "translit/unicode_text.h"
 
 namespace {
 
@@ -21,12 +22,14 @@ using sulam::ime::WordComposer;
 constexpr const char* ComponentName = "org.freedesktop.IBus.Sulam";
 constexpr const char* EngineName = "sulam";
 constexpr const char* LatinPreeditProperty = "latin-preedit";
+constexpr const char* QuranicProperty = "quranic";
 
 // What one engine holds besides its GObject part; built in place when GObject makes the instance.
 struct EngineState {
   WordComposer composer;
   IBusPropList* properties = nullptr;
   IBusProperty* latin_preedit = nullptr;
+  IBusProperty* quranic = nullptr;
 };
 
 struct SulamEngine {
@@ -137,17 +140,25 @@ void Disable(IBusEngine* engine) {
   ParentClass()->disable(engine);
 }
 
+// Both switches change only what is shown and committed from now on; the open word is redrawn.
 void PropertyActivate(IBusEngine* engine, const gchar* name, guint state) {
   EngineState& self = StateOf(engine);
-  if (std::strcmp(name, LatinPreeditProperty) == 0) {
-    const bool on = state == PROP_STATE_CHECKED;
-    try {
+  const bool on = state == PROP_STATE_CHECKED;
+  IBusProperty* property = nullptr;
+  try {
+    if (std::strcmp(name, LatinPreeditProperty) == 0) {
       self.composer.SetLatinPreedit(on);
-    } catch (...) {
-      return;  // out of memory: the switch stays as it was
+      property = self.latin_preedit;
+    } else if (std::strcmp(name, QuranicProperty) == 0) {
+      self.composer.SetWriter(on ? &sulam::CodesToQuranicUnicode : &sulam::CodesToUnicode);
+      property = self.quranic;
     }
-    ibus_property_set_state(self.latin_preedit, on ? PROP_STATE_CHECKED : PROP_STATE_UNCHECKED);
-    ibus_engine_update_property(engine, self.latin_preedit);
+  } catch (...) {
+    property = nullptr;  // out of memory: the switch stays as it was
+  }
+  if (property != nullptr) {
+    ibus_property_set_state(property, on ? PROP_STATE_CHECKED : PROP_STATE_UNCHECKED);
+    ibus_engine_update_property(engine, property);
     if (!self.composer.Latin().empty()) ShowPreedit(engine);
   }
   ParentClass()->property_activate(engine, name, state);
@@ -168,10 +179,16 @@ void InitInstance(GTypeInstance* instance, gpointer /*klass*/) {
                                       "Show the Latin letters as typed while a word is open");
   g_object_ref_sink(self.latin_preedit);
   ibus_prop_list_append(self.properties, self.latin_preedit);
+  self.quranic = ToggleProperty(QuranicProperty, "Qur'anic Unicode",
+                                "Write as the Uthmani editions do: small high sukun, alef wasla, "
+                                "open tanwin and the small letters");
+  g_object_ref_sink(self.quranic);
+  ibus_prop_list_append(self.properties, self.quranic);
 }
 
 void Finalize(GObject* object) {
   EngineState& self = StateOf(IBUS_ENGINE(object));
+  g_object_unref(self.quranic);
   g_object_unref(self.latin_preedit);
   g_object_unref(self.properties);
   self.~EngineState();

@@ -1,10 +1,13 @@
 #include "layout/ink_reach.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "font/bitmap.h"
 #include "font/glyphs.h"
 #include "font/painter.h"
+#include "font/painter_geometry.h"
+#include "layout/join_tables.h"
 
 namespace sulam {
 namespace {
@@ -13,8 +16,58 @@ constexpr std::int32_t NoInk = std::numeric_limits<std::int32_t>::max() / 4;
 
 // Room around the point where everything is drawn. A font file cannot reach further: its lines
 // hold at most 20 characters, so no anchor lies beyond column 20; a mark is at most 7 columns wide;
-// a stack of three marks rises at most 24 rows above a letter's "T" row.
+// a stack of three marks and two further marks rises at most 40 rows above a letter's "T" row.
 constexpr std::int32_t Room = 64;
+
+// The further marks of Qur'anic text stack on a letter's own marks, at most MaxFurtherMarksDrawn
+// above and as many below. The highest a second one can reach is on top of the one that lifts
+// most, and the highest stack of a letter's own marks has both the doubled-letter and tilde signs,
+// so those are the stacks drawn.
+int HighestVowel() {
+  int highest = 0;
+  std::uint8_t lift = 0;
+  for (int vowel = 1; vowel <= MarkCodeMask; ++vowel) {
+    const MarkOfCode own = MarkCodeGlyphs[static_cast<std::size_t>(vowel)];
+    if (own.place != MarkPlace::Above) continue;
+    const std::uint8_t rise = std::min(MarkGlyphs[own.glyph].Rise, MaxRise);
+    if (rise > lift) highest = vowel, lift = rise;
+  }
+  return highest;
+}
+
+void DrawFurtherMarkStacks(Bitmap& scratch, std::int32_t x, std::int32_t y) {
+  const GlyphPainter painter(scratch);
+  for (int glyph = 0; glyph < LetterGlyphCount; ++glyph) {
+    const auto letter = static_cast<std::uint8_t>(glyph);
+    for (int vowel = 0; vowel <= MarkCodeMask; ++vowel) {
+      const MarkOfCode own = MarkCodeGlyphs[static_cast<std::size_t>(vowel)];
+      const auto marks = static_cast<std::uint8_t>(vowel | DoubledBit | TildeBit);
+      for (const bool below : {false, true}) {
+        // Above, only the vowel that lifts most matters; below, each vowel that hangs there.
+        if (below ? own.place == MarkPlace::Above : vowel != HighestVowel()) continue;
+        FurtherMarkStack lifted;  // after the further mark that lifts most
+        for (const FurtherMarkGlyph& f : FurtherMarkGlyphs) {
+          if (f.set == FurtherMarkGlyph::Set::None || f.below != below) continue;
+          FurtherMarkStack stack;
+          painter.FurtherMark(x, y, letter, marks, f.set == FurtherMarkGlyph::Set::Letter, f.glyph, below, stack);
+          lifted.above = std::max(lifted.above, stack.above);
+          lifted.below = std::max(lifted.below, stack.below);
+        }
+        for (int k = 1; k < MaxFurtherMarksDrawn; ++k) {
+          FurtherMarkStack next = lifted;
+          for (const FurtherMarkGlyph& f : FurtherMarkGlyphs) {
+            if (f.set == FurtherMarkGlyph::Set::None || f.below != below) continue;
+            FurtherMarkStack stack = lifted;
+            painter.FurtherMark(x, y, letter, marks, f.set == FurtherMarkGlyph::Set::Letter, f.glyph, below, stack);
+            next.above = std::max(next.above, stack.above);
+            next.below = std::max(next.below, stack.below);
+          }
+          lifted = next;
+        }
+      }
+    }
+  }
+}
 
 // Draws every letter glyph with every stack of marks, and every sign glyph, at one point of a
 // scratch bitmap with the painter itself, and reads off how far the ink reached from that point:
@@ -32,6 +85,7 @@ InkReach MeasureInkReach() {
   }
   for (int glyph = 0; glyph < SignGlyphCount; ++glyph) DrawSignGlyph(x, y, glyph);
   TargetCanvas = previous;
+  DrawFurtherMarkStacks(scratch, x, y);
 
   InkReach reach{NoInk, 0};
   for (std::int32_t row = 0; row < scratch.Height() && reach.top == NoInk; ++row) {

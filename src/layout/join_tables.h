@@ -80,6 +80,10 @@ inline constexpr std::array<JoinFormRow, JoinFormRows> JoinForms = {{
     /* 35  "Y"      */ { 67,  68,  69,  68},
     /* 36  "T"      */ { 70, 255,  70, 255},
     /* 37  "#"      */ { 71,  71,  71,  71},
+    /* 38  "^@"     */ { 72,  72,  73,  73},
+    /* 39  "^w"     */ { 74,  74,  74,  74},
+    /* 40  "^y"     */ { 75,  75,  75,  75},
+    /* 41  "^`"     */ { 81,   3,  82,   3},  // joined forward: the tooth with hamza of "Y`"
 }};
 
 // The lam-alif ligatures: the glyph drawn for a lam followed by the alif of the row, by the lam's
@@ -133,8 +137,8 @@ constexpr bool TakesJoin(Joining j) { return j != Joining::None; }
 inline constexpr std::uint8_t SpaceGlyph = JoinForms[0][Isolated];
 
 // Sign glyph of sign codes 1..57 (index sign code - 1): punctuation and the caret signs to glyphs
-// 10..39, the digits to glyphs 0..9, every other code (no Latin spelling, or past the digits) to
-// none until it is given a glyph here.
+// 10..39, the digits to glyphs 0..9, every other code (no Latin spelling, past the digits, or a
+// further mark, drawn on its letter: FurtherMarkGlyphs) to none until it is given a glyph here.
 inline constexpr std::array<std::uint8_t, LastSignCode> SignGlyphMap = [] {
   std::array<std::uint8_t, LastSignCode> map{};
   for (int code = 1; code <= LastSignCode; ++code) {
@@ -153,5 +157,38 @@ constexpr std::uint8_t SignGlyphOf(std::uint8_t sign_code) {
   if (sign_code == SpaceSign || sign_code > LastSignCode) return NoGlyph;
   return SignGlyphMap[sign_code - 1];
 }
+
+// How a further mark (sign codes 31 to 40) is drawn on its letter: a mark glyph, or a letter glyph
+// of the slots that no joining form uses, read as a mark (rows 0 to 7 above, 8 to 15 below).
+struct FurtherMarkGlyph {
+  enum class Set : std::uint8_t { None, Mark, Letter };
+  Set set = Set::None;
+  std::uint8_t glyph = NoGlyph;
+  bool below = false;
+};
+
+inline constexpr std::array<FurtherMarkGlyph, LastAttachedSign - FirstAttachedSign + 1> FurtherMarkGlyphs = [] {
+  using enum FurtherMarkGlyph::Set;
+  return std::to_array<FurtherMarkGlyph>({
+      {Mark, 8, false},     // 31  "^a"  superscript alef: the glyph of "aA"
+      {None, NoGlyph, false},  // 32  "^-"  open tanwin: the tanwin is drawn as the ordinary one
+      {Mark, 11, false},    // 33  "^m"  small high meem: the glyph of "M"
+      {Letter, 76, true},   // 34  "^v"  small low meem
+      {Mark, 3, false},     // 35  "^*"  small high rounded zero: the glyph of "*"
+      {Letter, 77, false},  // 36  "^0"  small high upright rectangular zero
+      {Mark, TildeMarkGlyph, false},  // 37  "^~"  small high madda: the maddah's glyph
+      {Letter, 78, false},  // 38  "^i"  small high yeh
+      {Letter, 79, false},  // 39  "^n"  small high noon
+      {Letter, 80, false},  // 40  "^o"  rounded high stop with filled centre
+  });
+}();
+
+constexpr FurtherMarkGlyph FurtherMarkGlyphOf(std::uint8_t sign_code) {
+  return IsAttachedSign(sign_code) ? FurtherMarkGlyphs[sign_code - FirstAttachedSign] : FurtherMarkGlyph{};
+}
+
+// At most this many further marks are drawn above a letter and this many below; more are kept in
+// the text but not drawn, so that the height a line can ink stays bounded.
+inline constexpr int MaxFurtherMarksDrawn = 2;
 
 }  // namespace sulam

@@ -65,8 +65,19 @@ constexpr std::array<PreviousKind, TableCodes> PreviousKindOfCode = [] {
   return kinds;
 }();
 
+// The letter code of the pair that joins with pair i on its left: the next one that is not a further
+// mark, or code 0, the sign pair, which joins nothing, past the end of the word.
+std::uint8_t NextJoiningCode(CodeView word, std::size_t i) {
+  for (const std::size_t n = PairCount(word); ++i < n;) {
+    const CodePair p = PairAt(word, i);
+    if (!IsAttachedSignPair(p)) return LetterCodeOf(p);
+  }
+  return SignLetter;
+}
+
 // The one walk over a word that measuring and drawing share: each pair with its neighbours in the
-// word, a missing neighbour reading as the sign pair, which joins nothing.
+// word, a missing neighbour reading as the sign pair, which joins nothing. Further marks are no
+// neighbours: the letters on either side of them join as if they were not there.
 template <typename Visit>
 void ForEachGlyphStep(const GlyphSteps& steps, CodeView word, Visit&& visit) {
   const std::size_t n = PairCount(word);
@@ -75,8 +86,10 @@ void ForEachGlyphStep(const GlyphSteps& steps, CodeView word, Visit&& visit) {
   CodePair pair = PairAt(word, 0);
   for (std::size_t i = 0; i < n; ++i) {
     const CodePair next = i + 1 < n ? PairAt(word, i + 1) : MakePair(SignLetter, SpaceSign);
-    if (!visit(steps.Step(previous, pair, LetterCodeOf(next)))) return;
-    previous = GlyphSteps::PreviousKindAfter(pair);
+    std::uint8_t next_code = LetterCodeOf(next);
+    if (IsAttachedSignPair(next)) [[unlikely]] next_code = NextJoiningCode(word, i + 1);
+    if (!visit(steps.Step(previous, pair, next_code))) return;
+    if (!IsAttachedSignPair(pair)) [[likely]] previous = GlyphSteps::PreviousKindAfter(pair);
     pair = next;
   }
 }
@@ -90,11 +103,44 @@ std::int64_t MeasureUpTo(const GlyphSteps& steps, CodeView word, std::int64_t li
   return width;
 }
 
-void DrawStep(const GlyphPainter& painter, std::int64_t column, std::int64_t y, const GlyphStep& step) {
+// The letter that the further marks after it are drawn on, and how far they have stacked.
+struct MarkedLetter {
+  bool present = false;
+  std::int64_t column = 0;
+  std::uint8_t glyph = NoGlyph;
+  std::uint8_t marks = 0;
+  FurtherMarkStack stack;
+  int drawn_above = 0;
+  int drawn_below = 0;
+};
+
+void DrawFurtherMark(const GlyphPainter& painter, std::int64_t y, std::uint8_t sign_code, MarkedLetter& letter) {
+  const FurtherMarkGlyph further = FurtherMarkGlyphOf(sign_code);
+  if (!letter.present || further.set == FurtherMarkGlyph::Set::None) return;
+  int& drawn = further.below ? letter.drawn_below : letter.drawn_above;
+  if (drawn == MaxFurtherMarksDrawn) return;
+  ++drawn;
+  painter.FurtherMark(letter.column, y, letter.glyph, letter.marks, further.set == FurtherMarkGlyph::Set::Letter,
+                      further.glyph, further.below, letter.stack);
+}
+
+void DrawStep(const GlyphPainter& painter, std::int64_t column, std::int64_t y, const GlyphStep& step,
+              MarkedLetter& letter) {
   switch (step.kind) {
-    case GlyphStep::Kind::Letter: painter.Letter(column, y, step.glyph, step.marks); break;
-    case GlyphStep::Kind::Sign: painter.Sign(column, y, step.glyph); break;
-    case GlyphStep::Kind::Nothing: break;
+    case GlyphStep::Kind::Letter:
+      painter.Letter(column, y, step.glyph, step.marks);
+      letter = {true, column, step.glyph, step.marks, {}, 0, 0};
+      break;
+    case GlyphStep::Kind::Sign:
+      painter.Sign(column, y, step.glyph);
+      letter = {};
+      break;
+    case GlyphStep::Kind::FurtherMark:
+      DrawFurtherMark(painter, y, step.glyph, letter);
+      break;
+    case GlyphStep::Kind::Nothing:
+      letter = {};
+      break;
   }
 }
 
@@ -106,8 +152,9 @@ GlyphSteps::GlyphSteps() {
 }
 
 GlyphStep GlyphSteps::SignStep(std::uint8_t sign_code) const {
+  if (IsAttachedSign(sign_code)) return {GlyphStep::Kind::FurtherMark, sign_code, 0, 0};
   if (sign_code == SpaceSign) return {GlyphStep::Kind::Letter, SpaceGlyph, 0, letter_widths_[SpaceGlyph]};
-  // Sign codes without a glyph (31..47, or above 57) never come from the reader: nothing, no room.
+  // Sign codes without a glyph (41..47, or above 57) never come from the reader: nothing, no room.
   const std::uint8_t glyph = SignGlyphOf(sign_code);
   if (glyph == NoGlyph) return {};
   return {GlyphStep::Kind::Sign, glyph, 0, SignGlyphs[glyph].Width};
@@ -128,10 +175,15 @@ GlyphStep GlyphStepOf(std::uint8_t previous_code, CodePair pair, std::uint8_t ne
 }
 
 GlyphStep GlyphStepAt(CodeView word, std::size_t i) {
-  const std::size_t n = PairCount(word);
-  const std::uint8_t previous_code = i > 0 ? LetterCodeOf(PairAt(word, i - 1)) : SignLetter;
-  const std::uint8_t next_code = i + 1 < n ? LetterCodeOf(PairAt(word, i + 1)) : SignLetter;
-  return GlyphStepOf(previous_code, PairAt(word, i), next_code);
+  std::uint8_t previous_code = SignLetter;
+  for (std::size_t k = i; k > 0;) {
+    const CodePair p = PairAt(word, --k);
+    if (!IsAttachedSignPair(p)) {
+      previous_code = LetterCodeOf(p);
+      break;
+    }
+  }
+  return GlyphStepOf(previous_code, PairAt(word, i), NextJoiningCode(word, i));
 }
 
 std::int32_t MeasureWord(CodeView word) {
@@ -182,8 +234,10 @@ void WordLayout::DrawMeasured(std::int64_t x, std::int64_t y, std::int64_t right
     return;
   }
   std::int64_t column = x;
-  for (std::size_t i = 0; i < kept_count_ && column >= -right_reach; ++i) {
-    DrawStep(painter_, column, y, kept_[i]);
+  MarkedLetter letter;
+  // A further mark is drawn from its letter's column, which was visible when the letter was.
+  for (std::size_t i = 0; i < kept_count_ && (column >= -right_reach || kept_[i].kind == GlyphStep::Kind::FurtherMark); ++i) {
+    DrawStep(painter_, column, y, kept_[i], letter);
     column -= kept_[i].advance;
   }
 }
@@ -191,10 +245,12 @@ void WordLayout::DrawMeasured(std::int64_t x, std::int64_t y, std::int64_t right
 void WordLayout::Draw(CodeView word, std::int64_t x, std::int64_t y, std::int64_t right_reach) const {
   std::int64_t column = x;
   const std::int64_t last_visible_column = -right_reach;
+  MarkedLetter letter;
   auto draw = [&](const GlyphStep& step) {
     // The running column only moves left, so once a glyph cannot reach column 0 no later one can.
-    if (column < last_visible_column) return false;
-    DrawStep(painter_, column, y, step);
+    // A further mark is drawn from its letter's column, which was visible when the letter was.
+    if (column < last_visible_column && step.kind != GlyphStep::Kind::FurtherMark) return false;
+    DrawStep(painter_, column, y, step, letter);
     column -= step.advance;
     return true;
   };

@@ -34,8 +34,10 @@ constexpr JoinForm FormOf(std::uint8_t context, Joining self) {
 
 // One pair's contribution to a word: the glyph to draw at the running column and how far the
 // running column then moves left.
+// A further mark (Kind::FurtherMark, glyph = its sign code) is drawn on the letter before it and
+// takes no room.
 struct GlyphStep {
-  enum class Kind : std::uint8_t { Nothing, Letter, Sign };
+  enum class Kind : std::uint8_t { Nothing, Letter, Sign, FurtherMark };
   Kind kind = Kind::Nothing;
   std::uint8_t glyph = NoGlyph;  // into LetterGlyphs or SignGlyphs, by kind
   std::uint8_t marks = 0;        // the mark field drawn with a letter glyph
@@ -83,7 +85,8 @@ class WordLayout {
 // A pair of a word, given the letter codes of its neighbours in the word (code 0, the sign pair,
 // for a missing one).
 GlyphStep GlyphStepOf(std::uint8_t previous_code, CodePair pair, std::uint8_t next_code);
-// Pair i (from 0) of the word, with its neighbours inside the word.
+// Pair i (from 0) of the word, with its neighbours inside the word. Further marks are not
+// neighbours: the letters on either side of them join as if they were not there.
 GlyphStep GlyphStepAt(CodeView word, std::size_t i);
 
 // Width in pixels of the word (a CodeText without space pairs); an odd last byte is ignored.

@@ -41,6 +41,10 @@ inline constexpr std::uint8_t AlifMadda = 7;
 inline constexpr std::uint8_t Lam = 29;
 inline constexpr std::uint8_t TehMarbuta = 36;
 inline constexpr std::uint8_t Tatweel = 37;        // the elongation stroke
+inline constexpr std::uint8_t Wasla = 38;          // ALEF WASLA
+inline constexpr std::uint8_t SmallWaw = 39;
+inline constexpr std::uint8_t SmallYeh = 40;
+inline constexpr std::uint8_t TatweelHamza = 41;   // hamza on an elongation stroke, drawn on a tooth
 
 // Sign codes the other subsystems single out.
 inline constexpr std::uint8_t SpaceSign = 0;
@@ -48,6 +52,15 @@ inline constexpr std::uint8_t PeriodSign = 1;
 inline constexpr std::uint8_t CommaSign = 2;
 inline constexpr std::uint8_t FirstDigitSign = 48;
 inline constexpr std::uint8_t LastDigitSign = 57;
+// Sign codes 31..40 are further marks: each belongs to the letter pair before it (after any other
+// such signs), takes no room and does not part the letters around it.
+inline constexpr std::uint8_t FirstAttachedSign = 31;
+inline constexpr std::uint8_t LastAttachedSign = 40;
+inline constexpr std::uint8_t AttachedSuperscriptAlef = 31;
+inline constexpr std::uint8_t OpenTanwinSign = 32;
+inline constexpr std::uint8_t AttachedHighMeem = 33;
+inline constexpr std::uint8_t AttachedLowMeem = 34;
+inline constexpr std::uint8_t AttachedRoundedZero = 35;
 
 // The mark code written when no vowel is: sukun.
 inline constexpr std::uint8_t DefaultMark = 8;
@@ -63,6 +76,8 @@ constexpr std::uint8_t FieldOf(CodePair p) { return p.mark_byte & FieldMask; }
 constexpr std::uint8_t MarkCodeOf(CodePair p) { return p.mark_byte & MarkCodeMask; }
 constexpr bool IsSignPair(CodePair p) { return LetterCodeOf(p) == SignLetter; }
 constexpr bool IsDigitSign(std::uint8_t sign) { return sign >= FirstDigitSign && sign <= LastDigitSign; }
+constexpr bool IsAttachedSign(std::uint8_t sign) { return sign >= FirstAttachedSign && sign <= LastAttachedSign; }
+constexpr bool IsAttachedSignPair(CodePair p) { return IsSignPair(p) && IsAttachedSign(FieldOf(p)); }
 // A period or comma is part of a number only between two digits ("3.14", "12,345").
 constexpr bool IsNumberSeparatorSign(std::uint8_t sign) { return sign == PeriodSign || sign == CommaSign; }
 

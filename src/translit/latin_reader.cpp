@@ -18,10 +18,12 @@ struct OwnSpelling {
   std::uint8_t length;
 };
 
-constexpr std::array<OwnSpelling, LetterCount> MakeOwnSpellings() {
-  std::array<OwnSpelling, LetterCount> own{};
+// Indexed by what the letter lookup finds: a letter code, or MarkedTatweelRead.
+constexpr std::array<OwnSpelling, 64> MakeOwnSpellings() {
+  std::array<OwnSpelling, 64> own{};
   for (std::size_t code = 0; code < own.size(); ++code) {
-    const TSpelling& s = LatinLetters[code];
+    const TSpelling s = code == MarkedTatweelRead ? MarkedTatweelSpelling
+                        : code < LatinLetters.size() ? LatinLetters[code] : TSpelling{};
     own[code].length = s.length;
     own[code].chars = static_cast<std::uint16_t>(static_cast<unsigned char>(s.chars[0]) |
                                                  (static_cast<unsigned char>(s.chars[1]) << 8));
@@ -29,7 +31,7 @@ constexpr std::array<OwnSpelling, LetterCount> MakeOwnSpellings() {
   }
   return own;
 }
-constexpr std::array<OwnSpelling, LetterCount> OwnSpellings = MakeOwnSpellings();
+constexpr std::array<OwnSpelling, 64> OwnSpellings = MakeOwnSpellings();
 
 void ReversePairs(char* first, char* last) {
   // Every letter byte of a run is 0x80, so reversing the mark bytes reverses the pairs.
@@ -63,7 +65,7 @@ struct ReaderState {
   void Advance(std::size_t n) { pos += n; }
 
   void AppendPair() {
-    out[0] = static_cast<char>(LetterByteBase | letter);
+    out[0] = static_cast<char>(LetterByteBase | StoredLetter(letter));
     out[1] = static_cast<char>(MarkByteBase | mark);
     out += 2;
   }
@@ -304,7 +306,7 @@ constexpr std::size_t QuickMargin = 9;
   const unsigned tilde_bit = tilde ? TildeBit : 0u;
   const unsigned next_pair = (LetterByteBase | action.next_letter) |
                              (MarkByteBase | (action.next_mark + tilde_bit)) << 8;
-  const unsigned first_pair = (LetterByteBase | letter) | (MarkByteBase | (own_mark + (tilde_bit & goes_on))) << 8;
+  const unsigned first_pair = (LetterByteBase | StoredLetter(letter)) | (MarkByteBase | (own_mark + (tilde_bit & goes_on))) << 8;
   const std::uint32_t pairs = first_pair | next_pair << 16;
   std::memcpy(s.out, &pairs, sizeof pairs);
   s.out += 2 + action.closed_bytes;

@@ -69,7 +69,7 @@ enum NextBits : std::uint8_t {
 enum PreviousBits : std::uint8_t {
   NoMarkWritten = 1,    // mark code 0 or 8: nothing was written after the letter
   JoinableBefore = 2,   // a one-character letter, not doubled
-  TakesTildeAfter = 4,  // a "~" after it would not be its own: not the elongation stroke, no tilde
+  TakesTildeAfter = 4,  // a "~" after it would be its own: no tilde yet, and not a plain "#"
 };
 
 // The reader puts a vowel or tilde that follows no letter on the carrier alif, so the carrier's
@@ -82,14 +82,19 @@ constexpr bool CarrierLeftOut(std::uint8_t letter, std::uint8_t field) {
          (field & DoubledBit) == 0;
 }
 
+// The elongation stroke is "#" when it has no mark and "^#" when it takes one.
+constexpr TSpelling SpellingOf(std::uint8_t letter, std::uint8_t field) {
+  return letter == Tatweel && field != 0 ? MarkedTatweelSpelling : LatinLetters[letter];
+}
+
 using BodyTable = std::array<std::array<Body, 64>, LetterCount>;
 constexpr BodyTable MakeBodies() {
   BodyTable bodies{};
   for (std::uint8_t letter = 1; letter <= LastLetterCode; ++letter) {
     for (std::uint8_t field = 0; field < 64; ++field) {
       Body& body = bodies[letter][field];
-      if (!CarrierLeftOut(letter, field)) body.Add(LatinLetters[letter]);
-      if (field & DoubledBit) body.Add(LatinLetters[letter]);
+      if (!CarrierLeftOut(letter, field)) body.Add(SpellingOf(letter, field));
+      if (field & DoubledBit) body.Add(SpellingOf(letter, field));
       body.Add(LatinMarks[field & MarkCodeMask]);
       if (field & TildeBit) body.Add(TSpelling("~"));
       const bool single = LatinLetters[letter].size() == 1;
@@ -98,7 +103,7 @@ constexpr BodyTable MakeBodies() {
       body.as_previous = static_cast<std::uint8_t>(
           (mark == 0 || mark == DefaultMark ? NoMarkWritten : 0) |
           (single && (field & DoubledBit) == 0 ? JoinableBefore : 0) |
-          (letter != Tatweel && (field & TildeBit) == 0 ? TakesTildeAfter : 0));
+          ((letter != Tatweel || field != 0) && (field & TildeBit) == 0 ? TakesTildeAfter : 0));
     }
   }
   return bodies;
@@ -208,8 +213,8 @@ void WriteLetterPair(WriterState& s, std::uint8_t letter, std::uint8_t field) {
   }
 
   // "[" in front of the first letter without a mark, "]" in front of the next letter with one;
-  // the elongation stroke always has field 0 and says nothing about brackets.
-  const bool switches = letter != Tatweel && (mark == 0) != (s.bracket_mode != 0);
+  // the plain elongation stroke, field 0, says nothing about brackets.
+  const bool switches = (letter != Tatweel || field != 0) && (mark == 0) != (s.bracket_mode != 0);
   s.bracket_mode ^= static_cast<unsigned>(switches);
   const Body& body = Bodies[letter][field];
   const bool separator = !switches && s.has_previous_letter && NeedsSeparator(s, letter, body);

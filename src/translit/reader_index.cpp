@@ -6,6 +6,7 @@
 
 #include "translit/codetext.h"
 #include "translit/search_index.h"
+#include "translit/tables.h"
 
 namespace sulam {
 namespace {
@@ -85,7 +86,9 @@ constexpr TReaderIndex TReaderIndex::Build() {
       for (unsigned k = 0; k < 8; ++k) {
         // A two-character spelling before a one-character one, a long vowel before a mark.
         const int sign = (*two_rows[0][c1 + k])[c2];
-        const int letter = (*two_rows[1][c1 + k])[c2];
+        const bool marked_tatweel = c1 + k == static_cast<unsigned char>(MarkedTatweelSpelling.chars[0]) &&
+                                    c2 == static_cast<unsigned char>(MarkedTatweelSpelling.chars[1]);
+        const int letter = marked_tatweel ? MarkedTatweelRead : (*two_rows[1][c1 + k])[c2];
         const int long_vowel = (*two_rows[3][c1 + k])[c2];
         const int mark = long_vowel >= 0 ? LongVowelCode + long_vowel : (*two_rows[2][c1 + k])[c2];
         const std::uint64_t s = sign >= 0 ? (sign | 2u << 6) : one[0][c1 + k];

@@ -34,6 +34,13 @@ enum class ReaderTable : std::uint8_t {
 
 inline constexpr std::uint8_t LongVowelCode = 16;  // mark codes are below
 
+// What the letter lookup finds for "^#", the elongation stroke that takes marks: stored as the
+// elongation stroke, read like any other letter. No letter has this code.
+inline constexpr std::uint8_t MarkedTatweelRead = 63;
+constexpr std::uint8_t StoredLetter(unsigned letter) {
+  return static_cast<std::uint8_t>(letter == MarkedTatweelRead ? 37 : letter);
+}
+
 class TReaderIndex {
  public:
   // At a position with at least two characters: c1 c2 as a two-character spelling, else c1 alone.

@@ -50,7 +50,8 @@ struct TLetter {
 
 // Indexed by letter code. Row 0 is the sign pair: the pair holds a sign code, not a letter. Codes 1
 // to 7 all count as alif; codes 4 to 7 are the alifs that make a ligature with a lam before them,
-// and 4 is also the carrier of a vowel that follows no letter.
+// and 4 is also the carrier of a vowel that follows no letter. Code 37, the elongation stroke, takes
+// marks only when it is spelled "^#" (MarkedTatweelSpelling).
 inline constexpr auto Letters = [] {
   using enum JoiningType;
   return std::to_array<TLetter>({
@@ -93,6 +94,13 @@ inline constexpr auto Letters = [] {
       /* 35 */ {"Y",   0x0649, DualJoining,  10,   "ALEF MAKSURA"},
       /* 36 */ {"T",   0x0629, RightJoining, 5,    "TEH MARBUTA"},
       /* 37 */ {"#",   0x0640, JoinCausing,  0,    "TATWEEL"},
+      // The letters of Qur'anic text. Their spellings begin with "^", which alone reads as nothing.
+      // Small waw and yeh are reading signs, not written letters: they do not count.
+      /* 38 */ {"^@",  0x0671, RightJoining, 1,    "ALEF WASLA"},
+      /* 39 */ {"^w",  0x06E5, NonJoining,   0,    "SMALL WAW"},
+      /* 40 */ {"^y",  0x06E6, NonJoining,   0,    "SMALL YEH"},
+      // Hamza on an elongation stroke: TATWEEL, its marks, then HAMZA ABOVE; drawn on a tooth.
+      /* 41 */ {"^`",  0x0640, JoinCausing,  1,    "TATWEEL WITH HAMZA ABOVE"},
   });
 }();
 inline constexpr std::size_t LetterCount = Letters.size();
@@ -150,8 +158,9 @@ struct TSign {
 // typed: "(" stays U+0028 and the renderer mirrors it in right-to-left text, as the picture does.
 // The braces become the ornate parentheses, which are not mirrored: U+FD3F is the opening one (on
 // the right in Arabic), U+FD3E the closing one. The "^" signs are the Qur'anic marks that the font
-// draws for them; several are combining marks that sit on the letter before. Codes 31 to 47 have
-// no spelling and are never read.
+// draws for them; several are combining marks that sit on the letter before. Codes 31 to 40 are the
+// further marks of Qur'anic text: each belongs to the letter pair before it, after that letter's own
+// marks, and is written right after it. Codes 41 to 47 have no spelling and are never read.
 inline constexpr auto Signs = std::to_array<TSign>({
     // Latin  Unicode
     {" ",   0x0020},  //  0  SPACE, between words
@@ -185,16 +194,16 @@ inline constexpr auto Signs = std::to_array<TSign>({
     {"^X",  0x066D},  // 28  FIVE POINTED STAR (section mark)
     {"^N",  0x06DD},  // 29  END OF AYAH
     {"^R",  0x06DE},  // 30  START OF RUB EL HIZB
-    {"",    0x0000},  // 31  never read
-    {"",    0x0000},  // 32  never read
-    {"",    0x0000},  // 33  never read
-    {"",    0x0000},  // 34  never read
-    {"",    0x0000},  // 35  never read
-    {"",    0x0000},  // 36  never read
-    {"",    0x0000},  // 37  never read
-    {"",    0x0000},  // 38  never read
-    {"",    0x0000},  // 39  never read
-    {"",    0x0000},  // 40  never read
+    {"^a",  0x0670},  // 31  SUPERSCRIPT ALEF after a vowel (the standing fatha after a fatha)
+    {"^-",  0x0000},  // 32  the tanwin before it is the open one (OpenTanwinUnicode)
+    {"^m",  0x06E2},  // 33  SMALL HIGH MEEM ISOLATED FORM after a tanwin
+    {"^v",  0x06ED},  // 34  SMALL LOW MEEM after a tanwin
+    {"^*",  0x06DF},  // 35  SMALL HIGH ROUNDED ZERO after a vowel
+    {"^0",  0x06E0},  // 36  SMALL HIGH UPRIGHT RECTANGULAR ZERO
+    {"^~",  0x06E4},  // 37  SMALL HIGH MADDA
+    {"^i",  0x06E7},  // 38  SMALL HIGH YEH
+    {"^n",  0x06E8},  // 39  SMALL HIGH NOON
+    {"^o",  0x06EC},  // 40  ROUNDED HIGH STOP WITH FILLED CENTRE
     {"",    0x0000},  // 41  never read
     {"",    0x0000},  // 42  never read
     {"",    0x0000},  // 43  never read
@@ -215,6 +224,17 @@ inline constexpr auto Signs = std::to_array<TSign>({
 });
 inline constexpr std::size_t SignCount = Signs.size();
 static_assert(SignCount <= 64, "a sign code has six bits");
+
+// The elongation stroke written so that it takes marks like any letter: "^#aA" is a stroke carrying
+// a superscript alef. Plain "#" never takes a mark.
+inline constexpr TSpelling MarkedTatweelSpelling = "^#";
+
+// How Qur'anic text writes what the Naskh spelling writes otherwise.
+inline constexpr char32_t NaskhWaslaUnicode = 0x0627;     // letter 38 without the Qur'anic conventions
+inline constexpr char32_t SeatHamzaUnicode = 0x0654;      // after the marks of letter 41
+inline constexpr char32_t QuranicSukunUnicode = 0x06E1;   // SMALL HIGH DOTLESS HEAD OF KHAH
+// OPEN FATHATAN, OPEN DAMMATAN, OPEN KASRATAN, by the mark code of the ordinary tanwin less 5.
+inline constexpr std::array<char32_t, 3> OpenTanwinUnicode = {0x08F0, 0x08F1, 0x08F2};
 
 // A period or comma between two digits is written as the number's own separator.
 inline constexpr char32_t ArabicDecimalSeparator = 0x066B;    // "3.14"

@@ -81,7 +81,9 @@ enum class Role : std::uint8_t {
   Letter,      // code = letter code
   Sign,        // code = sign code
   Vowel,       // code = mark code 1..12 of a one-character mark
-  SmallMeem,   // the meem of mark codes 13-15
+  OpenTanwin,  // code = mark code 5..7 of the ordinary tanwin
+  SmallMeem,   // code = the sign code it takes after a tanwin; alone, or after a vowel, mark code 12..15
+  Attached,    // code = sign code of a further mark of the letter
   Shadda,
   Maddah,
   HamzaAbove,  // combining hamza: an alif, waw or yeh written in decomposed form
@@ -104,9 +106,12 @@ constexpr AlsoReadAs SignFrom(char32_t c, int sign) {
   return {c, {Role::Sign, static_cast<std::uint8_t>(sign)}};
 }
 
-inline constexpr std::array<AlsoReadAs, 22> OtherSpellings = {{
-    {0x0671, {Role::Letter, Alif}},         // ALEF WASLA, the alif of the article in Qur'anic text
+inline constexpr auto OtherSpellings = std::to_array<AlsoReadAs>({
     {0x06E1, {Role::Vowel, DefaultMark}},   // SMALL HIGH DOTLESS HEAD OF KHAH, the Qur'anic sukun
+    {0x08F0, {Role::OpenTanwin, 5}},        // OPEN FATHATAN
+    {0x08F1, {Role::OpenTanwin, 6}},        // OPEN DAMMATAN
+    {0x08F2, {Role::OpenTanwin, 7}},        // OPEN KASRATAN
+    {0x065E, {Role::OpenTanwin, 6}},        // FATHA WITH TWO DOTS, the open dammatan of some editions
     SignFrom(0x0009, 0),  SignFrom(0x00A0, 0),    // tab, no-break space: space
     SignFrom(0x002C, 2),  SignFrom(0x066C, 2),    // comma, ARABIC THOUSANDS SEPARATOR
     SignFrom(0x066B, 1),  SignFrom(0x06D4, 1),    // ARABIC DECIMAL SEPARATOR, ARABIC FULL STOP
@@ -115,22 +120,24 @@ inline constexpr std::array<AlsoReadAs, 22> OtherSpellings = {{
     SignFrom(0x0030, 48), SignFrom(0x0031, 49), SignFrom(0x0032, 50), SignFrom(0x0033, 51),
     SignFrom(0x0034, 52), SignFrom(0x0035, 53), SignFrom(0x0036, 54), SignFrom(0x0037, 55),
     SignFrom(0x0038, 56), SignFrom(0x0039, 57),   // European digits
-}};
+});
 
 // The Arabic block U+0600..U+06FF, filled from the writing tables so that the two directions
-// cannot disagree. Extended Arabic-Indic digits are read as digits too.
+// cannot disagree. Extended Arabic-Indic digits are read as digits too. Where two codes write the
+// same character the first one set keeps it: TATWEEL is the elongation stroke, and the further
+// marks that are also marks of the mark codes are read by the rules of those marks.
 constexpr std::array<CharRole, 256> MakeArabicBlockRoles() {
   std::array<CharRole, 256> roles{};
   const auto set = [&](char32_t c, Role role, int code) {
-    if (c >= 0x0600 && c <= 0x06FF) roles[c - 0x0600] = {role, static_cast<std::uint8_t>(code)};
+    if (c < 0x0600 || c > 0x06FF || roles[c - 0x0600].role != Role::Unknown) return;
+    roles[c - 0x0600] = {role, static_cast<std::uint8_t>(code)};
   };
+  for (const AlsoReadAs& other : OtherSpellings) set(other.character, other.role.role, other.role.code);
   for (int code = 1; code <= LastLetterCode; ++code) set(LetterUnicode[code], Role::Letter, code);
+  set(SignUnicode[AttachedHighMeem], Role::SmallMeem, AttachedHighMeem);
+  set(SignUnicode[AttachedLowMeem], Role::SmallMeem, AttachedLowMeem);
   for (int code = 1; code <= LastMarkCode; ++code) {
-    if (Marks[code].SecondUnicode == 0) {
-      set(Marks[code].Unicode, Role::Vowel, code);
-    } else {
-      set(Marks[code].SecondUnicode, Role::SmallMeem, 0);
-    }
+    if (Marks[code].SecondUnicode == 0) set(Marks[code].Unicode, Role::Vowel, code);
   }
   set(ShaddaUnicode, Role::Shadda, 0);
   set(MaddahUnicode, Role::Maddah, 0);
@@ -138,9 +145,9 @@ constexpr std::array<CharRole, 256> MakeArabicBlockRoles() {
   set(0x0655, Role::HamzaBelow, 0);
   for (int digit = 0; digit <= 9; ++digit) set(0x06F0 + digit, Role::Sign, FirstDigitSign + digit);
   for (int code = 0; code <= LastSignCode; ++code) {
-    if (SignUnicode[code] != 0) set(SignUnicode[code], Role::Sign, code);
+    const auto sign = static_cast<std::uint8_t>(code);
+    if (SignUnicode[code] != 0) set(SignUnicode[code], IsAttachedSign(sign) ? Role::Attached : Role::Sign, code);
   }
-  for (const AlsoReadAs& other : OtherSpellings) set(other.character, other.role.role, other.role.code);
   return roles;
 }
 
@@ -213,10 +220,18 @@ using OpenLetter = UnicodePieceReader::OpenLetter;
 struct Reading {
   UnicodeReading& result;
   OpenLetter& open;
+  std::size_t& column;     // of the character being read, for the drop report
+  char32_t character = 0;  // the character being read
 };
 
+// Whether the small meem and the vowel make one of the mark codes 12 to 15: the high meem alone or
+// after fatha or damma, the low one after kasra. Any other meem is a further mark of its own.
+bool MeemJoinsVowel(const OpenLetter& l) {
+  return l.meem == AttachedHighMeem ? l.vowel <= 2 : l.meem == AttachedLowMeem && l.vowel == 3;
+}
+
 std::uint8_t OpenMarkCode(const OpenLetter& l) {
-  if (!l.meem) return l.vowel;
+  if (!MeemJoinsVowel(l)) return l.vowel;
   return static_cast<std::uint8_t>(l.vowel == 0 ? 12 : 12 + l.vowel);
 }
 
@@ -226,6 +241,9 @@ void CloseLetter(Reading& r) {
   const auto field = static_cast<std::uint8_t>(OpenMarkCode(l) | (l.doubled ? DoubledBit : 0) |
                                                (l.tilde ? TildeBit : 0));
   AppendPair(r.result.codes, MakePair(l.letter, field));
+  if (l.open_tanwin) AppendPair(r.result.codes, MakePair(SignLetter, OpenTanwinSign));
+  if (l.meem != 0 && !MeemJoinsVowel(l)) AppendPair(r.result.codes, MakePair(SignLetter, l.meem));
+  for (char sign : l.attached) AppendPair(r.result.codes, MakePair(SignLetter, static_cast<std::uint8_t>(sign)));
   r.open = {};
 }
 
@@ -234,15 +252,25 @@ void OpenNewLetter(Reading& r, std::uint8_t letter) {
   r.open.letter = letter;
 }
 
-// The elongation stroke never carries a mark, so a mark after it goes on the carrier as well.
+// A mark goes on the open letter, the elongation stroke included; where there is none, or it cannot
+// take the mark, on the carrier.
 OpenLetter& LetterForMark(Reading& r, bool fits) {
-  if (r.open.letter == 0 || r.open.letter == Tatweel || !fits) OpenNewLetter(r, Alif);
+  if (r.open.letter == 0 || !fits) OpenNewLetter(r, Alif);
   return r.open;
 }
 
+// A further mark belongs to the open letter; with none open it stands by itself, since it needs no
+// carrier to be kept.
+void Attach(Reading& r, std::uint8_t sign) {
+  if (r.open.letter == 0) {
+    AppendPair(r.result.codes, MakePair(SignLetter, sign));
+  } else {
+    r.open.attached.push_back(static_cast<char>(sign));
+  }
+}
+
 // The mark code of the open letter's vowel with another one added, if one letter can hold both: a
-// short vowel and its lengthening sign ("\u064E\u0670", as Qur'anic text writes the standing
-// fatha) make the lengthened vowel.
+// short vowel and its lengthening sign ("\u064F\u0657", "\u0650\u0656") make the lengthened vowel.
 std::optional<std::uint8_t> VowelWith(const OpenLetter& l, std::uint8_t vowel) {
   std::optional<std::uint8_t> joined;
   if (l.vowel == 0) {
@@ -252,11 +280,17 @@ std::optional<std::uint8_t> VowelWith(const OpenLetter& l, std::uint8_t vowel) {
   } else if (vowel <= 3 && l.vowel == vowel + 8) {
     joined = l.vowel;
   }
-  if (joined && l.meem && *joined > 3) return std::nullopt;
   return joined;
 }
 
-bool MeemFits(const OpenLetter& l) { return !l.meem && l.vowel <= 3; }
+// A superscript alef or a rounded zero after a vowel is a further mark of the same letter: the
+// standing fatha of "\u0630\u064E\u0670\u0644\u0650\u0643\u064E" keeps its fatha.
+std::optional<std::uint8_t> AttachedAfterVowel(std::uint8_t vowel) {
+  if (vowel == 9) return AttachedSuperscriptAlef;
+  if (vowel == 4) return AttachedRoundedZero;
+  return std::nullopt;
+}
+
 
 // A decomposed ALEF WITH HAMZA ABOVE and the like: join the hamza with its letter.
 std::optional<std::uint8_t> LetterWithHamza(std::uint8_t letter, Role hamza) {
@@ -266,13 +300,29 @@ std::optional<std::uint8_t> LetterWithHamza(std::uint8_t letter, Role hamza) {
     case 33: return 3;  // waw
     case 34: return 2;  // yeh
     case 35: return 2;  // alef maksura, as some keyboards write the yeh of hamza
+    case Tatweel: return TatweelHamza;  // the hamza on a stroke of Qur'anic text
     default: return std::nullopt;
   }
 }
 
 void Drop(Reading& r) {
   CloseLetter(r);
+  if (r.result.first_drops.size() < DropsNamed) {
+    r.result.first_drops.push_back({r.character, false, r.column});
+  }
   ++r.result.dropped_characters;
+}
+
+void ReadVowel(Reading& r, std::uint8_t vowel) {
+  if (r.open.letter != 0 && r.open.vowel != 0) {
+    if (const auto sign = AttachedAfterVowel(vowel)) {
+      Attach(r, *sign);
+      return;
+    }
+  }
+  const std::optional<std::uint8_t> joined = VowelWith(r.open, vowel);
+  OpenLetter& l = LetterForMark(r, joined.has_value());
+  l.vowel = l.vowel == 0 ? vowel : *joined;  // a new carrier has no vowel yet
 }
 
 void ReadBaseCharacter(Reading& r, CharRole role) {
@@ -284,14 +334,26 @@ void ReadBaseCharacter(Reading& r, CharRole role) {
       CloseLetter(r);
       AppendPair(r.result.codes, MakePair(SignLetter, role.code));
       break;
-    case Role::Vowel: {
-      const std::optional<std::uint8_t> joined = VowelWith(r.open, role.code);
-      OpenLetter& l = LetterForMark(r, joined.has_value());
-      l.vowel = l.vowel == 0 ? role.code : *joined;  // a new carrier has no vowel yet
+    case Role::Vowel:
+      ReadVowel(r, role.code);
+      break;
+    case Role::OpenTanwin: {
+      OpenLetter& l = LetterForMark(r, r.open.vowel == 0);
+      l.vowel = role.code;
+      l.open_tanwin = true;
       break;
     }
     case Role::SmallMeem:
-      LetterForMark(r, MeemFits(r.open)).meem = true;
+      // Kept with its letter whatever the vowel, before or after it: CloseLetter makes it part of
+      // the mark code where it can be, a further mark otherwise (after a tanwin: nothing is added).
+      if (r.open.letter != 0 && r.open.meem != 0) {
+        Attach(r, role.code);
+      } else {
+        LetterForMark(r, true).meem = role.code;
+      }
+      break;
+    case Role::Attached:
+      Attach(r, role.code);
       break;
     case Role::Shadda:
       LetterForMark(r, !r.open.doubled).doubled = true;
@@ -317,6 +379,7 @@ void ReadBaseCharacter(Reading& r, CharRole role) {
 }
 
 void ReadCharacter(Reading& r, char32_t c) {
+  r.character = c;
   const CharRole role = RoleOf(c);
   if (role.role == Role::Unknown && c >= 0x0100) {
     if (const PresentationForm* form = FindPresentationForm(c)) {
@@ -352,15 +415,37 @@ CodeText TypedDigitOrder(CodeView codes) {
   return typed;
 }
 
-void AppendLetterPair(std::string& out, CodePair p) {
+// Whether the further marks right after pair i make its tanwin the open one.
+bool HasOpenTanwin(CodeView codes, std::size_t i) {
+  for (std::size_t j = i + 1; j < PairCount(codes) && IsAttachedSignPair(PairAt(codes, j)); ++j) {
+    if (FieldOf(PairAt(codes, j)) == OpenTanwinSign) return true;
+  }
+  return false;
+}
+
+char32_t LetterCharacter(std::uint8_t letter, UnicodeStyle style) {
+  if (letter == Wasla && style == UnicodeStyle::Naskh) return NaskhWaslaUnicode;
+  return LetterUnicode[letter];
+}
+
+void AppendLetterPair(std::string& out, CodePair p, UnicodeStyle style, bool open_tanwin) {
   const std::uint8_t letter = LetterCodeOf(p);
   if (letter > LastLetterCode) return;
-  AppendUtf8(out, LetterUnicode[letter]);
+  AppendUtf8(out, LetterCharacter(letter, style));
   const std::uint8_t field = FieldOf(p);
+  const std::uint8_t mark_code = field & MarkCodeMask;
+  const bool quranic = style == UnicodeStyle::Quranic;
   if (field & DoubledBit) AppendUtf8(out, ShaddaUnicode);
-  const TMark& mark = Marks[field & MarkCodeMask];
-  if (mark.Unicode != 0) AppendUtf8(out, mark.Unicode);
-  if (mark.SecondUnicode != 0) AppendUtf8(out, mark.SecondUnicode);
+  if (quranic && open_tanwin && mark_code >= 5 && mark_code <= 7) {
+    AppendUtf8(out, OpenTanwinUnicode[mark_code - 5]);
+  } else if (quranic && mark_code == DefaultMark) {
+    AppendUtf8(out, QuranicSukunUnicode);
+  } else {
+    const TMark& mark = Marks[mark_code];
+    if (mark.Unicode != 0) AppendUtf8(out, mark.Unicode);
+    if (mark.SecondUnicode != 0) AppendUtf8(out, mark.SecondUnicode);
+  }
+  if (letter == TatweelHamza) AppendUtf8(out, SeatHamzaUnicode);
   if (field & TildeBit) AppendUtf8(out, MaddahUnicode);
 }
 
@@ -377,7 +462,7 @@ void AppendSignPair(std::string& out, CodeView typed, std::size_t i) {
 
 }  // namespace
 
-std::string CodesToUnicode(CodeView codes) {
+std::string CodesToUnicodeAs(CodeView codes, UnicodeStyle style) {
   const CodeText typed = TypedDigitOrder(codes);
   std::string out;
   out.reserve(typed.size() * 2);
@@ -386,11 +471,14 @@ std::string CodesToUnicode(CodeView codes) {
     if (IsSignPair(p)) {
       AppendSignPair(out, typed, i);
     } else {
-      AppendLetterPair(out, p);
+      AppendLetterPair(out, p, style, HasOpenTanwin(typed, i));
     }
   }
   return out;
 }
+
+std::string CodesToUnicode(CodeView codes) { return CodesToUnicodeAs(codes, UnicodeStyle::Naskh); }
+std::string CodesToQuranicUnicode(CodeView codes) { return CodesToUnicodeAs(codes, UnicodeStyle::Quranic); }
 
 namespace {
 
@@ -398,10 +486,16 @@ namespace {
 std::size_t ReadCharacters(Reading& r, std::string_view utf8, std::size_t keep) {
   std::size_t pos = 0;
   while (pos + keep < utf8.size()) {
+    ++r.column;
+    const std::size_t start = pos;
     if (const std::optional<char32_t> c = NextUtf8(utf8, pos)) {
       ReadCharacter(r, *c);
     } else {
-      ++r.result.invalid_bytes;  // noise, not a character: the open letter keeps its marks
+      // Noise, not a character: the open letter keeps its marks.
+      if (r.result.first_drops.size() < DropsNamed) {
+        r.result.first_drops.push_back({static_cast<std::uint8_t>(utf8[start]), true, r.column});
+      }
+      ++r.result.invalid_bytes;
     }
   }
   return pos;
@@ -412,7 +506,8 @@ std::size_t ReadCharacters(Reading& r, std::string_view utf8, std::size_t keep) 
 UnicodeReading UnicodeToCodes(std::string_view utf8) {
   UnicodeReading result;
   OpenLetter open;
-  Reading r{result, open};
+  std::size_t column = 0;
+  Reading r{result, open, column};
   r.result.codes.reserve(utf8.size());
   ReadCharacters(r, utf8, 0);
   CloseLetter(r);
@@ -421,13 +516,13 @@ UnicodeReading UnicodeToCodes(std::string_view utf8) {
 }
 
 std::size_t UnicodePieceReader::Read(std::string_view piece) {
-  Reading r{reading_, open_};
+  Reading r{reading_, open_, column_};
   // NextUtf8 looks at no more than four bytes, so what it reads here it reads in the whole text.
   return ReadCharacters(r, piece, 3);
 }
 
 void UnicodePieceReader::End(std::string_view piece) {
-  Reading r{reading_, open_};
+  Reading r{reading_, open_, column_};
   ReadCharacters(r, piece, 0);
   CloseLetter(r);
   ended_ = true;

@@ -3,22 +3,44 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "translit/codetext.h"
 
 namespace sulam {
 
+// How letters and marks that Qur'anic text writes in its own way come out.
+enum class UnicodeStyle : std::uint8_t {
+  Naskh,    // the ordinary spelling: SUKUN, a wasla as ALEF, the open tanwin as the ordinary one
+  Quranic,  // as the Uthmani editions write it: U+06E1 for sukun, U+0671, U+08F0-U+08F2
+};
+
 // Each letter is its Arabic letter followed by its marks (shadda, then the mark code's characters,
 // then maddah); each sign is its character; digit runs come out in the order they were typed.
-// Pairs that no table knows (sign codes 31-47 or above 57, letter codes above 37) write nothing.
+// Pairs that no table knows (sign codes 41-47 or above 57, letter codes above 41) write nothing.
+std::string CodesToUnicodeAs(CodeView codes, UnicodeStyle style);
+// The Naskh spelling, and the Qur'anic one.
 std::string CodesToUnicode(CodeView codes);
+std::string CodesToQuranicUnicode(CodeView codes);
+
+// A character that the reader could not read, or a byte that is not well-formed UTF-8.
+struct DroppedCharacter {
+  char32_t value;       // the character, or the byte
+  bool invalid_byte;
+  std::size_t column;   // from 1, counting characters (and each invalid byte as one)
+};
+
+// How many dropped characters a reading names one by one; the counts go on beyond.
+inline constexpr std::size_t DropsNamed = 20;
 
 struct UnicodeReading {
   CodeText codes;
   std::size_t dropped_characters = 0;  // well-formed characters with no letter, mark or sign
   std::size_t invalid_bytes = 0;       // bytes that are not part of well-formed UTF-8
+  std::vector<DroppedCharacter> first_drops;  // the first DropsNamed of both, in text order
 };
 
 // Reads any byte string and never fails. Presentation forms count as the letters they show; a
@@ -43,15 +65,18 @@ class UnicodePieceReader {
   struct OpenLetter {
     std::uint8_t letter = 0;  // 0: no letter is open, a mark now needs the carrier
     std::uint8_t vowel = 0;   // mark code 1..12 of a one-character mark, 0 none
-    bool meem = false;
+    std::uint8_t meem = 0;    // the small meem read with the letter: 0, or its further-mark sign code
     bool doubled = false;
     bool tilde = false;
     bool hamza_joined = false;
+    bool open_tanwin = false;
+    std::string attached;     // sign codes of the further marks, in the order read
   };
 
  private:
   UnicodeReading reading_;
   OpenLetter open_;
+  std::size_t column_ = 0;  // of the last character read, for the dropped ones
   bool ended_ = false;
 };
 

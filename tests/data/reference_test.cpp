@@ -6,10 +6,12 @@
 // and \\ as the only escapes); the fields after it are the ones the file's "@columns" line names:
 //   codes    the pairs read, "8/3" for letter code 8 with field 3, "S49" for sign code 49
 //   unicode  the text exported, as code points: "U+0628 U+0650"
+//   quranic  the same in the Qur'anic spelling (unicode --quranic)
 //   tally    the abjad tally line
 //   glyphs   per pair what the painter draws: "L14" letter glyph 14, "S7" sign glyph 7, "-"
 //            nothing; then the mark glyphs drawn with a letter glyph in drawing order, "^7"
-//            above, "_2" below
+//            above, "_2" below; "+^8" a further mark drawn on the letter before, "+^L77" one
+//            drawn from a letter glyph
 // "@abjad-order" lists the letters of the abjad in their order, as code points: the first nine
 // count 1 to 9, the next nine 10 to 90, the next nine 100 to 900, the last 1000.
 // Lines starting with "#" and empty lines are skipped.
@@ -120,6 +122,13 @@ std::string GlyphsColumn(CodeView codes) {
       text += '-';
     } else if (step.kind == GlyphStep::Kind::Sign) {
       AppendTagged(text, 'S', step.glyph);
+    } else if (step.kind == GlyphStep::Kind::FurtherMark) {
+      text += '+';
+      const FurtherMarkGlyph further = FurtherMarkGlyphOf(step.glyph);
+      if (further.set == FurtherMarkGlyph::Set::None) continue;
+      text += further.below ? '_' : '^';
+      if (further.set == FurtherMarkGlyph::Set::Letter) text += 'L';
+      text += std::to_string(further.glyph);
     } else {
       AppendTagged(text, 'L', step.glyph);
       text += MarksDrawn(step.marks);
@@ -131,6 +140,7 @@ std::string GlyphsColumn(CodeView codes) {
 std::string Column(const std::string& name, CodeView codes) {
   if (name == "codes") return CodesColumn(codes);
   if (name == "unicode") return UnicodeColumn(CodesToUnicode(codes));
+  if (name == "quranic") return UnicodeColumn(CodesToQuranicUnicode(codes));
   if (name == "tally") return AbjadTally(codes);
   if (name == "glyphs") return GlyphsColumn(codes);
   ADD_FAILURE() << "no column \"" << name << "\"";
@@ -243,7 +253,7 @@ void CheckFile(const std::filesystem::path& path, CodesSeen& seen) {
 }
 
 // The files, named so that a missing one fails rather than being skipped.
-const std::vector<std::string> Files = {"letters", "marks", "signs", "abjad"};
+const std::vector<std::string> Files = {"letters", "marks", "signs", "abjad", "quranic"};
 
 class ReferenceData : public testing::TestWithParam<std::string> {};
 

@@ -27,6 +27,11 @@ SENTENCES = [
     "kitaabuN (jamiilun) - k_h b_a baa~ [b~] \"q\" x2",
 ]
 
+QURANIC_SENTENCES = [
+    "bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi",
+    "ma^aliki yaumi [@l]ddiini [^@l]hamdu lillaAHi biHi^y laHu^w 'aliimuN^m ^N 1",
+]
+
 RETURN, BACKSPACE, ESCAPE = IBus.KEY_Return, IBus.KEY_BackSpace, IBus.KEY_Escape
 
 
@@ -34,8 +39,9 @@ class Failure(Exception):
     pass
 
 
-def sulam_unicode(sulam, text):
-    out = subprocess.run([sulam, "unicode", text], check=True, capture_output=True, timeout=30).stdout
+def sulam_unicode(sulam, text, *options):
+    out = subprocess.run([sulam, "unicode", *options, text], check=True, capture_output=True,
+                         timeout=30).stdout
     return out.decode("utf-8").rstrip("\n")
 
 
@@ -147,6 +153,16 @@ def run_checks(client, sulam, daemon_pid):
     client.type(" ")
     check(client.take_commits() == sulam_unicode(sulam, "salaam "), "Latin preedit must still commit Arabic")
     client.ic.property_activate("latin-preedit", IBus.PropState.UNCHECKED)
+
+    # Qur'anic Unicode: the same words committed as `sulam unicode --quranic` writes them.
+    client.ic.property_activate("quranic", IBus.PropState.CHECKED)
+    for sentence in QURANIC_SENTENCES:
+        client.type(sentence)
+        client.press(RETURN)
+        got, want = client.take_commits(), sulam_unicode(sulam, sentence, "--quranic")
+        check(got == want, f"Qur'anic: typing {sentence!r} committed\n  {got!r}\nbut sulam unicode --quranic "
+                           f"writes\n  {want!r}")
+    client.ic.property_activate("quranic", IBus.PropState.UNCHECKED)
 
     # The keypad types what its keys show.
     for keyval in (IBus.KEY_KP_1, IBus.KEY_KP_Decimal, IBus.KEY_KP_5, IBus.KEY_KP_Space):

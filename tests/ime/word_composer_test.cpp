@@ -115,6 +115,14 @@ TEST(WordComposer, PreeditIsTheWordsArabicWithTheCursorAtItsEnd) {
   EXPECT_EQ(composer.Preedit(), "\u0631\u0651\u064E");
   EXPECT_EQ(composer.CursorInCharacters(), 3u);
 
+  // The Qur'anic writer redraws the open word: SUKUN becomes U+06E1.
+  Type(composer, "b");
+  composer.SetWriter(&sulam::CodesToQuranicUnicode);
+  EXPECT_EQ(composer.Preedit(), "\u0631\u0651\u064E\u0628\u06E1");
+  composer.SetWriter(nullptr);
+  EXPECT_EQ(composer.Preedit(), "\u0631\u0651\u064E\u0628\u0652");
+  composer.Press(KeyFor('\b'));
+
   composer.SetLatinPreedit(true);
   EXPECT_EQ(composer.Preedit(), "rra");
   EXPECT_EQ(composer.CursorInCharacters(), 3u);
@@ -126,10 +134,11 @@ TEST(WordComposer, PreeditIsTheWordsArabicWithTheCursorAtItsEnd) {
 // Random typing over the characters that matter to the reader: the pieces committed, and the
 // preedit committed at the end, are what `sulam unicode` writes for each line typed.
 TEST(WordComposer, PiecesPutTogetherReadAsTheWholeText) {
-  constexpr std::string_view alphabet = "bbhkslaaiuAN~~__[]  ,,,1122.@`#x\b\b\n";
+  constexpr std::string_view alphabet = "bbhkslaaiuAN~~__[]  ,,,1122.@`#x^^^-wym*0\b\b\n";
   std::mt19937 random(17);
-  for (int round = 0; round < 3000; ++round) {
-    WordComposer composer;
+  for (int round = 0; round < 6000; ++round) {
+    const bool quranic = round % 2 == 1;
+    WordComposer composer(quranic ? &sulam::CodesToQuranicUnicode : nullptr);
     std::string keys;
     std::vector<std::string> lines(1);
     std::string committed;
@@ -149,8 +158,10 @@ TEST(WordComposer, PiecesPutTogetherReadAsTheWholeText) {
     }
     committed += composer.CommitPreedit();
     std::string expected;
-    for (const std::string& line : lines) expected += Unicode(line);
-    ASSERT_EQ(committed, expected) << "keys: " << keys;
+    for (const std::string& line : lines) {
+      expected += quranic ? sulam::CodesToQuranicUnicode(sulam::LatinToCodes(line)) : Unicode(line);
+    }
+    ASSERT_EQ(committed, expected) << (quranic ? "Qur'anic, " : "") << "keys: " << keys;
   }
 }
 

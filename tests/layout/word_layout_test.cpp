@@ -85,10 +85,12 @@ TEST_F(WordLayoutTest, JoiningFormsAndAdvances) {
       {"signs: '.' glyph 10, '7' glyph 7, '0' glyph 0, space letter glyph 0",
        Codes({Sign(1), Sign(55), Sign(48), Sign(SpaceSign)}),
        {{'S', 10, 80}, {'S', 7, 74}, {'S', 0, 70}, {'L', 0, 65}}, 19},
+      {"b, a further mark, b: the mark takes no room and parts nothing",
+       Codes({Letter(B, 1), Sign(31), Sign(32), Letter(B)}), {{'L', 15, 80}, {'L', 14, 73}}, 13},
       {"sign codes without a glyph draw nothing and take no room",
-       Codes({Sign(31), Sign(47), Sign(58), Sign(63), Sign(1)}), {{'S', 10, 80}}, 6},
+       Codes({Sign(41), Sign(47), Sign(58), Sign(63), Sign(1)}), {{'S', 10, 80}}, 6},
       {"letter bytes above the last code draw nothing and take no room",
-       std::string("\xA6\xC0\xFF\xC0", 4) + Codes({Letter(B)}), {{'L', 14, 80}}, 6},
+       std::string("\xAA\xC0\xFF\xC0", 4) + Codes({Letter(B)}), {{'L', 14, 80}}, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -21,9 +21,9 @@ TEST_F(SearchListsTest, SplitsPutExactlyTheTwoCharacterSpellingsFirst) {
     int first, last, split;
   };
   const Case cases[] = {
-      {"letters", LetterSearch(), 1, 37, 14},
+      {"letters", LetterSearch(), 1, 41, 18},
       {"marks", MarkSearch(), 0, 15, 9},
-      {"signs", SignSearch(), 0, 57, 14},
+      {"signs", SignSearch(), 0, 57, 24},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -37,9 +37,9 @@ TEST_F(SearchListsTest, SplitsPutExactlyTheTwoCharacterSpellingsFirst) {
     }
     for (int code = c.first; code <= c.last; ++code) EXPECT_TRUE(seen[code]) << "code " << code;
   }
-  EXPECT_EQ(LetterSplit(), 14);
+  EXPECT_EQ(LetterSplit(), 18);
   EXPECT_EQ(MarkSplit(), 9);
-  EXPECT_EQ(SignSplit(), 14);
+  EXPECT_EQ(SignSplit(), 24);
 }
 
 TEST_F(SearchListsTest, LookupIsExactAndCaseSensitive) {
@@ -119,6 +119,7 @@ TEST_F(SearchListsTest, ReaderIndexAgreesWithTheScanOnEveryPairOfCharacters) {
       for (int c2 = 0; c2 < 256; ++c2) {
         const std::string two{static_cast<char>(c1), static_cast<char>(c2)};
         int code = t.table == ReaderTable::Vowels ? long_vowel(two) : NotFound;
+        if (t.table == ReaderTable::Letters && MarkedTatweelSpelling == two) code = MarkedTatweelRead;
         if (code == NotFound) code = FindSpelling(t.list, two);
         const int length = code != NotFound ? 2 : one_code != NotFound ? 1 : 0;
         if (code == NotFound) code = one_code != NotFound ? one_code : t.none;

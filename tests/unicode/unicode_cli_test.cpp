@@ -1,6 +1,7 @@
 // sulam unicode and sulam translit, run as a user runs them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "sulam_process.h"
@@ -29,19 +30,66 @@ TEST(UnicodeCli, UnicodeWritesEachLine) {
   EXPECT_EQ(lines.err, "");
 }
 
-TEST(UnicodeCli, TranslitWritesCanonicalLatinAndCountsWhatItDrops) {
+TEST(UnicodeCli, TranslitWritesCanonicalLatinAndNamesWhatItDrops) {
   const ProgramRun clean = RunSulam("translit", "\u0628\u064E\u0651\n\uFEFB\n");
   EXPECT_EQ(clean.status, 0);
   EXPECT_EQ(clean.out, "bba\n[l@\n");  // the writer leaves a bracket open at the end
   EXPECT_EQ(clean.err, "");  // nothing dropped, nothing said
 
+  // Columns count characters, an invalid byte as one; lines count from 1.
   const ProgramRun dropped = RunSulam("translit", "\u067E\u0628\xFF\nabc\n");
   EXPECT_EQ(dropped.status, 0);
   EXPECT_EQ(dropped.out, "[b\n\n");
   EXPECT_EQ(dropped.err,
+            "sulam: translit: line 1, column 1: dropped U+067E\n"
+            "sulam: translit: line 1, column 3: dropped byte 0xFF (not UTF-8)\n"
+            "sulam: translit: line 2, column 1: dropped U+0061\n"
+            "sulam: translit: line 2, column 2: dropped U+0062\n"
+            "sulam: translit: line 2, column 3: dropped U+0063\n"
             "sulam: translit: dropped 4 characters without a letter, mark or sign and 1 byte of "
             "invalid UTF-8\n");
-  EXPECT_EQ(RunSulam("translit", "\xC0").err, "sulam: translit: dropped 1 byte of invalid UTF-8\n");
+  const std::string emoji = "\u0628\U0001F600";
+  EXPECT_EQ(RunSulam("translit", "", &emoji).err,
+            "sulam: translit: line 1, column 2: dropped U+01F600\n"
+            "sulam: translit: dropped 1 character without a letter, mark or sign\n");
+
+  // At most 20 named, from all lines together; the total counts them all.
+  std::string many;
+  for (int line = 0; line < 3; ++line) many += "abcdefghij\n";
+  const std::string err = RunSulam("translit", many).err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 21);
+  EXPECT_NE(err.find("line 2, column 10: dropped U+006A\n"), std::string::npos);
+  EXPECT_EQ(err.find("line 3,"), std::string::npos);
+  EXPECT_NE(err.find("dropped 30 characters"), std::string::npos);
+}
+
+// Input read in several batches and shared among threads, and a line too long for one batch, which
+// is read in pieces: the places named are still those of the whole input.
+TEST(UnicodeCli, TranslitNamesPlacesAcrossBatchesAndPiecesOfALongLine) {
+  std::string input;
+  for (int line = 0; line < 300000; ++line) input += "\u0628\u064E\n";
+  input += "\u0628\u067E\n";                                  // line 300001, column 2
+  for (int k = 0; k < 1000000; ++k) input += "\u0628\u064E";  // line 300002: 2 million characters
+  input += "x\n";
+  const ProgramRun run = RunSulam("translit", input);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            "sulam: translit: line 300001, column 2: dropped U+067E\n"
+            "sulam: translit: line 300002, column 2000001: dropped U+0078\n"
+            "sulam: translit: dropped 2 characters without a letter, mark or sign\n");
+}
+
+TEST(UnicodeCli, QuranicWritesTheUthmaniConventions) {
+  const std::string latin = "[^@l]rrahma^#aAni baN^- ^`a";
+  EXPECT_EQ(RunSulam("unicode --quranic", "", &latin).out,
+            "\u0671\u0644\u0631\u0651\u064E\u062D\u06E1\u0645\u064E\u0640\u0670\u0646\u0650 "
+            "\u0628\u08F0 \u0640\u064E\u0654\n");
+  EXPECT_EQ(RunSulam("unicode", "", &latin).out,
+            "\u0627\u0644\u0631\u0651\u064E\u062D\u0652\u0645\u064E\u0640\u0670\u0646\u0650 "
+            "\u0628\u064B \u0640\u064E\u0654\n");
+  EXPECT_EQ(RunSulam("unicode", "ba\n", nullptr).out, RunSulam("unicode --quranic", "ba\n").out);
+  EXPECT_EQ(RunSulam("unicode - --quranic", "b\n").out, "\u0628\u06E1\n");  // the flag anywhere
+  EXPECT_EQ(RunSulam("unicode --koranic", "").status, 2);
 }
 
 // What one command writes the other reads back: the same canonical spelling as "sulam latin".

@@ -64,9 +64,12 @@ TEST_F(UnicodeDataCheck, LettersAreTheArabicLettersTheyAreNamed) {
   for (int code = 1; code <= LastLetterCode; ++code) {
     const std::string role = "letter " + std::to_string(code);
     if (const CharData* d = Find(LetterUnicode[code], role)) {
-      EXPECT_EQ(d->category, code == Tatweel ? "Lm" : "Lo") << role << " " << d->name;
-      const std::string prefix = code == Tatweel ? "ARABIC " : "ARABIC LETTER ";
-      EXPECT_EQ(d->name, prefix + std::string(Letters[code].Name)) << role;
+      const bool modifier = code == Tatweel || code == TatweelHamza || code == SmallWaw || code == SmallYeh;
+      EXPECT_EQ(d->category, modifier ? "Lm" : "Lo") << role << " " << d->name;
+      // The hamza of letter 41 follows its TATWEEL; the small letters are not named LETTER.
+      const std::string name = code == TatweelHamza ? "TATWEEL" : std::string(Letters[code].Name);
+      const std::string prefix = modifier ? "ARABIC " : "ARABIC LETTER ";
+      EXPECT_EQ(d->name, prefix + name) << role;
     }
   }
 }
@@ -102,9 +105,10 @@ TEST_F(UnicodeDataCheck, LettersJoinAsUnicodeSays) {
   const std::map<char32_t, char> types = JoiningTypes();
   ASSERT_FALSE(types.empty()) << "/usr/share/unicode/ArabicShaping.txt is missing: install unicode-data";
   for (int code = 1; code <= LastLetterCode; ++code) {
+    // The file leaves out the letters that join nothing, such as SMALL WAW: they are U.
     const auto it = types.find(LetterUnicode[code]);
-    ASSERT_NE(it, types.end()) << "letter " << code << " has no joining type";
-    EXPECT_EQ(JoiningLetter(Letters[code].Joining), it->second) << "letter " << code << " " << Letters[code].Name;
+    const char type = it == types.end() ? 'U' : it->second;
+    EXPECT_EQ(JoiningLetter(Letters[code].Joining), type) << "letter " << code << " " << Letters[code].Name;
   }
 }
 
@@ -127,6 +131,13 @@ TEST_F(UnicodeDataCheck, SignsHaveTheCategoryOfTheirRole) {
   for (int code = 0; code <= LastSignCode; ++code) {
     const char32_t c = SignUnicode[code];
     const std::string role = "sign " + std::to_string(code);
+    if (IsAttachedSign(static_cast<std::uint8_t>(code))) {  // combining marks, or none (32)
+      if (c == 0) continue;
+      if (const CharData* d = Find(c, role)) {
+        EXPECT_EQ(d->category, "Mn") << role << " " << d->name;
+      }
+      continue;
+    }
     if (code > 30 && code < FirstDigitSign) {
       EXPECT_EQ(c, 0u) << role;
       continue;

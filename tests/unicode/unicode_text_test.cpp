@@ -92,24 +92,35 @@ TEST_F(UnicodeText, ReadsPastedText) {
       {"\u0628", "[b]", 0},                         // no mark is mark code 0, not sukun
       {"\u064E", "a", 0},                           // a mark with no letter: on the carrier alif
       {" \u064F", " u", 0},
-      {"\u0640\u0650", "#i", 0},                    // the tatweel takes no mark
+      {"\u0640\u0650", "^#i", 0},                   // the tatweel takes its mark: nothing is added
+      {"\u0640\u0653\u0670", "^#aA~", 0},            // whatever the order of the marks
+      {"\u0640\u064F\u0654 \u0640\u0654\u064E", "^`u ^`a", 0},  // a hamza on a tatweel: its seat
       {"\u0628\u064E\u064F", "ba_u", 0},            // a second vowel gets its own carrier
       {"\u0628\u0651\u0651", "[bb@@]", 0},         // and so does a second shadda
-      {"\u0628\u06ED\u0650", "biM", 0},
+      {"\u0628\u0650\u06ED", "biM", 0},
+      {"\u0628\u06ED\u0650", "biM", 0},           // the meem before its vowel
+      {"\u0628\u06ED \u06ED \u06E2", "[b^v @^v ]M", 0},  // a meem alone; with no letter, on the carrier
+      {"\u0628\u064C\u06E2 \u0628\u064D\u06ED", "buN^m biN^v", 0},  // a small meem after a tanwin
+      {"\u0628\u08F0 \u0628\u08F1 \u0628\u08F2 \u0628\u065E", "baN^- buN^- biN^- buN^-", 0},  // open tanwin
+      {"\u0628\u064E\u06DF \u0628\u06E0\u06E4\u06E7\u06E8\u06EC", "ba^* [b^0^~^i^n^o", 0},
+      {"\u06E7 \u0640\u06E8", "^i #^n", 0},       // further marks need no carrier
       {"\u0627\u0654\u064E \u0627\u0655 \u0648\u0654 \u064A\u0654", "@`a [`@ w` Y`]", 0},  // decomposed
       {"\u0627\u0653", "[@~]", 0},                  // alif + maddah stays alif with tilde
       {"\u06F1\u06F2 12,3", "12 12,3", 0},          // other digits and the Latin comma
       {"\u06F1\u066C\u06F2\u066B\u06F5", "1,2.5", 0},
       {"\u0661\u066C\u0660\u0660\u0660 \u0661\u060C", "1,000 1,", 0},
       {"{\u0628}", "{[b]}", 0},
-      {"\u0645\u064E\u0670 \u0670\u064E \u0628\u0650\u0656 \u0628\u064E\u0656", "maA aA biI ba_iI", 0},
-      {"\u0628\u06E2\u0670", "bM_aA", 0},         // no standing fatha with the small meem
-      {"\u0671\u0644\u0633\u06E1", "[@l]s", 0},   // alef wasla, the Qur'anic sukun
+      {"\u0645\u064E\u0670 \u0645\u0670 \u0670\u064E \u0628\u0650\u0656 \u0628\u064E\u0656",
+       "ma^a maA aA biI ba_iI", 0},                   // a fatha before the superscript alef stays
+      {"\u0628\u06E2\u0670", "baA^m", 0},        // the meem then stands as a mark of its own
+      {"\u0628\u06E2\u0650 \u0628\u06ED\u064E", "bi^m ba^v", 0},  // and so does the other meem
+      {"\u0671\u0644\u0633\u06E1", "[^@l]s", 0},  // alef wasla, the Qur'anic sukun
+      {"\u0628\u0650\u0647\u0650\u06E5 \u06E6\u0653", "biHi[^w ^y~", 0},  // small waw and yeh
       // The basmala as Qur'anic text on the web spells it.
       {"\u0628\u0650\u0633\u0652\u0645\u0650 \u0671\u0644\u0644\u0651\u064E\u0647\u0650 "
        "\u0671\u0644\u0631\u0651\u064E\u062D\u0652\u0645\u064E\u0670\u0646\u0650 "
        "\u0671\u0644\u0631\u0651\u064E\u062D\u0650\u064A\u0645\u0650",
-       "bismi [@l]llaHi [@l]rrahmaAni [@l]rrahi[y]mi", 0},
+       "bismi [^@l]llaHi [^@l]rrahma^ani [^@l]rrahi[y]mi", 0},
       {"\u067E\u064E", "a", 1},                     // PEH is dropped, its fatha goes on the carrier
       {"abc \u200C", " ", 4},
       {"\u0628\u0654", "[b]", 1},                   // a hamza that joins nothing
@@ -134,7 +145,7 @@ TEST_F(UnicodeText, NormalisesPresentationForms) {
       {"\uFEDF\uFEE0\uFEE3\uFEE4\uFEEA", "[l_lm_mH]"},
       {"\uFBE8\uFBE9\uFEEF\uFEF0\uFE94", "[Y_Y_Y_YT]"},              // alef maksura joins here
       {"\u0628\uFC60", "bba"},                                       // shadda with fatha
-      {"\u0628\uFE76 \uFE77", "ba #a"},                              // isolated and medial fatha
+      {"\u0628\uFE76 \uFE77", "ba ^#a"},                             // isolated and medial fatha
       {"\uFDF2", "[@l_lH]"},                                         // the word Allah
       {"\uFDFB", "[jl jl@lH]"},
   };
@@ -171,7 +182,8 @@ TEST_F(UnicodeText, DropsAndCountsInvalidUtf8) {
 }
 
 // Random Latin built from every spelling, so that the reader produces every kind of CodeText it
-// can: doubling, tildes, long vowels, bracket mode, carriers, digit runs with commas.
+// can: doubling, tildes, long vowels, bracket mode, carriers, digit runs with commas. The further
+// marks ("^a" and the like) are not among them: one after no letter does not come back (see below).
 std::string RandomLatin(std::mt19937& rng) {
   static const std::vector<std::string> pieces = {
       "`", "Y`", "w`", "@", "`@", "@`", "A", "b", "t", "ts", "j", "h", "kh", "d", "dz", "r", "z",
@@ -179,8 +191,8 @@ std::string RandomLatin(std::mt19937& rng) {
       "Y", "T", "#", "a", "u", "i", "*", "aN", "uN", "iN", "aA", "uU", "iI", "M", "aM", "uM",
       "iM", "aa", "uu", "ii", "au", "ai", "~", "_", "[", "]", " ", ".", ",", ":", ";", "!", "?",
       "+", "-", "x", "/", "=", "\"", "(", ")", "{", "}", "^M", "^L", "^J", "^S", "^F", "^P",
-      "^H", "^Z", "^K", "^Q", "^V", "^X", "^N", "^R", "^", "e", "0", "1", "2", "3", "4", "5",
-      "6", "7", "8", "9", ",", ",", "1", "2"};
+      "^H", "^Z", "^K", "^Q", "^V", "^X", "^N", "^R", "e", "0", "1", "2", "3", "4", "5",
+      "6", "7", "8", "9", ",", ",", "1", "2", "^@", "^w", "^y", "^`", "^#"};
   std::uniform_int_distribution<std::size_t> length(0, 40), piece(0, pieces.size() - 1);
   std::string text;
   for (std::size_t n = length(rng); n > 0; --n) text += pieces[piece(rng)];
@@ -192,9 +204,12 @@ TEST_F(UnicodeText, EveryTextTheReaderProducesComesBack) {
   for (int round = 0; round < 20000; ++round) {
     const std::string latin = RandomLatin(rng);
     const CodeText codes = LatinToCodes(latin);
-    const UnicodeReading back = UnicodeToCodes(CodesToUnicode(codes));
+    const UnicodeReading back = UnicodeToCodes(CodesToQuranicUnicode(codes));
     ASSERT_EQ(Hex(back.codes), Hex(codes)) << "latin: " << latin;
     ASSERT_EQ(back.dropped_characters + back.invalid_bytes, 0u) << "latin: " << latin;
+    // The Naskh spelling loses only the wasla, which it writes as a plain alif.
+    if (codes.find(static_cast<char>(LetterByteBase | Wasla)) != CodeText::npos) continue;
+    ASSERT_EQ(Hex(UnicodeToCodes(CodesToUnicode(codes)).codes), Hex(codes)) << "latin: " << latin;
   }
 }
 
@@ -205,30 +220,34 @@ TEST_F(UnicodeText, ArbitraryPairsComeBackButForTheListedExceptions) {
     std::string back;
   };
   const Exception exceptions[] = {
-      {"\xA5\xC1", "\xA5\xC0\x84\xC1"},   // a tatweel with a mark: the mark goes on a carrier
-      {"\x80\xDF", ""},                    // sign codes 31-47 and 58-63 write nothing
+      {"\x80\xE9", ""},                    // sign codes 41-47 and 58-63 write nothing
       {"\x80\xFA", ""},
-      {"\xA6\xC0", ""},                    // no letter code 38
+      {"\x80\xDF", "\x84\xC9"},            // a further mark with no letter before it
+      {"\x88\xC0\x80\xDF", "\x88\xC9"},    // a superscript alef after no vowel is the vowel
+      {"\x80\xE0", ""},                    // an open tanwin sign with no letter
+      {"\xAA\xC0", ""},                    // no letter code 42
       {"\x88", ""},                        // an odd byte at the end
   };
   for (const Exception& e : exceptions) {
-    EXPECT_EQ(Hex(UnicodeToCodes(CodesToUnicode(e.codes)).codes), Hex(e.back));
+    EXPECT_EQ(Hex(UnicodeToCodes(CodesToQuranicUnicode(e.codes)).codes), Hex(e.back));
   }
 
+  EXPECT_EQ(Hex(UnicodeToCodes(CodesToUnicode("\xA6\xC1")).codes), Hex("\x84\xC1"));  // Naskh: wasla as alif
+
+  // Further marks are left out here: after a letter without a vowel a superscript alef is its vowel.
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> letter(0, LastLetterCode), field(0, 63);
   for (int round = 0; round < 20000; ++round) {
     CodeText codes;
     for (int n = static_cast<int>(rng() % 12); n > 0; --n) {
       int l = letter(rng), f = field(rng);
-      if (l == Tatweel) f = 0;
       if (l == SignLetter && (f > LastSignCode || (f > 30 && f < FirstDigitSign))) f = CommaSign;
       AppendPair(codes, MakePair(static_cast<std::uint8_t>(l), static_cast<std::uint8_t>(f)));
     }
     // Numbers stored as the reader stores them.
     CodeText stored = codes;
     ReverseDigitRuns(stored);
-    const std::string unicode = CodesToUnicode(stored);
+    const std::string unicode = CodesToQuranicUnicode(stored);
     ASSERT_EQ(Hex(UnicodeToCodes(unicode).codes), Hex(stored)) << "codes: " << Hex(codes);
   }
 }

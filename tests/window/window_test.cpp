@@ -184,6 +184,18 @@ TEST_F(WindowTest, CopyUnicodePutsTheVocalisedArabicOnTheClipboard) {
   ExpectNotRedrawn();
 }
 
+TEST_F(WindowTest, CopyQuranicUnicodeWritesTheUthmaniConventions) {
+  window_.edtKata.setText(QStringLiteral("[^@l]rrahma^#aAni ^`a"));
+  MarkStale();
+  window_.CopyQuranicUnicode1->trigger();
+  EXPECT_EQ(Clipboard().text(),
+            QString::fromUtf8("\u0671\u0644\u0631\u0651\u064E\u062D\u06E1\u0645\u064E\u0640\u0670\u0646\u0650 "
+                              "\u0640\u064E\u0654"));
+  window_.CopyUnicode1->trigger();  // the Naskh spelling: alif and the ordinary sukun
+  EXPECT_TRUE(Clipboard().text().startsWith(QString::fromUtf8("\u0627\u0644\u0631\u0651\u064E\u062D\u0652")));
+  ExpectNotRedrawn();
+}
+
 TEST_F(WindowTest, NarrowerWindowRebuildsPictureAtNewWidthAndWraps) {
   window_.resize(150, window_.height());
   QCoreApplication::processEvents();
@@ -299,7 +311,8 @@ TEST_F(WindowTest, MenusHoldTheirItemsAndShortcuts) {
                          "Save &Picture As\u2026 Ctrl+Shift+S", "-", "&Ikhwal", "-",
                          "E&xit Ctrl+Q"}));
   EXPECT_EQ(items(window_.Edit1->actions()),
-            (QStringList{"Copy &Text", "Copy &Unicode", "&Copy Bitmap", "&Paste Text"}));
+            (QStringList{"Copy &Text", "Copy &Unicode", "Copy Unicode (&Qur'anic)", "&Copy Bitmap",
+                         "&Paste Text"}));
   EXPECT_EQ(items(window_.View1->actions()),
             (QStringList{"Zoom &In Ctrl+= Ctrl++", "Zoom &Out Ctrl+-", "&Actual Size Ctrl+0"}));
   EXPECT_EQ(items(window_.Help1->actions()), (QStringList{"&Transliteration F1"}));
