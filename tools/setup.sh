@@ -25,7 +25,8 @@ fi
 # The web page: Debian's emscripten (it needs node-acorn), Node for its tests, Chromium to run them.
 web_packages=(emscripten node-acorn nodejs python3)
 case "$mode" in
-  test) packages+=("${web_packages[@]}" chromium) ;;
+  # clang with its sanitizer and libFuzzer runtimes for tools/sanitize.sh, which CI runs too.
+  test) packages+=("${web_packages[@]}" chromium clang libclang-rt-14-dev) ;;
   web) packages=(cmake make "${web_packages[@]}") ;;
 esac
 for p in "${packages[@]}"; do

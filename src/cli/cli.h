@@ -126,8 +126,6 @@ class SpilledText {
   std::size_t read_back_ = 0;
 };
 
-// A line without the CR that may end it.
-std::string_view WithoutCr(std::string_view line);
 
 // read(2) on standard input, retried when interrupted: the count, 0 at the end, -1 on an error.
 ssize_t ReadInput(char* data, std::size_t n);

@@ -30,11 +30,6 @@ bool ReportReadError() {
 
 }  // namespace
 
-std::string_view WithoutCr(std::string_view line) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
-
 ssize_t ReadInput(char* data, std::size_t n) { return ReadSome(0, data, n); }
 
 bool ReportInputError() { return ReportReadError(); }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/line_split.h"
 
 namespace sulam::cli {
 namespace {
@@ -49,31 +50,9 @@ thread_local LinePlace line_place;
 
 // Converts every line of text, a run of whole lines (the last one may lack its LF) of the batch
 // that `place` tells of, into out.
-void ConvertLines(std::string_view text, LinePlace place, const LineConverter& convert, std::string& out) {
+void ConvertLinesAt(std::string_view text, LinePlace place, const LineConverter& convert, std::string& out) {
   line_place = place;
-  while (!text.empty()) {
-    const std::size_t lf = text.find('\n');
-    std::string_view line = WithoutCr(text.substr(0, lf));
-    while (convert(line, /*line_ends=*/true, out) != 0) line = {};
-    out += '\n';
-    text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
-  }
-}
-
-// Splits text, whole lines, into about equal parts at line ends.
-std::vector<std::string_view> SplitAtLineEnds(std::string_view text, unsigned parts) {
-  std::vector<std::string_view> pieces;
-  const std::size_t target = text.size() / parts + 1;
-  while (!text.empty()) {
-    std::size_t end = text.size();
-    if (pieces.size() + 1 < parts && target < text.size()) {
-      const std::size_t lf = text.find('\n', target - 1);
-      end = lf == std::string_view::npos ? text.size() : lf + 1;
-    }
-    pieces.push_back(text.substr(0, end));
-    text.remove_prefix(end);
-  }
-  return pieces;
+  ConvertLines(text, convert, out);
 }
 
 // A buffer of input of a fixed size, filled by read(2): whole lines plus the start of the next.
@@ -216,7 +195,7 @@ int ConvertTextOrLines(std::string_view command, Args args, const LineConverterM
         meeting.arrive_and_wait();  // a batch is ready, or none is left
         if (finished) return;
         output.clear();
-        ConvertLines(parts[k], batch_place, convert, output);
+        ConvertLinesAt(parts[k], batch_place, convert, output);
         part_lines[k] = static_cast<std::size_t>(std::count(parts[k].begin(), parts[k].end(), '\n'));
         std::swap(output, outputs[k]);
         meeting.arrive_and_wait();  // converted

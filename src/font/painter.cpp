@@ -69,8 +69,8 @@ struct PreparedMark {
   Coord depth = 0;   // how many rows a mark that hangs takes below its reference row
 };
 
-// How far a mark drawn upwards lifts the next mark above it. Rises above 8 (never stored by the
-// loader) count as 8: the upward way has only rows 0 to 7 to draw.
+// A mark's rows, drawn upwards or downwards by its Rise. Rises above 8 (never stored by the
+// loader) count as 8, for the drawing and the lift alike: the upward way has only rows 0 to 7.
 PreparedMark PrepareMark(const TMarkGlyph& mark) {
   PreparedMark prepared;
   prepared.centre = mark.Width / 2;

@@ -80,6 +80,9 @@ struct ReaderState {
   void AppendSignPair() {
     const auto sign = static_cast<std::uint8_t>(mark);
     if (IsDigitSign(sign)) {
+      if (digit_run != nullptr && static_cast<std::size_t>(out - digit_run) >= 2 * MaxNumberPairs) {
+        EndDigitRun();  // as DigitRunEnd has it
+      }
       if (digit_run == nullptr) digit_run = out;
       separator = nullptr;
     } else if (IsNumberSeparatorSign(sign) && digit_run != nullptr && separator == nullptr) {
@@ -218,12 +221,13 @@ bool CarefulStep(ReaderState& s) {
 }
 
 // The same step where at least QuickMargin characters remain. The next eight characters are
-// read as one word, and the vowel is looked up at each place where it can begin while the letter
-// is still being looked up, so that the step does not wait for one lookup before the next; the
-// rare cases ("_", brackets, doubling, the tilde) are branches that the processor can guess, and
-// the long vowels, which it cannot, are numbers and masks from a table. Making the sign or letter
-// choice and the doubling branch-free as well was measured slower: they lengthen the chain from
-// one step to the next more than their mispredictions cost.
+// read as one word and looked up two at a time; the rare cases ("_", brackets, doubling, the
+// tilde) are branches that the processor can guess, and the long vowels, which it cannot, are
+// numbers and masks from a table. A long text is read as two halves side by side (ReadInto), so
+// that the processor has the other half's step to work on while one waits for its lookups: the
+// step does as little as it can rather than waiting as little as it can. (Looking the vowel up
+// at every place where it can begin, ahead of the letter, or making the sign or letter choice and
+// the doubling branch-free, was measured slower.)
 // The quick step reads its word of eight characters and the tilde's place after what it takes:
 // at most an underscore and a bracket, a two-character letter twice and a two-character vowel,
 // eight characters, so the ninth. All of them must be the text's own.
@@ -272,11 +276,7 @@ constexpr std::size_t QuickMargin = 9;
     return;
   }
 
-  const unsigned vowels = s.index.AtWord(ReaderTable::Vowels, w).bits |
-                          s.index.AtWord(ReaderTable::Vowels, w >> 8).bits << 8 |
-                          s.index.AtWord(ReaderTable::Vowels, w >> 16).bits << 16;
-  TReaderMatch vowel;
-  vowel.bits = static_cast<std::uint8_t>(vowels >> (8 * length));
+  TReaderMatch vowel = s.index.AtWord(ReaderTable::Vowels, w >> (8 * length));
   unsigned mark = 0;
   std::size_t used = length;
   const OwnSpelling& own = OwnSpellings[letter];
@@ -301,14 +301,19 @@ constexpr std::size_t QuickMargin = 9;
   // long vowel closes is written either way and kept only for a long vowel.
   const VowelAction& action = VowelActions[vowel.code()];
   s.EndDigitRun();
-  s.out[0] = static_cast<char>(LetterByteBase | StoredLetter(letter));
-  s.out[1] = static_cast<char>(MarkByteBase | (mark + action.add));
-  s.out += action.closed_bytes;
+  // Both pairs in one store: the pair read, then the long vowel's letter; the first is the one
+  // kept when there is no long vowel, and the tilde goes on the last pair kept. The bytes past the
+  // pairs kept lie inside the room made for the result and are written over by the next step.
   const unsigned goes_on = action.goes_on;
-  s.letter = (letter & goes_on) | (action.next_letter & ~goes_on);
-  s.mark = (((mark + action.add) & goes_on) | (action.next_mark & ~goes_on)) + (tilde ? TildeBit : 0);
+  const unsigned own_mark = mark + action.add;
+  const unsigned tilde_bit = tilde ? TildeBit : 0u;
+  const unsigned next_pair = (LetterByteBase | action.next_letter) |
+                             (MarkByteBase | (action.next_mark + tilde_bit)) << 8;
+  const unsigned first_pair = (LetterByteBase | StoredLetter(letter)) | (MarkByteBase | (own_mark + (tilde_bit & goes_on))) << 8;
+  const std::uint32_t pairs = first_pair | next_pair << 16;
+  std::memcpy(s.out, &pairs, sizeof pairs);
+  s.out += 2 + action.closed_bytes;
   s.pos += used;
-  s.AppendPair();
 }
 
 // Reads the rest of the text up to s.size.

@@ -46,15 +46,30 @@ constexpr JoinBitsTable join_bits = MakeJoinBits();
 // A letter pair's text when it ends no long vowel and has no bracket or separator in front: the
 // letter (left out for a plain carrier under a vowel or tilde), again if doubled, the mark and
 // the tilde. Indexed by letter code and field.
-struct Body {
+struct alignas(16) Body {
   char chars[8] = {};  // copied as one block; only the first length count
   std::uint8_t length = 0;
+  char last = '\0';  // chars[length - 1], or 0 for nothing: kept, so that no read waits for length
+  std::uint8_t as_next = 0;      // NextBits: what the separator rules ask of this piece
+  std::uint8_t as_previous = 0;  // PreviousBits: what they ask of this pair when the next is written
 
   constexpr void Add(const TSpelling& s) {
     for (std::size_t k = 0; k < s.size(); ++k) chars[length++] = s.chars[k];
+    last = length > 0 ? chars[length - 1] : '\0';
   }
   constexpr char First() const { return chars[0]; }
-  constexpr char Last() const { return length > 0 ? chars[length - 1] : '\0'; }
+  constexpr char Last() const { return last; }
+};
+
+// What the separator rules ask of a letter pair as the one written next, and as the one before it.
+enum NextBits : std::uint8_t {
+  SingleLetter = 1,  // the letter's spelling has one character
+  TildeFirst = 2,    // the piece begins with "~"
+};
+enum PreviousBits : std::uint8_t {
+  NoMarkWritten = 1,    // mark code 0 or 8: nothing was written after the letter
+  JoinableBefore = 2,   // a one-character letter, not doubled
+  TakesTildeAfter = 4,  // a "~" after it would be its own: no tilde yet, and not a plain "#"
 };
 
 // The reader puts a vowel or tilde that follows no letter on the carrier alif, so the carrier's
@@ -82,6 +97,13 @@ constexpr BodyTable MakeBodies() {
       if (field & DoubledBit) body.Add(SpellingOf(letter, field));
       body.Add(LatinMarks[field & MarkCodeMask]);
       if (field & TildeBit) body.Add(TSpelling("~"));
+      const bool single = LatinLetters[letter].size() == 1;
+      const std::uint8_t mark = field & MarkCodeMask;
+      body.as_next = static_cast<std::uint8_t>((single ? SingleLetter : 0) | (body.First() == '~' ? TildeFirst : 0));
+      body.as_previous = static_cast<std::uint8_t>(
+          (mark == 0 || mark == DefaultMark ? NoMarkWritten : 0) |
+          (single && (field & DoubledBit) == 0 ? JoinableBefore : 0) |
+          ((letter != Tatweel || field != 0) && (field & TildeBit) == 0 ? TakesTildeAfter : 0));
     }
   }
   return bodies;
@@ -109,8 +131,9 @@ constexpr LongVowelBodyTable MakeLongVowelBodies() {
   for (std::size_t k = 0; k < LongVowels.size(); ++k) {
     for (int tilde = 0; tilde < 2; ++tilde) {
       Body& body = bodies[k][tilde];
-      body.chars[body.length++] = LongVowels[k].Spelling.chars[1];
-      if (tilde) body.chars[body.length++] = '~';
+      const char second[2] = {LongVowels[k].Spelling.chars[1], '\0'};
+      body.Add(TSpelling(second));
+      if (tilde) body.Add(TSpelling("~"));
     }
   }
   return bodies;
@@ -125,6 +148,20 @@ constexpr std::array<char, LetterCount> MakeSingleChars() {
 }
 constexpr std::array<char, LetterCount> SingleChars = MakeSingleChars();
 
+// Rules 1 and 2 for every letter before and letter after: the same letter, or a one-character
+// letter that the next letter's spelling begins with.
+using LetterPairTable = std::array<std::array<bool, LetterCount>, LetterCount>;
+constexpr LetterPairTable MakeRepeatsLetter() {
+  LetterPairTable table{};
+  for (std::size_t prev = 0; prev < LetterCount; ++prev) {
+    for (std::size_t next = 0; next < LetterCount; ++next) {
+      table[prev][next] = prev == next || (SingleChars[prev] != 0 && SingleChars[prev] == LatinLetters[next].chars[0]);
+    }
+  }
+  return table;
+}
+constexpr LetterPairTable RepeatsLetter = MakeRepeatsLetter();
+
 // Whole words for the small fields: the state is kept in registers, and where it cannot be, a
 // word read back after a byte written stalls the processor.
 struct WriterState {
@@ -134,6 +171,7 @@ struct WriterState {
   unsigned previous_letter = 0;
   unsigned previous_field = 0;
   unsigned last = 0;  // the last character written by a letter pair
+  unsigned previous_bits = 0;  // PreviousBits of pair i-1
 };
 
 constexpr unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
@@ -141,23 +179,17 @@ constexpr unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
 // Whether the reader would join the piece to what is already written and read something else.
 // Evaluated without branches: these tests are too irregular for the processor to guess.
 bool NeedsSeparator(const WriterState& s, std::uint8_t letter, const Body& body) {
-  const unsigned prev = s.previous_letter;
-  const unsigned prev_mark = s.previous_field & MarkCodeMask;
-  const char first = body.First();
-  const unsigned join = join_bits[s.last & 127][Byte(first) & 127];
-  const bool prev_single = SingleChars[prev] != 0;
-  const bool prev_doubled = (s.previous_field & DoubledBit) != 0;
-  const bool no_mark_written = prev_mark == 0 || prev_mark == DefaultMark;
-
-  const bool rule1 = prev == letter;                                           // doubling
-  const bool rule2 = prev_single & (SingleChars[prev] == LatinLetters[letter].chars[0]);
-  const bool rule3 = (join & EndThenMarkStart) != 0;                           // a mark
-  const bool joinable = (SingleChars[letter] != 0) | (prev_single & !prev_doubled);
-  const bool rule4 = joinable & ((join & SpellsLetter) != 0);                  // a two-char letter
-  const bool rule5 = !s.bracket_mode & ((join & SpellsVowel) != 0);            // a vowel
-  const bool takes_tilde = (prev != Tatweel) | (s.previous_field != 0);  // plain "#" takes none
-  const bool rule6 = (first == '~') & takes_tilde & ((s.previous_field & TildeBit) == 0);
-  return rule6 | (no_mark_written & (rule1 | rule2 | rule3 | rule4)) | (!no_mark_written & rule5);
+  const unsigned join = join_bits[s.last & 127][Byte(body.First()) & 127];
+  const unsigned previous = s.previous_bits;
+  const unsigned next = body.as_next;
+  const bool no_mark_written = (previous & NoMarkWritten) != 0;
+  const bool rules12 = RepeatsLetter[s.previous_letter][letter];                 // the letter again
+  const bool rule3 = (join & EndThenMarkStart) != 0;                              // a mark
+  const bool joinable = ((next & SingleLetter) | (previous & JoinableBefore)) != 0;
+  const bool rule4 = joinable & ((join & SpellsLetter) != 0);                     // a two-char letter
+  const bool rule5 = !s.bracket_mode & ((join & SpellsVowel) != 0);               // a vowel
+  const bool rule6 = ((next & TildeFirst) != 0) & ((previous & TakesTildeAfter) != 0);
+  return rule6 | (no_mark_written & (rules12 | rule3 | rule4)) | (!no_mark_written & rule5);
 }
 
 void Emit(WriterState& s, const Body& body) {
@@ -175,6 +207,7 @@ void WriteLetterPair(WriterState& s, std::uint8_t letter, std::uint8_t field) {
       Emit(s, LongVowelBodies[row][tilde]);
       s.previous_letter = letter;
       s.previous_field = field;
+      s.previous_bits = Bodies[letter][field].as_previous;
       return;
     }
   }
@@ -193,6 +226,7 @@ void WriteLetterPair(WriterState& s, std::uint8_t letter, std::uint8_t field) {
   s.has_previous_letter = true;
   s.previous_letter = letter;
   s.previous_field = field;
+  s.previous_bits = body.as_previous;
 }
 
 // The reader stored the run reversed; writing it from its last pair to its first restores the
@@ -225,6 +259,9 @@ void AppendCodesToLatin(CodeView codes, std::string& out, LatinWriterCarry& carr
   out.resize(old_size + pairs * MaxLetterPiece + sizeof(Body::chars));
   WriterState s{out.data() + old_size, carry.bracket_mode, carry.has_previous_letter,
                 carry.previous_letter, carry.previous_field, carry.last};
+  if (s.has_previous_letter && s.previous_letter < LetterCount) {
+    s.previous_bits = Bodies[s.previous_letter][s.previous_field & FieldMask].as_previous;
+  }
 
   std::size_t i = 0;
   while (i < pairs) {

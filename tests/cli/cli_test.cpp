@@ -219,6 +219,7 @@ TEST_F(CliTest, LongLinesComeOutAsConvertedWhole) {
 // Input without a line end, endless or a single line of a hundred megabytes, goes through every
 // command in memory that does not grow with it (the address space here is 120 MB).
 TEST_F(CliTest, MemoryStaysBoundedWhateverTheInput) {
+  if (sulam::testing_support::UnderAddressSanitizer()) GTEST_SKIP() << "the address space is not limited under the sanitizer";
   struct Case {
     const char* source;
     const char* command;
@@ -249,6 +250,19 @@ TEST_F(CliTest, MemoryStaysBoundedWhateverTheInput) {
     EXPECT_EQ(WEXITSTATUS(raw), 0) << ReadWholeFile(process_.Dir() / "err");
     EXPECT_EQ(ReadWholeFile(process_.Dir() / "out"), c.output_end);
   }
+}
+
+// Memory that runs out (here a picture of 32 MB in 25 MB of address space) ends the tool with a
+// message and status 1, never an abort.
+TEST_F(CliTest, OutOfMemoryIsAMessageAndStatusOne) {
+  if (sulam::testing_support::UnderAddressSanitizer()) GTEST_SKIP() << "the address space is not limited under the sanitizer";
+  const std::string command = "ulimit -v 25000; " + ShellQuoted(SULAM_BINARY) +
+                              " render ba --width 16384 --height 16384 -o " +
+                              process_.QuotedPath("x.png") + " 2> " + process_.QuotedPath("err");
+  const int raw = std::system(("bash -c " + ShellQuoted(command)).c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  EXPECT_EQ(ReadWholeFile(process_.Dir() / "err"), "sulam: out of memory\n");
 }
 
 // sulam started with standard input on a terminal (the slave of a pseudo-terminal that the test

@@ -166,6 +166,7 @@ TEST_F(RenderCliTest, DoubleDashMakesADashTheText) {
 // Input that never ends: reading stops once nothing more can reach the picture, which is that of
 // the text's beginning. A word of 50 MB is read in memory that does not grow with it.
 TEST_F(RenderCliTest, EndlessInputIsReadOnlyAsFarAsThePictureShows) {
+  if (testing_support::UnderAddressSanitizer()) GTEST_SKIP() << "the address space is not limited under the sanitizer";
   struct Case {
     const char* source;
     std::string beginning;

@@ -17,6 +17,22 @@
 
 namespace sulam::testing_support {
 
+// Whether this build runs under AddressSanitizer, which reserves terabytes of address space: a
+// test that limits it (ulimit -v) cannot run then.
+constexpr bool UnderAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
 struct ProgramRun {
   int status = -1;  // the exit status, -1 when the program did not exit normally
   std::string out;

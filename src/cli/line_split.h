@@ -1,0 +1,23 @@
+// How standard input is cut into lines and lines shared out among threads: kept apart from the
+// reading, so that the fuzz target can run it on any bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/cli.h"
+
+namespace sulam::cli {
+
+// A line without the CR that may end it.
+std::string_view WithoutCr(std::string_view line);
+
+// Converts every line of text, a run of whole lines (the last one may lack its LF), into out,
+// each followed by LF.
+void ConvertLines(std::string_view text, const LineConverter& convert, std::string& out);
+
+// Splits text, whole lines, into about equal parts at line ends; at most `parts` of them.
+std::vector<std::string_view> SplitAtLineEnds(std::string_view text, unsigned parts);
+
+}  // namespace sulam::cli
