@@ -97,13 +97,21 @@ inline bool IsDigitPair(CodeView text, std::size_t i) {
   return i < PairCount(text) && IsSignPair(PairAt(text, i)) && IsDigitSign(FieldOf(PairAt(text, i)));
 }
 
+// A number is reversed as a whole, so it must be held whole: one of more pairs than this (a
+// megabyte of digits) is taken as several, so that the memory for reading and writing it stays
+// bounded however long the text.
+inline constexpr std::size_t MaxNumberPairs = std::size_t{1} << 20;
+
 // One past the last pair of the number that begins with the digit at pair i: digits, and a period
-// or comma wherever one stands between two digits. A separator before or after a number is not
-// part of it. Reversing a number gives a number again, so the same rule finds it in either order.
+// or comma wherever one stands between two digits, at most MaxNumberPairs pairs (a separator at
+// that boundary belongs to neither number). A separator before or after a number is not part of
+// it. Reversing a number gives a number again, so the same rule finds it in either order.
 inline std::size_t DigitRunEnd(CodeView text, std::size_t i) {
-  while (IsDigitPair(text, i)) {
+  const std::size_t start = i;
+  while (IsDigitPair(text, i) && i - start < MaxNumberPairs) {
     ++i;
-    if (IsDigitPair(text, i + 1) && IsSignPair(PairAt(text, i)) && IsNumberSeparatorSign(FieldOf(PairAt(text, i)))) {
+    if (IsDigitPair(text, i + 1) && i + 1 - start < MaxNumberPairs && IsSignPair(PairAt(text, i)) &&
+        IsNumberSeparatorSign(FieldOf(PairAt(text, i)))) {
       ++i;
     }
   }

@@ -80,6 +80,9 @@ struct ReaderState {
   void AppendSignPair() {
     const auto sign = static_cast<std::uint8_t>(mark);
     if (IsDigitSign(sign)) {
+      if (digit_run != nullptr && static_cast<std::size_t>(out - digit_run) >= 2 * MaxNumberPairs) {
+        EndDigitRun();  // as DigitRunEnd has it
+      }
       if (digit_run == nullptr) digit_run = out;
       separator = nullptr;
     } else if (IsNumberSeparatorSign(sign) && digit_run != nullptr && separator == nullptr) {

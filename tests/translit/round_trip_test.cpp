@@ -88,6 +88,12 @@ TEST_F(RoundTripTest, ReadAndWrittenInPiecesAsWhole) {
     for (int k = 2000; k > 0; --k) typed += pieces[pick(random)];
     texts.push_back(typed);
   }
+  // Numbers longer than MaxNumberPairs, which are reversed in parts: cut right at the limit, and
+  // with a separator on it.
+  const std::size_t max = MaxNumberPairs;
+  texts.push_back(std::string("x").append(max + 5, '7').append("3 b"));
+  texts.push_back(std::string(max - 1, '1').append(",").append(10, '2').append("."));
+  texts.push_back(std::string(max - 2, '1').append(",2,3").append(max, '4'));
   for (const std::string& text : texts) {
     CodeText codes, all_codes;
     std::string latin;
@@ -111,6 +117,7 @@ TEST_F(RoundTripTest, ReadAndWrittenInPiecesAsWhole) {
     const CodeText whole = LatinToCodes(text);
     ASSERT_EQ(Notation(all_codes), Notation(whole)) << '"' << text << '"';
     ASSERT_EQ(latin, CodesToLatin(whole)) << '"' << text << '"';
+    ASSERT_TRUE(LatinToCodes(latin) == whole) << '"' << text << '"';
   }
 }
 
