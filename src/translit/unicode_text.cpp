@@ -220,8 +220,6 @@ using OpenLetter = UnicodePieceReader::OpenLetter;
 struct Reading {
   UnicodeReading& result;
   OpenLetter& open;
-  std::size_t& column;     // of the character being read, for the drop report
-  char32_t character = 0;  // the character being read
 };
 
 // Whether the small meem and the vowel make one of the mark codes 12 to 15: the high meem alone or
@@ -307,10 +305,7 @@ std::optional<std::uint8_t> LetterWithHamza(std::uint8_t letter, Role hamza) {
 
 void Drop(Reading& r) {
   CloseLetter(r);
-  if (r.result.first_drops.size() < DropsNamed) {
-    r.result.first_drops.push_back({r.character, false, r.column});
-  }
-  ++r.result.dropped_characters;
+  ++r.result.dropped_characters;  // named by ReadCharacters, which knows where it is
 }
 
 void ReadVowel(Reading& r, std::uint8_t vowel) {
@@ -379,7 +374,6 @@ void ReadBaseCharacter(Reading& r, CharRole role) {
 }
 
 void ReadCharacter(Reading& r, char32_t c) {
-  r.character = c;
   const CharRole role = RoleOf(c);
   if (role.role == Role::Unknown && c >= 0x0100) {
     if (const PresentationForm* form = FindPresentationForm(c)) {
@@ -482,22 +476,29 @@ std::string CodesToQuranicUnicode(CodeView codes) { return CodesToUnicodeAs(code
 
 namespace {
 
-// Reads characters while more than `keep` bytes remain; returns where it stopped.
-std::size_t ReadCharacters(Reading& r, std::string_view utf8, std::size_t keep) {
+void NameDrop(UnicodeReading& result, DroppedCharacter drop) {
+  if (result.first_drops.size() < DropsNamed) result.first_drops.push_back(drop);
+}
+
+// Reads characters while more than `keep` bytes remain; returns where it stopped. column counts
+// the characters read, and each invalid byte, for naming what is dropped.
+std::size_t ReadCharacters(Reading& r, std::string_view utf8, std::size_t keep, std::size_t& column) {
   std::size_t pos = 0;
+  std::size_t at = column;  // kept in a register: the reading loop is the hot path
   while (pos + keep < utf8.size()) {
-    ++r.column;
+    ++at;
     const std::size_t start = pos;
     if (const std::optional<char32_t> c = NextUtf8(utf8, pos)) {
+      const std::size_t dropped = r.result.dropped_characters;
       ReadCharacter(r, *c);
+      if (r.result.dropped_characters != dropped) [[unlikely]] NameDrop(r.result, {*c, false, at});
     } else {
       // Noise, not a character: the open letter keeps its marks.
-      if (r.result.first_drops.size() < DropsNamed) {
-        r.result.first_drops.push_back({static_cast<std::uint8_t>(utf8[start]), true, r.column});
-      }
+      NameDrop(r.result, {static_cast<std::uint8_t>(utf8[start]), true, at});
       ++r.result.invalid_bytes;
     }
   }
+  column = at;
   return pos;
 }
 
@@ -507,23 +508,23 @@ UnicodeReading UnicodeToCodes(std::string_view utf8) {
   UnicodeReading result;
   OpenLetter open;
   std::size_t column = 0;
-  Reading r{result, open, column};
+  Reading r{result, open};
   r.result.codes.reserve(utf8.size());
-  ReadCharacters(r, utf8, 0);
+  ReadCharacters(r, utf8, 0, column);
   CloseLetter(r);
   ReverseDigitRuns(r.result.codes);
   return result;
 }
 
 std::size_t UnicodePieceReader::Read(std::string_view piece) {
-  Reading r{reading_, open_, column_};
+  Reading r{reading_, open_};
   // NextUtf8 looks at no more than four bytes, so what it reads here it reads in the whole text.
-  return ReadCharacters(r, piece, 3);
+  return ReadCharacters(r, piece, 3, column_);
 }
 
 void UnicodePieceReader::End(std::string_view piece) {
-  Reading r{reading_, open_, column_};
-  ReadCharacters(r, piece, 0);
+  Reading r{reading_, open_};
+  ReadCharacters(r, piece, 0, column_);
   CloseLetter(r);
   ended_ = true;
 }

@@ -137,6 +137,31 @@ TEST_F(PainterTest, WorkedExamplePixelForPixel) {
   }
 }
 
+// Further marks stand on top of the letter's own marks and of each other, or hang under its mark
+// below with one row between; a letter glyph read as a mark is drawn the same way.
+TEST_F(PainterTest, FurtherMarksStackOnTheLettersOwnMarks) {
+  SetExampleLetter(1);
+  SetExampleMarks();
+  LetterGlyphs[2].Width = 3;  // a letter glyph whose ink is the fatha's, read as a mark
+  LetterGlyphs[2].Columns = {0x00C0, 0x00C0, 0x00C0};
+  const GlyphPainter painter(canvas_);
+  canvas_.FillWhite();
+  DrawLetterGlyph(5, 0, 1, 1);  // fatha on y + 19, 20
+  FurtherMarkStack stack;
+  painter.FurtherMark(5, 0, 1, 1, /*from_letters=*/false, 0, /*below=*/false, stack);  // y + 17, 18
+  painter.FurtherMark(5, 0, 1, 1, /*from_letters=*/true, 2, /*below=*/false, stack);  // y + 15, 16
+  EXPECT_EQ(Picture(canvas_, 14, 30),
+            "........\n..@@@...\n..@@@...\n..@@@...\n..@@@...\n..@@@...\n..@@@...\n........\n"
+            "..@..@..\n..@..@..\n..@@@@..\n........\n...@....\n........\n........\n........\n");
+  EXPECT_EQ(stack.above, 4);
+
+  canvas_.FillWhite();
+  DrawLetterGlyph(5, 0, 1, 3);  // kasra on y + 28, 29
+  stack = {};
+  painter.FurtherMark(5, 0, 1, 3, /*from_letters=*/false, 2, /*below=*/true, stack);
+  EXPECT_EQ(Picture(canvas_, 28, 34), "..@@@...\n..@@@...\n........\n..@@@...\n..@@@...\n........\n");
+}
+
 TEST_F(PainterTest, RaisedLetterAndItsMarksLandTwoRowsHigher) {
   SetExampleLetter(1, false);
   SetExampleLetter(2, true);
