@@ -14,8 +14,9 @@ struct WindowCommandLine {
   std::string error;  // for UsageError: what was wrong
 };
 
-// The arguments after the program's name. "--" ends the options, so that a file may begin with
-// "-". --help and --version win over everything else before "--".
+// The arguments after the program's name, before the toolkit has seen them: its own options
+// (-platform NAME, -style NAME, ...) are passed over. "--" ends the options, so that a file may
+// begin with "-". --help and --version win over everything else before "--".
 WindowCommandLine ParseWindowCommandLine(const std::vector<std::string_view>& args);
 
 std::string WindowUsage();

@@ -26,18 +26,17 @@ int Print(std::FILE* stream, const std::string& text, int status) {
 
 int main(int argc, char* argv[]) {
   using Action = sulam::WindowCommandLine::Action;
-  // --help and --version need no display, so they are answered before the toolkit starts.
-  const sulam::WindowCommandLine first = sulam::ParseWindowCommandLine(Arguments(argc, argv));
-  if (first.action == Action::ShowHelp) return Print(stdout, sulam::WindowUsage(), EXIT_SUCCESS);
-  if (first.action == Action::ShowVersion) {
+  // Answered before the toolkit starts, so that help, version and a usage error need no display.
+  const sulam::WindowCommandLine line = sulam::ParseWindowCommandLine(Arguments(argc, argv));
+  if (line.action == Action::ShowHelp) return Print(stdout, sulam::WindowUsage(), EXIT_SUCCESS);
+  if (line.action == Action::ShowVersion) {
     return Print(stdout, sulam::WindowVersion(), EXIT_SUCCESS);
   }
-
-  QApplication application(argc, argv);  // takes away the toolkit's own options
-  const sulam::WindowCommandLine line = sulam::ParseWindowCommandLine(Arguments(argc, argv));
   if (line.action == Action::UsageError) {
     return Print(stderr, "sulam32: " + line.error + "\n" + sulam::WindowUsage(), 2);
   }
+
+  QApplication application(argc, argv);
   if (!sulam::StartCore()) return EXIT_FAILURE;
   sulam::SetApplicationTitle();
 

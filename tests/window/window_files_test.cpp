@@ -224,6 +224,11 @@ TEST(WindowCommandLine, ReadsFileHelpVersionAndRefusesTheRest) {
       {{"--", "--version"}, Action::OpenWindow, "--version"},
       {{"--bogus"}, Action::UsageError, ""},
       {{"a.txt", "b.txt"}, Action::UsageError, ""},
+      // The toolkit's own options, and the values they take, are passed over.
+      {{"-style", "fusion", "a.txt"}, Action::OpenWindow, "a.txt"},
+      {{"--platform", "offscreen", "-reverse", "-style=fusion", "b.txt"}, Action::OpenWindow, "b.txt"},
+      {{"-geometry", "10x10", "--bogus"}, Action::UsageError, ""},
+      {{"--", "-style", "fusion"}, Action::UsageError, ""},
   };
   for (const Case& c : cases) {
     const WindowCommandLine line = ParseWindowCommandLine(c.args);
@@ -232,8 +237,7 @@ TEST(WindowCommandLine, ReadsFileHelpVersionAndRefusesTheRest) {
   }
 }
 
-// --help and --version need no display; an unknown option is refused once the toolkit has taken
-// its own options away.
+// --help, --version and an unknown option need no display.
 TEST(WindowStart, HelpAndVersionPrintAndExitWithoutADisplay) {
   struct Case {
     QStringList args;
@@ -245,6 +249,7 @@ TEST(WindowStart, HelpAndVersionPrintAndExitWithoutADisplay) {
       {{"--version"}, 0, "sulam32 " SULAM_VERSION "\n", ""},
       {{"--help"}, 0, "usage: sulam32 [FILE]", ""},
       {{"--bogus"}, 2, "", "sulam32: unknown option --bogus\nusage: sulam32 [FILE]"},
+      {{"-platform", "xcb", "--bogus"}, 2, "", "sulam32: unknown option --bogus\nusage: sulam32"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -252,8 +257,7 @@ TEST(WindowStart, HelpAndVersionPrintAndExitWithoutADisplay) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    if (c.status == 2) environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    else environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(SULAM32_PROGRAM), c.args);
     ASSERT_TRUE(program.waitForFinished(10'000));
