@@ -77,13 +77,6 @@ constexpr char SettingsOwner[] = "sulam32";
 constexpr char ZoomKey[] = "view/zoom";
 constexpr char SizeKey[] = "window/size";
 
-QImage MonochromeView(Bitmap& bitmap) {
-  QImage image(bitmap.Data(), bitmap.Width(), bitmap.Height(), bitmap.Stride(),
-               QImage::Format_MonoLSB);
-  image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});  // bit 0 white, bit 1 black
-  return image;
-}
-
 }  // namespace
 
 QIcon ProgramIcon() {
