@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include <QBuffer>
-#include <QSaveFile>
+
+#include "app/text_files.h"
 
 namespace sulam {
 
@@ -69,11 +70,7 @@ QString WritePictureFile(const QString& path, const Bitmap& picture, int zoom) {
       return QStringLiteral("the PNG image could not be made");
     }
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    return file.errorString();
-  }
-  return {};
+  return WriteWholeFile(path, bytes);
 }
 
 }  // namespace sulam
