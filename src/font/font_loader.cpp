@@ -281,9 +281,11 @@ std::string ReadFontBytes(const std::filesystem::path& file) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) throw FontError("cannot read " + name + ": " + Reason(errno));
   if (!S_ISREG(info.st_mode)) throw FontError("cannot read " + name + ": not a regular file");
-  std::string bytes(MaxFontFileBytes, '\0');
+  // Grown as it fills, so that a font of the usual 50 KB touches no more memory than that.
+  std::string bytes(std::size_t{1} << 16, '\0');
   std::size_t size = 0;
-  while (size < bytes.size()) {
+  while (size < MaxFontFileBytes) {
+    if (size == bytes.size()) bytes.resize(std::min(2 * bytes.size(), MaxFontFileBytes));
     const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw FontError("cannot read " + name + ": " + Reason(errno));
