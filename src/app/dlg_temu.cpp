@@ -79,10 +79,11 @@ constexpr char SizeKey[] = "window/size";
 
 }  // namespace
 
+// Every size that the build put among the resources (src/app/window.cmake lists them).
 QIcon ProgramIcon() {
   QIcon icon;
-  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-    icon.addFile(QStringLiteral(":/icons/sulam32-%1.png").arg(size), QSize(size, size));
+  for (const QFileInfo& file : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files)) {
+    icon.addFile(file.filePath());
   }
   return icon;
 }
