@@ -77,19 +77,13 @@ constexpr char SettingsOwner[] = "sulam32";
 constexpr char ZoomKey[] = "view/zoom";
 constexpr char SizeKey[] = "window/size";
 
-QImage MonochromeView(Bitmap& bitmap) {
-  QImage image(bitmap.Data(), bitmap.Width(), bitmap.Height(), bitmap.Stride(),
-               QImage::Format_MonoLSB);
-  image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});  // bit 0 white, bit 1 black
-  return image;
-}
-
 }  // namespace
 
+// Every size that the build put among the resources (src/app/window.cmake lists them).
 QIcon ProgramIcon() {
   QIcon icon;
-  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-    icon.addFile(QStringLiteral(":/icons/sulam32-%1.png").arg(size), QSize(size, size));
+  for (const QFileInfo& file : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files)) {
+    icon.addFile(file.filePath());
   }
   return icon;
 }
@@ -150,8 +144,7 @@ void TdlgTemu::RestoreSettings() {
   const int screen_zoom = static_cast<int>(std::lround(devicePixelRatioF()));
   const int zoom = settings.value(QString::fromLatin1(ZoomKey), screen_zoom).toInt();
   zoom_ = std::clamp(zoom, MinZoom, MaxZoom);
-  ZoomIn1->setEnabled(zoom_ < MaxZoom);
-  ZoomOut1->setEnabled(zoom_ > MinZoom);
+  EnableZoomCommands();
   const QSize size = settings.value(QString::fromLatin1(SizeKey)).toSize();
   if (size.isValid() && !size.isEmpty()) resize(size);
 }
@@ -161,12 +154,16 @@ void TdlgTemu::SaveWindowSize() const {
   settings.setValue(QString::fromLatin1(SizeKey), size());
 }
 
+void TdlgTemu::EnableZoomCommands() {
+  ZoomIn1->setEnabled(zoom_ < MaxZoom);
+  ZoomOut1->setEnabled(zoom_ > MinZoom);
+}
+
 void TdlgTemu::SetZoom(int zoom) {
   zoom = std::clamp(zoom, MinZoom, MaxZoom);
-  ZoomIn1->setEnabled(zoom < MaxZoom);
-  ZoomOut1->setEnabled(zoom > MinZoom);
   if (zoom == zoom_) return;
   zoom_ = zoom;
+  EnableZoomCommands();
   QSettings settings(QString::fromLatin1(SettingsOwner), QString::fromLatin1(SettingsOwner));
   settings.setValue(QString::fromLatin1(ZoomKey), zoom_);
   FormResize();  // a picture of the new size, the text wrapped at its new width

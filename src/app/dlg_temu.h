@@ -144,6 +144,7 @@ class TdlgTemu : public QMainWindow {
   bool SaveTextBeforeClosing();
   bool SaveTextAs();
   void RestoreSettings();
+  void EnableZoomCommands();
   void SaveWindowSize() const;
   template <typename Handler>
   void RunHandler(Handler handler);

@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include <QBuffer>
-#include <QSaveFile>
+
+#include "app/text_files.h"
 
 namespace sulam {
 
@@ -22,12 +23,14 @@ Bitmap ZoomedBitmap(const Bitmap& picture, int zoom) {
   return zoomed;
 }
 
-QImage MonochromeImage(const Bitmap& picture) {
+QImage MonochromeView(const Bitmap& picture) {
   QImage image(picture.Data(), picture.Width(), picture.Height(), picture.Stride(),
                QImage::Format_MonoLSB);
   image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});  // bit 0 white, bit 1 black
-  return image.copy();  // its own pixels, not a view of the bitmap's
+  return image;
 }
+
+QImage MonochromeImage(const Bitmap& picture) { return MonochromeView(picture).copy(); }
 
 std::string PictureSvg(const Bitmap& picture, int zoom) {
   const std::string width = std::to_string(picture.Width());
@@ -67,11 +70,7 @@ QString WritePictureFile(const QString& path, const Bitmap& picture, int zoom) {
       return QStringLiteral("the PNG image could not be made");
     }
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    return file.errorString();
-  }
-  return {};
+  return WriteWholeFile(path, bytes);
 }
 
 }  // namespace sulam

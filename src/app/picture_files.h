@@ -17,7 +17,11 @@ inline constexpr int MaxZoom = 8;
 // Each pixel becomes a square of zoom x zoom pixels: nearest neighbour, still 1-bit.
 Bitmap ZoomedBitmap(const Bitmap& picture, int zoom);
 
-// A 1-bit image (white 0, black 1) with its own copy of the pixels.
+// A 1-bit image (white 0, black 1) that shows the bitmap's own memory, so that what is drawn on
+// the bitmap shows in it. It must not outlive the bitmap.
+QImage MonochromeView(const Bitmap& picture);
+
+// The same with its own copy of the pixels.
 QImage MonochromeImage(const Bitmap& picture);
 
 // One rectangle per run of black pixels in a row, in a drawing of the picture's size times zoom.

@@ -28,13 +28,16 @@ TextFileReading ReadTextFile(const QString& path) {
   return {text, {}};
 }
 
-QString WriteTextFile(const QString& path, const QString& text) {
-  const QByteArray bytes = text.toUtf8() + '\n';
+QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
     return file.errorString();
   }
   return {};
+}
+
+QString WriteTextFile(const QString& path, const QString& text) {
+  return WriteWholeFile(path, text.toUtf8() + '\n');
 }
 
 }  // namespace sulam

@@ -21,6 +21,7 @@ using sulam::ime::WordComposer;
 
 constexpr const char* ComponentName = "org.freedesktop.IBus.Sulam";
 constexpr const char* EngineName = "sulam";
+constexpr const char* EngineLongName = "Arabic (Sulam32 transliteration)";
 constexpr const char* LatinPreeditProperty = "latin-preedit";
 constexpr const char* QuranicProperty = "quranic";
 
@@ -172,7 +173,7 @@ IBusProperty* ToggleProperty(const char* name, const char* label, const char* to
 
 void InitInstance(GTypeInstance* instance, gpointer /*klass*/) {
   auto* engine = reinterpret_cast<SulamEngine*>(instance);
-  EngineState& self = *::new (static_cast<void*>(engine->state_storage)) EngineState{};
+  EngineState& self = *::new (static_cast<void*>(engine->state_storage)) EngineState();
   self.properties = ibus_prop_list_new();
   g_object_ref_sink(self.properties);
   self.latin_preedit = ToggleProperty(LatinPreeditProperty, "Latin preedit",
@@ -221,10 +222,10 @@ GType SulamEngineType() {
 // Started by hand (without --ibus) the engine registers its own component, which is how it is run
 // from the build tree against a running daemon.
 void RegisterComponent(IBusBus* bus, const char* program) {
-  IBusComponent* component = ibus_component_new(ComponentName, "Arabic (Sulam32 transliteration)",
-                                                "0.1", "", "Sulam32", "", program, "sulam");
+  IBusComponent* component = ibus_component_new(ComponentName, EngineLongName, SULAM_VERSION, "",
+                                                "Sulam32", "", program, "sulam");
   ibus_component_add_engine(component,
-                            ibus_engine_desc_new(EngineName, "Arabic (Sulam32 transliteration)",
+                            ibus_engine_desc_new(EngineName, EngineLongName,
                                                  "Vocalised Arabic typed in Latin transliteration",
                                                  "ar", "", "Sulam32", "", "us"));
   ibus_bus_register_component(bus, component);

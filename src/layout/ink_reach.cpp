@@ -37,6 +37,7 @@ int HighestVowel() {
 
 void DrawFurtherMarkStacks(Bitmap& scratch, std::int32_t x, std::int32_t y) {
   const GlyphPainter painter(scratch);
+  const int highest_vowel = HighestVowel();
   for (int glyph = 0; glyph < LetterGlyphCount; ++glyph) {
     const auto letter = static_cast<std::uint8_t>(glyph);
     for (int vowel = 0; vowel <= MarkCodeMask; ++vowel) {
@@ -44,16 +45,9 @@ void DrawFurtherMarkStacks(Bitmap& scratch, std::int32_t x, std::int32_t y) {
       const auto marks = static_cast<std::uint8_t>(vowel | DoubledBit | TildeBit);
       for (const bool below : {false, true}) {
         // Above, only the vowel that lifts most matters; below, each vowel that hangs there.
-        if (below ? own.place == MarkPlace::Above : vowel != HighestVowel()) continue;
-        FurtherMarkStack lifted;  // after the further mark that lifts most
-        for (const FurtherMarkGlyph& f : FurtherMarkGlyphs) {
-          if (f.set == FurtherMarkGlyph::Set::None || f.below != below) continue;
-          FurtherMarkStack stack;
-          painter.FurtherMark(x, y, letter, marks, f.set == FurtherMarkGlyph::Set::Letter, f.glyph, below, stack);
-          lifted.above = std::max(lifted.above, stack.above);
-          lifted.below = std::max(lifted.below, stack.below);
-        }
-        for (int k = 1; k < MaxFurtherMarksDrawn; ++k) {
+        if (below ? own.place == MarkPlace::Above : vowel != highest_vowel) continue;
+        FurtherMarkStack lifted;  // after the further marks that lift most, one on another
+        for (int k = 0; k < MaxFurtherMarksDrawn; ++k) {
           FurtherMarkStack next = lifted;
           for (const FurtherMarkGlyph& f : FurtherMarkGlyphs) {
             if (f.set == FurtherMarkGlyph::Set::None || f.below != below) continue;

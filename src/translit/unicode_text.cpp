@@ -530,17 +530,32 @@ void UnicodePieceReader::End(std::string_view piece) {
 }
 
 CodeText UnicodePieceReader::TakeSettled() {
-  // A number still open at the end may go on in the next piece, and a period or comma after a
-  // digit may yet stand between two: they stay until what follows shows.
   CodeText& codes = reading_.codes;
-  std::size_t settled = codes.size();
-  auto may_join_a_number = [&](std::size_t pair) {
-    const CodePair p = PairAt(codes, pair);
-    return IsSignPair(p) && (IsDigitSign(FieldOf(p)) || IsNumberSeparatorSign(FieldOf(p)));
-  };
-  while (!ended_ && settled >= 2 && may_join_a_number(settled / 2 - 1)) settled -= 2;
-  CodeText taken = codes.substr(0, settled);
-  codes.erase(0, settled);
+  const std::size_t pairs = PairCount(codes);
+  std::size_t settled = pairs;
+  if (!ended_) {
+    // A number still open at the end may go on in the next piece, and a period or comma after a
+    // digit may yet stand between two: they stay until what follows shows, or until the number
+    // has as many pairs as a number may.
+    auto may_join_a_number = [&](std::size_t i) {
+      const CodePair p = PairAt(codes, i);
+      return IsSignPair(p) && (IsDigitSign(FieldOf(p)) || IsNumberSeparatorSign(FieldOf(p)));
+    };
+    std::size_t open = pairs;
+    while (open > 0 && may_join_a_number(open - 1)) --open;
+    settled = open;
+    for (std::size_t i = open; i < pairs;) {
+      if (!IsDigitPair(codes, i)) {
+        ++i;
+        continue;
+      }
+      const std::size_t end = DigitRunEnd(codes, i);
+      if (end - i < MaxNumberPairs && end + 1 >= pairs) break;  // may still grow
+      settled = i = end;
+    }
+  }
+  CodeText taken = codes.substr(0, 2 * settled);
+  codes.erase(0, 2 * settled);
   ReverseDigitRuns(taken);
   return taken;
 }

@@ -265,6 +265,28 @@ TEST_F(CliTest, OutOfMemoryIsAMessageAndStatusOne) {
   EXPECT_EQ(ReadWholeFile(process_.Dir() / "err"), "sulam: out of memory\n");
 }
 
+// A read that fails (here after the first 14 bytes): every line read to its end before is
+// converted and written, then the failure is reported with status 1.
+TEST_F(CliTest, LinesReadBeforeAReadErrorAreWritten) {
+  if (sulam::testing_support::UnderAddressSanitizer()) GTEST_SKIP() << "the sanitizer's runtime must come first";
+  const std::string input = "ba\nbi\nbu\nkh\nbaa\nkitaab\n";  // bytes 0-13: four lines and "ba"
+  for (const char* command : {"codes", "latin", "tally", "unicode", "translit"}) {
+    SCOPED_TRACE(command);
+    const ProgramRun lines_read = Run({command}, "ba\nbi\nbu\nkh\n");
+    std::ofstream(process_.Dir() / "in", std::ios::binary) << input;
+    const std::string line = std::string("LD_PRELOAD=") + ShellQuoted(SULAM_FAILING_READ) +
+                             " SULAM_READ_FAILS_AFTER=14 " + ShellQuoted(SULAM_BINARY) + " " +
+                             command + " < " + process_.QuotedPath("in") + " > " +
+                             process_.QuotedPath("out") + " 2> " + process_.QuotedPath("err");
+    const int raw = std::system(line.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(ReadWholeFile(process_.Dir() / "out"), lines_read.out);
+    EXPECT_NE(ReadWholeFile(process_.Dir() / "err").find("cannot read input: Input/output error"),
+              std::string::npos);
+  }
+}
+
 // sulam started with standard input on a terminal (the slave of a pseudo-terminal that the test
 // holds the master of) and standard output into a pipe.
 class TerminalRun {

@@ -147,6 +147,17 @@ struct Seam {
   std::uint8_t right_code, left_code;
 };
 
+// Letters a and b without marks, between the letters before them and those after them.
+CodeText BareWord(const std::vector<std::uint8_t>& before, std::uint8_t a, std::uint8_t b,
+                  const std::vector<std::uint8_t>& after = {}) {
+  CodeText word;
+  for (std::uint8_t code : before) AppendPair(word, MakePair(code, 0));
+  AppendPair(word, MakePair(a, 0));
+  AppendPair(word, MakePair(b, 0));
+  for (std::uint8_t code : after) AppendPair(word, MakePair(code, 0));
+  return word;
+}
+
 // The seams between the letters of a word drawn from column x; the lam-alif's inner seam is left
 // out, since the ligature is one glyph.
 std::vector<Seam> SeamsOf(CodeView word, std::int32_t x) {
@@ -199,11 +210,7 @@ TEST_F(ShippedFontTest, JoinedLettersMeetOnTheStrokeRowAndUnjoinedOnesDoNotTouch
     for (std::uint8_t b = 1; b <= LastLetterCode; ++b) {
       for (const auto& before : befores) {
         for (const auto& after : afters) {
-          CodeText word;
-          for (std::uint8_t code : before) AppendPair(word, MakePair(code, 0));
-          AppendPair(word, MakePair(a, 0));
-          AppendPair(word, MakePair(b, 0));
-          for (std::uint8_t code : after) AppendPair(word, MakePair(code, 0));
+          const CodeText word = BareWord(before, a, b, after);
           Bitmap canvas(x + 1, 40);
           DrawWord(canvas, x, y, word);
           for (const Seam& seam : SeamsOf(word, x)) {
@@ -490,11 +497,7 @@ TEST_F(ShippedFontTest, MarksOfNeighboursKeepApart) {
     for (std::uint8_t b = 1; b < Tatweel; ++b) {
       for (const auto& before : befores) {
         for (const auto& after : afters) {
-          CodeText word;
-          for (std::uint8_t code : before) AppendPair(word, MakePair(code, 0));
-          AppendPair(word, MakePair(a, 0));
-          AppendPair(word, MakePair(b, 0));
-          for (std::uint8_t code : after) AppendPair(word, MakePair(code, 0));
+          const CodeText word = BareWord(before, a, b, after);
           const GlyphStep right = GlyphStepAt(word, before.size());
           const GlyphStep left = GlyphStepAt(word, before.size() + 1);
           if (!tried.insert({right.glyph, left.glyph, right.advance}).second) continue;
@@ -597,10 +600,7 @@ TEST_F(ShippedFontTest, AWordSpaceIsClearlyWiderThanAnyGapInsideAWord) {
   for (std::uint8_t a = 1; a <= LastLetterCode; ++a) {
     for (std::uint8_t b = 1; b <= LastLetterCode; ++b) {
       for (const std::vector<std::uint8_t>& before : {std::vector<std::uint8_t>{}, {Beh}, {Lam}}) {
-        CodeText word;
-        for (std::uint8_t code : before) AppendPair(word, MakePair(code, 0));
-        AppendPair(word, MakePair(a, 0));
-        AppendPair(word, MakePair(b, 0));
+        const CodeText word = BareWord(before, a, b);
         for (const Seam& seam : SeamsOf(word, 60)) {
           if (seam.joined || seam.right_glyph == NoGlyph || seam.left_glyph == NoGlyph) continue;
           const int gap = BlankColumnsOnTheLeft(LetterGlyphs[seam.right_glyph]) +

@@ -273,8 +273,11 @@ TEST_F(UnicodeText, ReadInPiecesAsWhole) {
   std::mt19937 rng(5);
   const std::string arabic = CodesToUnicode(LatinToCodes(
       "[@l]llaAHu @akbaru 12,345 bis#####mi kitaabun ba~ 7 ^N \xC3\xA9 ..."));
-  for (int round = 0; round < 200; ++round) {
-    std::string text;
+  // Numbers longer than a number may be, which are reversed in parts.
+  std::string digits;
+  for (std::size_t k = 0; k < MaxNumberPairs + 7; ++k) digits += k == MaxNumberPairs - 1 ? "," : "\xD9\xA3";
+  for (int round = 0; round < 202; ++round) {
+    std::string text = round < 2 ? digits + (round == 0 ? "1" : ", b") : "";
     while (text.size() < 3000) {
       if (rng() % 8 == 0) {
         text += static_cast<char>(rng());  // stray bytes, invalid UTF-8 among them
@@ -287,7 +290,9 @@ TEST_F(UnicodeText, ReadInPiecesAsWhole) {
     CodeText codes;
     std::string_view rest = text;
     while (rest.size() > 300) {
-      rest.remove_prefix(reader.Read(rest.substr(0, 4 + rng() % 200)));
+      // Pieces of the size the tool reads for the long numbers, which are scanned at every piece.
+      const std::size_t piece = round < 2 ? 65536 : 4 + rng() % 200;
+      rest.remove_prefix(reader.Read(rest.substr(0, piece)));
       codes += reader.TakeSettled();
     }
     reader.End(rest);
