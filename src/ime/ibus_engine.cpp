@@ -173,7 +173,7 @@ IBusProperty* ToggleProperty(const char* name, const char* label, const char* to
 
 void InitInstance(GTypeInstance* instance, gpointer /*klass*/) {
   auto* engine = reinterpret_cast<SulamEngine*>(instance);
-  EngineState& self = *::new (static_cast<void*>(engine->state_storage)) EngineState{};
+  EngineState& self = *::new (static_cast<void*>(engine->state_storage)) EngineState();
   self.properties = ibus_prop_list_new();
   g_object_ref_sink(self.properties);
   self.latin_preedit = ToggleProperty(LatinPreeditProperty, "Latin preedit",
