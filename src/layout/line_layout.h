@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include <memory>
 
 #include "font/bitmap.h"
@@ -19,11 +18,12 @@ inline constexpr std::int32_t LinePitch = 30;
 // whole, however long. Lines that cannot reach the canvas, and the off-canvas end of a long word,
 // are skipped: the pixels are those of drawing everything.
 void DrawCodeText(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView text);
-// DrawCodeText for a text that comes in pieces, with the same pixels, in memory that does not
-// grow with the text: a reader can stop as soon as nothing more of the text can be seen.
+
 class GlyphPainter;
 class WordLayout;
 
+// DrawCodeText for a text that comes in pieces, with the same pixels, in memory that does not
+// grow with the text: a reader can stop as soon as nothing more of the text can be seen.
 class LineLayout {
  public:
   LineLayout(Bitmap& canvas, std::int32_t x, std::int32_t y);

@@ -101,5 +101,4 @@ void DrawWord(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word);
 void DrawWordVisible(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word,
                      std::int32_t right_reach);
 
-
 }  // namespace sulam
