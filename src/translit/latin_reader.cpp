@@ -316,10 +316,43 @@ constexpr std::size_t QuickMargin = 9;
   s.pos += used;
 }
 
+// The quick step reads past the end of what it is given: the text's last few characters are
+// read from a copy followed by zero bytes. No spelling contains a zero byte, so at the end every
+// lookup finds what it finds where no character remains, and the last steps need no other way.
+constexpr bool NoSpellingHasAZero() {
+  auto zero = [](const TSpelling& s) { return s.view().find('\0') != std::string_view::npos; };
+  for (const TSpelling& s : LatinLetters) if (zero(s)) return false;
+  for (const TSpelling& s : LatinMarks) if (zero(s)) return false;
+  for (const TSpelling& s : LatinSigns) if (zero(s)) return false;
+  for (const TLongVowel& v : LongVowels) if (zero(v.Spelling)) return false;
+  return !zero(MarkedTatweelSpelling);
+}
+static_assert(NoSpellingHasAZero(), "the end of the text is read as zero bytes");
+
+// A step writes at most this many bytes beyond the two per character that it takes.
+constexpr std::size_t StoreSlack = 2;
+
+// The steps of the last characters (fewer than QuickMargin), from the padded copy.
+void QuickTail(ReaderState& s) {
+  const std::size_t rest = s.size - s.pos;
+  unsigned char padded[2 * QuickMargin] = {};
+  std::memcpy(padded, s.text + s.pos, rest);
+  const unsigned char* const text = s.text;
+  const std::size_t start = s.pos;
+  s.text = padded;
+  s.size = rest;
+  s.pos = 0;
+  while (s.pos < s.size) QuickStep(s);
+  s.text = text;
+  s.size += start;
+  s.pos = s.size;
+}
+
 // Reads the rest of the text up to s.size.
 void ReadRest(ReaderState& s, bool quick) {
   if (quick) {
     while (s.pos + QuickMargin <= s.size) QuickStep(s);
+    if (s.pos < s.size) QuickTail(s);
   }
   while (CarefulStep(s)) {
   }
@@ -357,7 +390,7 @@ void ReadInto(std::string_view text, CodeText& out, bool quick) {
   const std::size_t old_size = out.size();
   // Every pair but the first of a long vowel takes at least one character, and a long vowel
   // takes two for its two pairs: at most one pair per character.
-  out.resize(old_size + 2 * text.size());
+  out.resize(old_size + 2 * text.size() + 2 * StoreSlack);
   const auto* chars = reinterpret_cast<const unsigned char*>(text.data());
   char* const start = out.data() + old_size;
   const std::size_t cut = quick && text.size() >= TwoHalvesFrom ? Cut(text) : 0;
@@ -368,7 +401,7 @@ void ReadInto(std::string_view text, CodeText& out, bool quick) {
     return;
   }
   ReaderState first{ReaderIndex(), chars, cut, start};
-  char* const second_start = start + 2 * cut;  // beyond anything the first half can write
+  char* const second_start = start + 2 * cut + StoreSlack;  // beyond anything the first half can write
   ReaderState second{ReaderIndex(), chars, text.size(), second_start};
   second.pos = cut;
   while (first.pos + QuickMargin <= first.size && second.pos + QuickMargin <= second.size) {
@@ -394,7 +427,7 @@ void ReadInto(std::string_view text, CodeText& out, bool quick) {
 std::size_t ReadCarried(std::string_view text, CodeText& out, bool piece, LatinReaderCarry& carry) {
   constexpr std::size_t None = std::string_view::npos;
   const std::size_t old_size = out.size();
-  out.resize(old_size + 2 * text.size());  // at most one pair per character, as in ReadInto
+  out.resize(old_size + 2 * text.size() + StoreSlack);  // at most one pair per character, as in ReadInto
   ReaderState s{ReaderIndex(), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
                 out.data() + old_size};
   s.bracket_mode = carry.bracket_mode;

@@ -1,5 +1,6 @@
 #include "translit/latin_writer.h"
 
+#include <bit>
 #include <cstring>
 
 #include "translit/tables.h"
@@ -243,26 +244,211 @@ void WriteSign(WriterState& s, std::uint8_t sign) {
   s.out += LatinSigns[sign].size();
 }
 
-}  // namespace
 
+// The writer's shortcut: every decision that the rules make between two letter pairs (a long
+// vowel, a separator in or out of bracket mode) read from one table, by what the rules read of
+// the pair before and of the pair being written. Both are small numbers given to each pair in
+// the tables, so a pair takes two table reads and no test of the rules. The keys and decisions
+// are worked out from the spelling tables by the rules themselves, at compile time.
 
-void AppendCodesToLatin(CodeView codes, std::string& out) {
-  LatinWriterCarry fresh;
-  AppendCodesToLatin(codes, out, fresh);
+// What the rules read of the letter pair before the one being written.
+struct PreviousView {
+  unsigned char last = 0;       // the last character it wrote
+  std::uint8_t bits = 0;        // its PreviousBits
+  std::uint8_t letter = 0xFF;   // its letter, where rules 1 and 2 look at it; else 0xFF
+  std::uint8_t vowel_rows = 0;  // the LongVowels rows whose VowelMark it carries, one bit each
+  constexpr bool operator==(const PreviousView&) const = default;
+};
+
+// What the rules read of the letter pair being written.
+struct CurrentView {
+  std::uint8_t letter = 0;
+  unsigned char first = 0;      // the first character of its body
+  std::uint8_t next_bits = 0;   // its NextBits
+  std::uint8_t long_rows = 0;   // the LongVowels rows it can end, one bit each
+  constexpr bool operator==(const CurrentView&) const = default;
+};
+
+constexpr std::uint8_t VowelRowsOf(std::uint8_t field) {
+  std::uint8_t rows = 0;
+  for (std::size_t k = 0; k < LongVowels.size(); ++k) {
+    if ((field & ~DoubledBit) == LongVowels[k].VowelMark) rows |= static_cast<std::uint8_t>(1u << k);
+  }
+  return rows;
 }
 
-void AppendCodesToLatin(CodeView codes, std::string& out, LatinWriterCarry& carry) {
+// The pair before, written as its body (row < 0) or as the end of long vowel row.
+constexpr PreviousView PreviousViewOf(std::uint8_t letter, std::uint8_t field, int row) {
+  const Body& body = Bodies[letter][field];
+  PreviousView view;
+  view.last = Byte(row < 0 ? body.Last() : LongVowelBodies[row][(field & TildeBit) != 0].Last());
+  view.bits = body.as_previous;
+  view.letter = (body.as_previous & NoMarkWritten) != 0 ? letter : 0xFF;
+  view.vowel_rows = VowelRowsOf(field);
+  return view;
+}
+
+constexpr CurrentView CurrentViewOf(std::uint8_t letter, std::uint8_t field) {
+  const Body& body = Bodies[letter][field];
+  CurrentView view;
+  view.letter = letter;
+  view.first = Byte(body.First());
+  view.next_bits = body.as_next;
+  if ((field & DoubledBit) == 0) {
+    for (std::size_t k = 0; k < LongVowels.size(); ++k) {
+      if (LongVowels[k].NextLetter == letter && LongVowels[k].NextMark == (field & MarkCodeMask)) {
+        view.long_rows |= static_cast<std::uint8_t>(1u << k);
+      }
+    }
+  }
+  return view;
+}
+
+// The separator rules, as NeedsSeparator has them, on the two views.
+constexpr bool SeparatorBetween(const PreviousView& p, const CurrentView& c, bool bracket_mode) {
+  const unsigned join = join_bits[p.last & 127][c.first & 127];
+  const bool no_mark_written = (p.bits & NoMarkWritten) != 0;
+  const bool rules12 = p.letter != 0xFF && RepeatsLetter[p.letter][c.letter];
+  const bool rule3 = (join & EndThenMarkStart) != 0;
+  const bool joinable = (c.next_bits & SingleLetter) != 0 || (p.bits & JoinableBefore) != 0;
+  const bool rule4 = joinable && (join & SpellsLetter) != 0;
+  const bool rule5 = !bracket_mode && (join & SpellsVowel) != 0;
+  const bool rule6 = (c.next_bits & TildeFirst) != 0 && (p.bits & TakesTildeAfter) != 0;
+  return rule6 || (no_mark_written && (rules12 || rule3 || rule4)) || (!no_mark_written && rule5);
+}
+
+// A decision: the long vowel row + 1 (0 for none) in the low bits, then whether a separator goes
+// in front out of and in bracket mode.
+constexpr unsigned DecisionRowBits = 7;
+constexpr unsigned SeparatorOutOfBrackets = 3;  // bit number; the next is in bracket mode
+static_assert(LongVowels.size() < DecisionRowBits);
+
+constexpr std::uint8_t DecisionFor(const PreviousView& p, const CurrentView& c) {
+  const unsigned rows = p.vowel_rows & c.long_rows;
+  if (rows != 0) return static_cast<std::uint8_t>(std::countr_zero(rows) + 1);
+  return static_cast<std::uint8_t>((SeparatorBetween(p, c, false) ? 1u << SeparatorOutOfBrackets : 0u) |
+                                   (SeparatorBetween(p, c, true) ? 2u << SeparatorOutOfBrackets : 0u));
+}
+
+// Key 0 of the pairs before is "no letter pair before": nothing to decide.
+constexpr std::size_t MaxPreviousKeys = 256;
+constexpr std::size_t MaxCurrentKeys = 128;
+
+struct WriterKeys {
+  std::array<std::array<std::uint8_t, 64>, LetterCount> previous{};        // written as its body
+  std::array<std::array<std::uint8_t, 64>, LongVowels.size()> after_long{}; // as a long vowel's end
+  std::array<std::array<std::uint8_t, 64>, LetterCount> current{};
+  std::array<PreviousView, MaxPreviousKeys> previous_views{};
+  std::array<CurrentView, MaxCurrentKeys> current_views{};
+  std::size_t previous_count = 1;
+  std::size_t current_count = 0;
+};
+
+template <typename View, std::size_t N>
+constexpr std::uint8_t KeyOf(const View& view, std::array<View, N>& views, std::size_t& count, std::size_t from) {
+  for (std::size_t k = from; k < count; ++k) {
+    if (views[k] == view) return static_cast<std::uint8_t>(k);
+  }
+  if (count == N) throw "more kinds of pairs than the writer's keys hold";
+  views[count] = view;
+  return static_cast<std::uint8_t>(count++);
+}
+
+constexpr WriterKeys MakeWriterKeys() {
+  WriterKeys keys;
+  for (std::uint8_t letter = 1; letter <= LastLetterCode; ++letter) {
+    for (std::uint8_t field = 0; field < 64; ++field) {
+      keys.previous[letter][field] = KeyOf(PreviousViewOf(letter, field, -1), keys.previous_views, keys.previous_count, 1);
+      keys.current[letter][field] = KeyOf(CurrentViewOf(letter, field), keys.current_views, keys.current_count, 0);
+    }
+  }
+  for (std::size_t row = 0; row < LongVowels.size(); ++row) {
+    for (std::uint8_t field = 0; field < 64; ++field) {
+      keys.after_long[row][field] = KeyOf(PreviousViewOf(LongVowels[row].NextLetter, field, static_cast<int>(row)),
+                                          keys.previous_views, keys.previous_count, 1);
+    }
+  }
+  return keys;
+}
+constexpr WriterKeys Keys = MakeWriterKeys();
+
+using DecisionTable = std::array<std::array<std::uint8_t, MaxCurrentKeys>, MaxPreviousKeys>;
+constexpr DecisionTable MakeDecisions() {
+  DecisionTable decisions{};
+  for (std::size_t p = 1; p < Keys.previous_count; ++p) {
+    for (std::size_t c = 0; c < Keys.current_count; ++c) {
+      decisions[p][c] = DecisionFor(Keys.previous_views[p], Keys.current_views[c]);
+    }
+  }
+  return decisions;
+}
+constexpr DecisionTable Decisions = MakeDecisions();
+
+// A letter pair for the shortcut: its body, its two keys and what it does to brackets.
+struct alignas(16) FastPair {
+  char chars[8] = {};
+  std::uint8_t length = 0;
+  std::uint8_t current = 0;   // key as the pair being written
+  std::uint8_t previous = 0;  // key as the pair before the next
+  std::uint8_t opens = 0;     // 1: a bracket opens in front of it when none is open
+  std::uint8_t closes = 0;    // 1: an open bracket closes in front of it
+};
+
+using FastPairTable = std::array<std::array<FastPair, 64>, LetterCount>;
+constexpr FastPairTable MakeFastPairs() {
+  FastPairTable pairs{};
+  for (std::uint8_t letter = 1; letter <= LastLetterCode; ++letter) {
+    for (std::uint8_t field = 0; field < 64; ++field) {
+      const Body& body = Bodies[letter][field];
+      FastPair& pair = pairs[letter][field];
+      for (std::size_t k = 0; k < sizeof pair.chars; ++k) pair.chars[k] = body.chars[k];
+      pair.length = body.length;
+      pair.current = Keys.current[letter][field];
+      pair.previous = Keys.previous[letter][field];
+      const bool says_something = letter != Tatweel || field != 0;
+      pair.opens = says_something && (field & MarkCodeMask) == 0;
+      pair.closes = says_something && (field & MarkCodeMask) != 0;
+    }
+  }
+  return pairs;
+}
+constexpr FastPairTable FastPairs = MakeFastPairs();
+
+struct FastState {
+  char* out;
+  unsigned bracket_mode;
+  unsigned previous;  // key of the pair before
+};
+
+[[gnu::always_inline]] inline void WriteFastLetterPair(FastState& s, unsigned letter, unsigned field) {
+  const FastPair& pair = FastPairs[letter][field];
+  const unsigned decision = Decisions[s.previous][pair.current];
+  const unsigned row_plus_one = decision & DecisionRowBits;
+  if (row_plus_one != 0) {
+    const Body& body = LongVowelBodies[row_plus_one - 1][(field & TildeBit) != 0];
+    std::memcpy(s.out, body.chars, sizeof body.chars);
+    s.out += body.length;
+    s.previous = Keys.after_long[row_plus_one - 1][field];
+    return;
+  }
+  const unsigned switches = s.bracket_mode ? pair.closes : pair.opens;
+  const unsigned separator = (decision >> (SeparatorOutOfBrackets + s.bracket_mode)) & 1 & (switches ^ 1);
+  s.bracket_mode ^= switches;
+  *s.out = '_';
+  s.out += separator;
+  *s.out = s.bracket_mode ? '[' : ']';
+  s.out += switches;
+  std::memcpy(s.out, pair.chars, sizeof pair.chars);
+  s.out += pair.length;
+  s.previous = pair.previous;
+}
+
+// The step-by-step writer, which the shortcut is tested against.
+void WriteStepByStep(CodeView codes, std::string& out) {
   const std::size_t old_size = out.size();
   const std::size_t pairs = PairCount(codes);
-  // A digit run writes one character per pair, a sign at most two, a letter pair at most
-  // MaxLetterPiece; the slack takes the whole blocks that Emit and WriteSign copy.
   out.resize(old_size + pairs * MaxLetterPiece + sizeof(Body::chars));
-  WriterState s{out.data() + old_size, carry.bracket_mode, carry.has_previous_letter,
-                carry.previous_letter, carry.previous_field, carry.last};
-  if (s.has_previous_letter && s.previous_letter < LetterCount) {
-    s.previous_bits = Bodies[s.previous_letter][s.previous_field & FieldMask].as_previous;
-  }
-
+  WriterState s{out.data() + old_size};
   std::size_t i = 0;
   while (i < pairs) {
     const CodePair pair = PairAt(codes, i);
@@ -281,13 +467,59 @@ void AppendCodesToLatin(CodeView codes, std::string& out, LatinWriterCarry& carr
     }
     ++i;
   }
-  carry = {s.bracket_mode, s.has_previous_letter, s.previous_letter, s.previous_field, s.last};
+  out.resize(static_cast<std::size_t>(s.out - out.data()));
+}
+
+}  // namespace
+
+void AppendCodesToLatin(CodeView codes, std::string& out) {
+  LatinWriterCarry fresh;
+  AppendCodesToLatin(codes, out, fresh);
+}
+
+void AppendCodesToLatin(CodeView codes, std::string& out, LatinWriterCarry& carry) {
+  const std::size_t old_size = out.size();
+  const std::size_t pairs = PairCount(codes);
+  // A digit run writes one character per pair, a sign at most two, a letter pair at most
+  // MaxLetterPiece; the slack takes the whole blocks that are copied.
+  out.resize(old_size + pairs * MaxLetterPiece + sizeof(Body::chars));
+  FastState s{out.data() + old_size, carry.bracket_mode, carry.previous};
+  WriterState digits{nullptr};
+  const auto* bytes = reinterpret_cast<const unsigned char*>(codes.data());
+  std::size_t i = 0;
+  while (i < pairs) {
+    const unsigned letter_byte = bytes[2 * i];
+    const unsigned field = bytes[2 * i + 1] & FieldMask;
+    if (letter_byte - (LetterByteBase + 1) < static_cast<unsigned>(LastLetterCode)) [[likely]] {
+      WriteFastLetterPair(s, letter_byte & 0x3F, field);
+    } else {
+      s.previous = 0;
+      if ((letter_byte & 0x7F) == SignLetter) {
+        digits.out = s.out;
+        if (IsDigitSign(static_cast<std::uint8_t>(field))) {
+          i = WriteDigitRun(digits, codes, i, pairs);
+          s.out = digits.out;
+          continue;
+        }
+        WriteSign(digits, static_cast<std::uint8_t>(field));
+        s.out = digits.out;
+      }  // else no code of ours: nothing to write
+    }
+    ++i;
+  }
+  carry = {s.bracket_mode, s.previous};
   out.resize(static_cast<std::size_t>(s.out - out.data()));
 }
 
 std::string CodesToLatin(CodeView codes) {
   std::string latin;
   AppendCodesToLatin(codes, latin);
+  return latin;
+}
+
+std::string CodesToLatinStepByStep(CodeView codes) {
+  std::string latin;
+  WriteStepByStep(codes, latin);
   return latin;
 }
 

@@ -39,14 +39,15 @@ std::string CodesToLatin(CodeView codes);
 // The same, appended to out, so that a caller converting many lines can reuse one buffer.
 void AppendCodesToLatin(CodeView codes, std::string& out);
 
-// What the writer carries from one piece of a long CodeText to the next: how the last letter
-// written ends, and whether brackets are open.
+// The same as CodesToLatin, taking every step as the rules describe it, without the table of
+// decisions between pairs; for tests that the two agree.
+std::string CodesToLatinStepByStep(CodeView codes);
+
+// What the writer carries from one piece of a long CodeText to the next: whether brackets are
+// open, and what the separator rules need of the last letter pair written (0: none).
 struct LatinWriterCarry {
   unsigned bracket_mode = 0;
-  unsigned has_previous_letter = 0;
-  unsigned previous_letter = 0;
-  unsigned previous_field = 0;
-  unsigned last = 0;
+  unsigned previous = 0;
 };
 
 // Writes a CodeText in pieces with the same result as writing it whole. A piece must not end

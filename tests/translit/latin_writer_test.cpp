@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "pair_notation.h"
@@ -123,6 +124,45 @@ TEST_F(LatinWriterTest, CodesNoReaderMakesWriteNothingAndNeverOverrun) {
   }
   const std::string latin = CodesToLatin(all);
   EXPECT_LE(latin.size(), all.size() * 5);
+}
+
+// The writer's shortcut must write exactly what the steps write: every letter pair after every
+// letter pair, in and out of brackets, and random texts of any pairs, signs and digits among them.
+TEST_F(LatinWriterTest, ShortcutWritesAsTheSteps) {
+  auto pair = [](int letter, int field) {
+    return std::string{static_cast<char>(LetterByteBase | letter), static_cast<char>(MarkByteBase | field)};
+  };
+  for (int before = 1; before <= LastLetterCode; ++before) {
+    for (int before_field = 0; before_field < 64; ++before_field) {
+      // Each letter pair both after "before" and before it; a bracket opens in front of some.
+      std::string codes;
+      for (int letter = 1; letter <= LastLetterCode; ++letter) {
+        for (int field = 0; field < 64; ++field) codes += pair(before, before_field) + pair(letter, field);
+      }
+      ASSERT_EQ(CodesToLatin(codes), CodesToLatinStepByStep(codes)) << before << '/' << before_field;
+    }
+  }
+  std::mt19937 random(15);
+  std::uniform_int_distribution<int> letter(0, LastLetterCode), field(0, 63), kind(0, 9), length(0, 80);
+  std::uniform_int_distribution<int> any_byte(0, 255), digit(FirstDigitSign, LastDigitSign);
+  for (int n = 0; n < 3000; ++n) {
+    std::string codes;
+    for (int k = length(random); k > 0; --k) {
+      const int what = kind(random);
+      if (what == 0) {
+        codes += pair(SignLetter, digit(random));
+      } else if (what == 1) {
+        codes += pair(SignLetter, random() % 2 ? CommaSign : SpaceSign);
+      } else if (what == 2 && n % 3 == 0) {
+        codes += static_cast<char>(any_byte(random));
+      } else {
+        // Mostly a few common fields, so that long vowels and brackets come often.
+        const int common[] = {0, 1, 2, 3, 8, 8, 16 + 1, 32 + 1};
+        codes += pair(letter(random), what < 6 ? common[random() % 8] : field(random));
+      }
+    }
+    ASSERT_EQ(CodesToLatin(codes), CodesToLatinStepByStep(codes)) << Notation(codes);
+  }
 }
 
 TEST_F(LatinWriterTest, AppendKeepsWhatIsThere) {
