@@ -40,3 +40,6 @@ export build="$PWD/$build" seconds
 targets=$(find "$build/fuzz" -maxdepth 1 -type f -name 'fuzz_*' -executable -printf '%f\n' | sort)
 [ -n "$targets" ] || { echo "no fuzz targets were built" >&2; exit 1; }
 echo "$targets" | xargs -P "$(nproc)" -I{} bash -c 'fuzz_one {}'
+# A finding has stopped the run above, so every target got here clean.
+echo "fuzz: $(echo "$targets" | wc -l) passed, 0 failed"
+

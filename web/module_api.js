@@ -65,6 +65,10 @@ class SulamView {
   unicode() { return this.output(_sulam_view_write_unicode(this.view) >>> 0); }
   latin() { return this.output(_sulam_view_write_latin(this.view) >>> 0); }
 
+  // The highest letter code and sign code there are.
+  lastLetterCode() { return _sulam_last_letter_code(); }
+  lastSignCode() { return _sulam_last_sign_code(); }
+
   // The picture of the text at the given size, as canvas pixels (RGBA). The pixels lie in the
   // module's memory and are good until the next call on this view.
   draw(width, height) {

@@ -323,14 +323,12 @@ const sulamPage = (() => {
   const NoMarkByte = 0xc0;
   const DoubledBit = 16;
   const TildeBit = 32;
-  const LastLetterCode = 37;
-  const LastSignCode = 57;
 
   function buildReference() {
     const place = element('reference-tables');
     if (place.childElementCount > 0 || !view) return;
     const letters = [];
-    for (let code = 1; code <= LastLetterCode; ++code) {
+    for (let code = 1; code <= view.lastLetterCode(); ++code) {
       const spelled = referenceEntry([0x80 | code, SukunByte]);
       const bare = referenceEntry([0x80 | code, NoMarkByte]);
       letters.push({ latin: spelled.latin, unicode: bare.unicode, picture: bare.picture });
@@ -342,7 +340,7 @@ const sulamPage = (() => {
       marks.push({ ...entry, unicode: entry.unicode.replace('\u0628', '') });
     }
     const signs = [];
-    for (let code = 0; code <= LastSignCode; ++code) {
+    for (let code = 0; code <= view.lastSignCode(); ++code) {
       const entry = referenceEntry([0x80, 0xc0 | code]);
       if (entry.latin !== '') signs.push(code === 0 ? { ...entry, latin: 'space' } : entry);
     }

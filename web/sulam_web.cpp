@@ -18,6 +18,7 @@
 #include "app/abjad_tally.h"
 #include "font/font_loader.h"
 #include "font/glyphs.h"
+#include "translit/codetext.h"
 #include "layout/line_layout.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
@@ -91,6 +92,10 @@ EMSCRIPTEN_KEEPALIVE void sulam_start() {
   sulam::MarkGlyphs = font.marks;
   sulam::SignGlyphs = font.signs;
 }
+
+// The highest letter and sign codes, for the transliteration reference.
+EMSCRIPTEN_KEEPALIVE int sulam_last_letter_code() { return sulam::LastLetterCode; }
+EMSCRIPTEN_KEEPALIVE int sulam_last_sign_code() { return sulam::LastSignCode; }
 
 EMSCRIPTEN_KEEPALIVE WebView* sulam_view_new() { return std::make_unique<WebView>().release(); }
 

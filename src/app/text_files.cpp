@@ -7,14 +7,15 @@
 namespace sulam {
 
 TextFileReading ReadTextFile(const QString& path) {
+  const TextFileReading too_large{{}, QStringLiteral("it is larger than 16 MB")};
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {{}, file.errorString()};
-  if (file.size() > MaxTextFileBytes) return {{}, QStringLiteral("it is larger than 16 MB")};
+  if (file.size() > MaxTextFileBytes) return too_large;
   // Read one byte past the limit: a file that grows while it is read, or one whose size the
   // system does not know, is refused all the same.
   QByteArray bytes = file.read(MaxTextFileBytes + 1);
   if (file.error() != QFileDevice::NoError) return {{}, file.errorString()};
-  if (bytes.size() > MaxTextFileBytes) return {{}, QStringLiteral("it is larger than 16 MB")};
+  if (bytes.size() > MaxTextFileBytes) return too_large;
   if (bytes.contains('\0')) return {{}, QStringLiteral("it is not a text file (it holds NUL bytes)")};
   if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

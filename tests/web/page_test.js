@@ -280,6 +280,23 @@ test('every control has a name, and the picture is named by its Unicode text', a
   }
 });
 
+test('the reference lists every letter code, each row read back by the tool as its letter', async () => {
+  await open();
+  const typed = await page.evaluate(`new Promise((resolve) => {
+    const reference = document.getElementById('reference');
+    reference.addEventListener('toggle', () => {
+      const letters = document.querySelector('#reference-tables table');
+      resolve([...letters.tBodies[0].rows].map((row) => row.cells[0].textContent));
+    }, { once: true });
+    reference.open = true;
+  })`);
+  typed.forEach((latin, i) => {
+    const letterByte = Number.parseInt(cli.line('codes', latin).slice(0, 2), 16);
+    assert.equal(letterByte, 0x80 | (i + 1), `row ${i + 1}: ${latin}`);
+  });
+  for (const quranic of ['^@', '^w', '^y', '^`']) assert.ok(typed.includes(quranic), quranic);
+});
+
 test('a module that cannot be loaded is reported on the page', async () => {
   const broken = fs.mkdtempSync(path.join(os.tmpdir(), 'sulam-broken-site-'));
   for (const file of ['index.html', 'page.js', 'page.css']) {
