@@ -29,6 +29,9 @@ constexpr std::array<OwnSpelling, 64> MakeOwnSpellings() {
                                                  (static_cast<unsigned char>(s.chars[1]) << 8));
     own[code].mask = s.length == 2 ? 0xFFFF : s.length == 1 ? 0x00FF : 0;
   }
+  // A sign, and the plain elongation stroke, are never doubled: nothing equals 1 under mask 0.
+  own[SignLetter] = {1, 0, 0};
+  own[Tatweel] = {1, 0, 0};
   return own;
 }
 constexpr std::array<OwnSpelling, 64> OwnSpellings = MakeOwnSpellings();
@@ -316,6 +319,70 @@ constexpr std::size_t QuickMargin = 9;
   s.pos += used;
 }
 
+// The quick step where no number is being read and none begins: a sign then goes the way of a
+// letter, which takes no marks, so that the step takes no branch between the two (where words
+// end is too irregular for the processor to guess).
+[[gnu::always_inline]] inline void CommonStep(ReaderState& s) {
+  std::uint64_t w;
+  std::memcpy(&w, s.text + s.pos, sizeof w);
+  std::size_t skip = 0;
+  unsigned bracket_mode = s.bracket_mode;
+  if ((w & 0xFF) == '_') [[unlikely]] {
+    w >>= 8;
+    skip = 1;
+  }
+  if ((w & 0xFF) == '[' || (w & 0xFF) == ']') [[unlikely]] {
+    bracket_mode = (w & 0xFF) == '[';
+    w >>= 8;
+    ++skip;
+  }
+  const std::uint32_t heads = s.index.HeadsAtWord(w);
+  if ((heads & StepHead::DigitBit) != 0 || s.digit_run != nullptr) [[unlikely]] {
+    QuickStep(s);  // the step again from its start, with the numbers' bookkeeping
+    return;
+  }
+  s.bracket_mode = bracket_mode;
+  s.pos += skip;
+
+  const unsigned code = (heads >> StepHead::CodeShift) & 0x3F;
+  const unsigned length = heads >> StepHead::LengthShift;
+  const bool takes_marks = (heads & StepHead::TakesMarksBit) != 0;
+  const std::uint64_t rest = w >> (8 * length);
+  TReaderMatch vowel = s.index.AtWord(ReaderTable::Vowels, rest);
+  unsigned mark = (heads >> StepHead::FieldShift) & 0x3F;
+  std::size_t used = length;
+  const OwnSpelling& own = OwnSpellings[code];
+  if ((rest & own.mask) == own.chars) [[unlikely]] {  // doubled
+    mark += DoubledBit;
+    used += own.length;
+    vowel = s.index.AtWord(ReaderTable::Vowels, w >> (8 * used));
+  }
+  if (bracket_mode) [[unlikely]] vowel = TReaderMatch{};  // no vowel step, no default mark
+  vowel.bits &= static_cast<std::uint8_t>(0u - static_cast<unsigned>(takes_marks));
+  used += vowel.length();
+  bool tilde = false;
+  if ((s.text[s.pos + used] == '~') & takes_marks) [[unlikely]] {
+    tilde = true;
+    ++used;
+  }
+  if (used == 0) [[unlikely]] {
+    ++s.pos;  // no rule reads this character
+    return;
+  }
+
+  const VowelAction& action = VowelActions[vowel.code()];
+  const unsigned goes_on = action.goes_on;
+  const unsigned own_mark = mark + action.add;
+  const unsigned tilde_bit = tilde ? TildeBit : 0u;
+  const unsigned next_pair = (LetterByteBase | action.next_letter) |
+                             (MarkByteBase | (action.next_mark + tilde_bit)) << 8;
+  const unsigned first_pair = (LetterByteBase | StoredLetter(code)) | (MarkByteBase | (own_mark + (tilde_bit & goes_on))) << 8;
+  const std::uint32_t pairs = first_pair | next_pair << 16;
+  std::memcpy(s.out, &pairs, sizeof pairs);
+  s.out += 2 + action.closed_bytes;
+  s.pos += used;
+}
+
 // The quick step reads past the end of what it is given: the text's last few characters are
 // read from a copy followed by zero bytes. No spelling contains a zero byte, so at the end every
 // lookup finds what it finds where no character remains, and the last steps need no other way.
@@ -342,7 +409,7 @@ void QuickTail(ReaderState& s) {
   s.text = padded;
   s.size = rest;
   s.pos = 0;
-  while (s.pos < s.size) QuickStep(s);
+  while (s.pos < s.size) CommonStep(s);
   s.text = text;
   s.size += start;
   s.pos = s.size;
@@ -351,7 +418,7 @@ void QuickTail(ReaderState& s) {
 // Reads the rest of the text up to s.size.
 void ReadRest(ReaderState& s, bool quick) {
   if (quick) {
-    while (s.pos + QuickMargin <= s.size) QuickStep(s);
+    while (s.pos + QuickMargin <= s.size) CommonStep(s);
     if (s.pos < s.size) QuickTail(s);
   }
   while (CarefulStep(s)) {
@@ -405,8 +472,8 @@ void ReadInto(std::string_view text, CodeText& out, bool quick) {
   ReaderState second{ReaderIndex(), chars, text.size(), second_start};
   second.pos = cut;
   while (first.pos + QuickMargin <= first.size && second.pos + QuickMargin <= second.size) {
-    QuickStep(first);
-    QuickStep(second);
+    CommonStep(first);
+    CommonStep(second);
   }
   ReadRest(first, quick);
   if (first.bracket_mode != 0) {
@@ -434,7 +501,7 @@ std::size_t ReadCarried(std::string_view text, CodeText& out, bool piece, LatinR
   if (carry.open_number != None) s.digit_run = out.data() + carry.open_number;
   if (carry.separator != None) s.separator = out.data() + carry.separator;
   if (piece) {
-    while (s.pos + QuickMargin <= s.size) QuickStep(s);
+    while (s.pos + QuickMargin <= s.size) CommonStep(s);
     const auto offset = [&](const char* p) { return p == nullptr ? None : static_cast<std::size_t>(p - out.data()); };
     carry = {s.bracket_mode != 0, offset(s.digit_run), offset(s.separator)};
   } else {

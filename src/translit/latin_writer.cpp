@@ -384,7 +384,9 @@ constexpr DecisionTable MakeDecisions() {
 }
 constexpr DecisionTable Decisions = MakeDecisions();
 
-// A letter pair for the shortcut: its body, its two keys and what it does to brackets.
+// A pair for the shortcut: its text when nothing goes in front, its two keys and what it does
+// to brackets. Row 0 holds the signs, whose key as the pair being written decides nothing and
+// whose key as the pair before is "no letter pair"; digits, which begin a run, are written apart.
 struct alignas(16) FastPair {
   char chars[8] = {};
   std::uint8_t length = 0;
@@ -392,11 +394,24 @@ struct alignas(16) FastPair {
   std::uint8_t previous = 0;  // key as the pair before the next
   std::uint8_t opens = 0;     // 1: a bracket opens in front of it when none is open
   std::uint8_t closes = 0;    // 1: an open bracket closes in front of it
+  std::uint8_t digit = 0;     // 1: a digit, which begins a run
 };
+
+constexpr std::uint8_t SignKey = static_cast<std::uint8_t>(Keys.current_count);  // decides nothing
+static_assert(Keys.current_count < MaxCurrentKeys);
 
 using FastPairTable = std::array<std::array<FastPair, 64>, LetterCount>;
 constexpr FastPairTable MakeFastPairs() {
   FastPairTable pairs{};
+  for (std::uint8_t sign = 0; sign < 64; ++sign) {
+    FastPair& pair = pairs[SignLetter][sign];
+    if (sign < SignCount) {
+      for (std::size_t k = 0; k < LatinSigns[sign].size(); ++k) pair.chars[k] = LatinSigns[sign].chars[k];
+      pair.length = LatinSigns[sign].length;
+    }
+    pair.current = SignKey;
+    pair.digit = IsDigitSign(sign);
+  }
   for (std::uint8_t letter = 1; letter <= LastLetterCode; ++letter) {
     for (std::uint8_t field = 0; field < 64; ++field) {
       const Body& body = Bodies[letter][field];
@@ -414,33 +429,46 @@ constexpr FastPairTable MakeFastPairs() {
 }
 constexpr FastPairTable FastPairs = MakeFastPairs();
 
+// What a long vowel's end writes and is as the pair before, by decision row (row 0: no long
+// vowel, never used), tilde and field.
+struct LongVowelEnd {
+  std::array<std::array<Body, 2>, LongVowels.size() + 1> bodies{};
+  std::array<std::array<std::uint8_t, 64>, LongVowels.size() + 1> previous{};
+};
+constexpr LongVowelEnd MakeLongVowelEnds() {
+  LongVowelEnd ends;
+  for (std::size_t row = 0; row < LongVowels.size(); ++row) {
+    ends.bodies[row + 1] = LongVowelBodies[row];
+    ends.previous[row + 1] = Keys.after_long[row];
+  }
+  return ends;
+}
+constexpr LongVowelEnd LongVowelEnds = MakeLongVowelEnds();
+
 struct FastState {
   char* out;
   unsigned bracket_mode;
   unsigned previous;  // key of the pair before
 };
 
-[[gnu::always_inline]] inline void WriteFastLetterPair(FastState& s, unsigned letter, unsigned field) {
-  const FastPair& pair = FastPairs[letter][field];
+// Long vowels are too frequent and too irregular for the processor to guess: both texts are
+// looked up and one is chosen.
+[[gnu::always_inline]] inline void WriteFastPair(FastState& s, const FastPair& pair, unsigned field) {
   const unsigned decision = Decisions[s.previous][pair.current];
-  const unsigned row_plus_one = decision & DecisionRowBits;
-  if (row_plus_one != 0) {
-    const Body& body = LongVowelBodies[row_plus_one - 1][(field & TildeBit) != 0];
-    std::memcpy(s.out, body.chars, sizeof body.chars);
-    s.out += body.length;
-    s.previous = Keys.after_long[row_plus_one - 1][field];
-    return;
-  }
-  const unsigned switches = s.bracket_mode ? pair.closes : pair.opens;
+  const unsigned row = decision & DecisionRowBits;
+  const bool long_vowel = row != 0;
+  const Body& long_body = LongVowelEnds.bodies[row][(field & TildeBit) != 0];
+  const unsigned switches = long_vowel ? 0u : s.bracket_mode ? pair.closes : pair.opens;
   const unsigned separator = (decision >> (SeparatorOutOfBrackets + s.bracket_mode)) & 1 & (switches ^ 1);
   s.bracket_mode ^= switches;
   *s.out = '_';
   s.out += separator;
   *s.out = s.bracket_mode ? '[' : ']';
   s.out += switches;
-  std::memcpy(s.out, pair.chars, sizeof pair.chars);
-  s.out += pair.length;
-  s.previous = pair.previous;
+  const char* chars = long_vowel ? long_body.chars : pair.chars;
+  std::memcpy(s.out, chars, sizeof pair.chars);
+  s.out += long_vowel ? long_body.length : pair.length;
+  s.previous = long_vowel ? LongVowelEnds.previous[row][field] : pair.previous;
 }
 
 // The step-by-step writer, which the shortcut is tested against.
@@ -490,21 +518,30 @@ void AppendCodesToLatin(CodeView codes, std::string& out, LatinWriterCarry& carr
   while (i < pairs) {
     const unsigned letter_byte = bytes[2 * i];
     const unsigned field = bytes[2 * i + 1] & FieldMask;
-    if (letter_byte - (LetterByteBase + 1) < static_cast<unsigned>(LastLetterCode)) [[likely]] {
-      WriteFastLetterPair(s, letter_byte & 0x3F, field);
-    } else {
+    if (letter_byte - LetterByteBase < LetterCount) [[likely]] {
+      const FastPair& pair = FastPairs[letter_byte & 0x3F][field];
+      if (!pair.digit) [[likely]] {
+        WriteFastPair(s, pair, field);
+        ++i;
+        continue;
+      }
       s.previous = 0;
-      if ((letter_byte & 0x7F) == SignLetter) {
-        digits.out = s.out;
-        if (IsDigitSign(static_cast<std::uint8_t>(field))) {
-          i = WriteDigitRun(digits, codes, i, pairs);
-          s.out = digits.out;
-          continue;
-        }
-        WriteSign(digits, static_cast<std::uint8_t>(field));
-        s.out = digits.out;
-      }  // else no code of ours: nothing to write
+      digits.out = s.out;
+      i = WriteDigitRun(digits, codes, i, pairs);
+      s.out = digits.out;
+      continue;
     }
+    s.previous = 0;
+    if ((letter_byte & 0x7F) == SignLetter) {  // a sign pair with a letter byte of another kind
+      digits.out = s.out;
+      if (IsDigitSign(static_cast<std::uint8_t>(field))) {
+        i = WriteDigitRun(digits, codes, i, pairs);
+        s.out = digits.out;
+        continue;
+      }
+      WriteSign(digits, static_cast<std::uint8_t>(field));
+      s.out = digits.out;
+    }  // else no code of ours: nothing to write
     ++i;
   }
   carry = {s.bracket_mode, s.previous};

@@ -19,19 +19,25 @@ constexpr TReaderMatch Match(int code, std::uint8_t length) {
 // What the reader takes when the table has nothing at a position.
 constexpr std::uint8_t NoneCode[] = {0, Alif, DefaultMark};
 
+// A heads entry: the sign and the letter found, and the StepHead of the two.
+constexpr std::uint64_t Head(std::uint64_t sign, std::uint64_t letter) {
+  return sign | letter << 8 |
+         std::uint64_t{StepHead::Of(static_cast<std::uint8_t>(sign), static_cast<std::uint8_t>(letter))};
+}
+
 constexpr TReaderMatch OrNone(TReaderMatch match, int table) {
   return match.found() ? match : TReaderMatch{NoneCode[table], 0};
 }
 
 }  // namespace
 
-// The index with its tables as 64-bit words, eight matches (or four heads) to a word: the compiler
+// The index with its tables as 64-bit words, eight matches (or two heads) to a word: the compiler
 // evaluates that many times faster and in a fraction of the memory of a byte at a time, and
 // bit_cast turns it into the index itself.
 struct PackedReaderIndex {
   std::array<std::array<std::uint64_t, 65536 / 8>, 3> two{};
   std::array<std::array<std::uint64_t, 256 / 8>, 3> last{};
-  std::array<std::uint64_t, 65536 / 4> heads{};
+  std::array<std::uint64_t, 65536 / 2> heads{};
 };
 
 // The compiler remembers every call it evaluates with its arguments, so the loop over the 65536
@@ -61,28 +67,29 @@ constexpr TReaderIndex TReaderIndex::Build() {
 
   // Where no two-character spelling begins, every second character finds the one-character match.
   for (unsigned c1 = 0; c1 < 256; c1 += 8) {
-    std::uint64_t signs = 0, letters = 0, vowels = 0, heads_low = 0, heads_high = 0;
+    std::uint64_t signs = 0, letters = 0, vowels = 0;
+    std::array<std::uint64_t, 4> heads{};
     for (unsigned k = 0; k < 8; ++k) {
       const std::uint64_t s = one[0][c1 + k], l = one[1][c1 + k], v = one[2][c1 + k];
       signs |= s << (8 * k);
       letters |= l << (8 * k);
       vowels |= v << (8 * k);
-      (k < 4 ? heads_low : heads_high) |= (s | l << 8) << (16 * (k % 4));
+      heads[k / 2] |= Head(s, l) << (32 * (k % 2));
     }
     for (unsigned c2 = 0; c2 < 256; ++c2) {
       const unsigned at = c1 | (c2 << 8);
       built.two[0][at / 8] = signs;
       built.two[1][at / 8] = letters;
       built.two[2][at / 8] = vowels;
-      built.heads[at / 4] = heads_low;
-      built.heads[at / 4 + 1] = heads_high;
+      for (unsigned k = 0; k < 4; ++k) built.heads[at / 2 + k] = heads[k];
     }
   }
 
   for (unsigned c1 = 0; c1 < 256; c1 += 8) {
     if (!has_two[c1 / 8]) continue;
     for (unsigned c2 = 0; c2 < 256; ++c2) {
-      std::uint64_t signs = 0, letters = 0, vowels = 0, heads_low = 0, heads_high = 0;
+      std::uint64_t signs = 0, letters = 0, vowels = 0;
+      std::array<std::uint64_t, 4> heads{};
       for (unsigned k = 0; k < 8; ++k) {
         // A two-character spelling before a one-character one, a long vowel before a mark.
         const int sign = (*two_rows[0][c1 + k])[c2];
@@ -97,14 +104,13 @@ constexpr TReaderIndex TReaderIndex::Build() {
         signs |= s << (8 * k);
         letters |= l << (8 * k);
         vowels |= v << (8 * k);
-        (k < 4 ? heads_low : heads_high) |= (s | l << 8) << (16 * (k % 4));
+        heads[k / 2] |= Head(s, l) << (32 * (k % 2));
       }
       const unsigned at = c1 | (c2 << 8);
       built.two[0][at / 8] = signs;
       built.two[1][at / 8] = letters;
       built.two[2][at / 8] = vowels;
-      built.heads[at / 4] = heads_low;
-      built.heads[at / 4 + 1] = heads_high;
+      for (unsigned k = 0; k < 4; ++k) built.heads[at / 2 + k] = heads[k];
     }
   }
   return std::bit_cast<TReaderIndex>(built);

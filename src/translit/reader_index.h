@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 
+#include "translit/codetext.h"
+
 namespace sulam {
 
 // One entry: the code (or LongVowelCode + LongVowels row) and the length of the spelling found.
@@ -41,6 +43,32 @@ constexpr std::uint8_t StoredLetter(unsigned letter) {
   return static_cast<std::uint8_t>(letter == MarkedTatweelRead ? 37 : letter);
 }
 
+// What a step begins with, the sign if there is one, else the letter (or the carrier), as bytes 2
+// and 3 of a heads entry: the field the pair starts from (the sign code, or 0 for a letter),
+// whether the pair takes marks (a letter other than the plain elongation stroke), whether it is a
+// digit, which begins or goes on with a number; and the code read (0 for a sign) with its length.
+struct StepHead {
+  static constexpr std::uint32_t FieldShift = 16;
+  static constexpr std::uint32_t TakesMarksBit = 1u << 22;
+  static constexpr std::uint32_t DigitBit = 1u << 23;
+  static constexpr std::uint32_t CodeShift = 24;
+  static constexpr std::uint32_t LengthShift = 30;
+
+  static constexpr std::uint32_t Of(std::uint8_t sign_bits, std::uint8_t letter_bits) {
+    TReaderMatch sign, letter;
+    sign.bits = sign_bits;
+    letter.bits = letter_bits;
+    if (sign.found()) {
+      const bool digit = IsDigitSign(sign.code());
+      return (std::uint32_t{sign.code()} << FieldShift) | (digit ? DigitBit : 0) |
+             (std::uint32_t{sign.length()} << LengthShift);
+    }
+    const bool takes_marks = letter.code() != Tatweel;  // the plain elongation stroke takes nothing
+    return (takes_marks ? TakesMarksBit : 0) | (std::uint32_t{letter.code()} << CodeShift) |
+           (std::uint32_t{letter.length()} << LengthShift);
+  }
+};
+
 class TReaderIndex {
  public:
   // At a position with at least two characters: c1 c2 as a two-character spelling, else c1 alone.
@@ -50,8 +78,8 @@ class TReaderIndex {
   // The same for two characters in a little-endian word, c1 in its low byte.
   TReaderMatch AtWord(ReaderTable table, std::uint64_t word) const { return two_[Slot(table)][word & 0xFFFF]; }
   // Signs and Letters at once (one memory access for the two lookups that begin every step):
-  // the sign in the low byte, the letter in the high byte.
-  std::uint16_t HeadsAtWord(std::uint64_t word) const { return heads_[word & 0xFFFF]; }
+  // the sign in byte 0, the letter in byte 1, and in bytes 2 and 3 the StepHead of the two.
+  std::uint32_t HeadsAtWord(std::uint64_t word) const { return heads_[word & 0xFFFF]; }
   // At the last character.
   TReaderMatch AtLast(ReaderTable table, unsigned char c) const { return last_[Slot(table)][c]; }
 
@@ -63,7 +91,7 @@ class TReaderIndex {
 
   std::array<std::array<TReaderMatch, 65536>, Tables> two_{};
   std::array<std::array<TReaderMatch, 256>, Tables> last_{};
-  std::array<std::uint16_t, 65536> heads_{};
+  std::array<std::uint32_t, 65536> heads_{};
 };
 
 const TReaderIndex& ReaderIndex();
