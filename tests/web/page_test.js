@@ -153,7 +153,7 @@ test('pasted Arabic becomes its transliteration; line breaks and tabs become spa
   assert.equal(state.status, 'Line breaks became spaces');
 });
 
-test('a 100 KB paste is kept whole, drawn and tallied; a keystroke then redraws within a frame', async () => {
+test('a 100 KB paste is kept whole, drawn and tallied; the keystrokes after it are timed', async () => {
   await open('?text=');
   const big = longText(100 * 1024);
   const state = await paste(big);
