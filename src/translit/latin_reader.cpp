@@ -12,7 +12,7 @@ namespace sulam {
 namespace {
 
 // A letter's own spelling as two bytes, for the doubling test.
-struct OwnSpelling {
+struct alignas(8) OwnSpelling {
   std::uint16_t chars;  // first character in the low byte
   std::uint16_t mask;   // 0x00FF for one character, 0xFFFF for two
   std::uint8_t length;
@@ -203,6 +203,26 @@ constexpr std::array<VowelAction, LongVowelCode + LongVowels.size()> MakeVowelAc
 }
 constexpr auto VowelActions = MakeVowelActions();
 
+// The same as the bytes of the two pairs that a step writes, less what its head gives: the mark
+// byte of the first pair, and the long vowel's pair; where the tilde goes (the first pair's mark
+// byte, or the long vowel's); how many bytes the first pair's bytes are followed by.
+struct alignas(8) VowelStep {
+  std::uint32_t pairs;
+  std::uint8_t closed_bytes;
+  std::uint8_t tilde_shift;
+};
+constexpr std::array<VowelStep, VowelActions.size()> MakeVowelSteps() {
+  std::array<VowelStep, VowelActions.size()> steps{};
+  for (std::size_t code = 0; code < steps.size(); ++code) {
+    const VowelAction& a = VowelActions[code];
+    const std::uint32_t next = a.long_vowel ? (LetterByteBase | a.next_letter) | (MarkByteBase | a.next_mark) << 8 : 0u;
+    steps[code] = {(MarkByteBase | std::uint32_t{a.add}) << 8 | next << 16, a.closed_bytes,
+                   static_cast<std::uint8_t>(a.long_vowel ? 24 : 8)};
+  }
+  return steps;
+}
+constexpr auto VowelSteps = MakeVowelSteps();
+
 // One step of the main loop, as the steps above describe it. Returns false at the end of the text.
 bool CarefulStep(ReaderState& s) {
   SkipUnderscore(s);
@@ -256,9 +276,7 @@ constexpr std::size_t QuickMargin = 9;
   s.bracket_mode = bracket_mode;
   s.pos += skip;
 
-  const std::uint16_t heads = s.index.HeadsAtWord(w);
-  TReaderMatch sign;
-  sign.bits = static_cast<std::uint8_t>(heads);
+  const TReaderMatch sign = s.index.AtWord(ReaderTable::Signs, w);
   if (sign.found()) {
     s.letter = SignLetter;
     s.mark = sign.code();
@@ -267,8 +285,7 @@ constexpr std::size_t QuickMargin = 9;
     return;
   }
 
-  TReaderMatch head;  // the carrier when no letter
-  head.bits = static_cast<std::uint8_t>(heads >> 8);
+  const TReaderMatch head = s.index.AtWord(ReaderTable::Letters, w);  // the carrier when no letter
   const unsigned letter = head.code();
   const unsigned length = head.length();
   if (letter == Tatweel) {  // takes nothing
@@ -344,16 +361,15 @@ constexpr std::size_t QuickMargin = 9;
   s.bracket_mode = bracket_mode;
   s.pos += skip;
 
-  const unsigned code = (heads >> StepHead::CodeShift) & 0x3F;
   const unsigned length = heads >> StepHead::LengthShift;
   const bool takes_marks = (heads & StepHead::TakesMarksBit) != 0;
   const std::uint64_t rest = w >> (8 * length);
   TReaderMatch vowel = s.index.AtWord(ReaderTable::Vowels, rest);
-  unsigned mark = (heads >> StepHead::FieldShift) & 0x3F;
+  unsigned doubled = 0;
   std::size_t used = length;
-  const OwnSpelling& own = OwnSpellings[code];
-  if ((rest & own.mask) == own.chars) [[unlikely]] {  // doubled
-    mark += DoubledBit;
+  const OwnSpelling& own = OwnSpellings[(heads >> StepHead::OwnShift) & 0x3F];
+  if ((rest & own.mask) == own.chars) [[unlikely]] {
+    doubled = DoubledBit << 8;
     used += own.length;
     vowel = s.index.AtWord(ReaderTable::Vowels, w >> (8 * used));
   }
@@ -370,16 +386,13 @@ constexpr std::size_t QuickMargin = 9;
     return;
   }
 
-  const VowelAction& action = VowelActions[vowel.code()];
-  const unsigned goes_on = action.goes_on;
-  const unsigned own_mark = mark + action.add;
-  const unsigned tilde_bit = tilde ? TildeBit : 0u;
-  const unsigned next_pair = (LetterByteBase | action.next_letter) |
-                             (MarkByteBase | (action.next_mark + tilde_bit)) << 8;
-  const unsigned first_pair = (LetterByteBase | StoredLetter(code)) | (MarkByteBase | (own_mark + (tilde_bit & goes_on))) << 8;
-  const std::uint32_t pairs = first_pair | next_pair << 16;
+  // The bits of the two pairs never overlap: the head's, the doubling's, the vowel's and the
+  // tilde's are ORed together.
+  const VowelStep& step = VowelSteps[vowel.code()];
+  const std::uint32_t pairs = step.pairs | (heads & StepHead::PairMask) | doubled |
+                              (tilde ? std::uint32_t{TildeBit} << step.tilde_shift : 0u);
   std::memcpy(s.out, &pairs, sizeof pairs);
-  s.out += 2 + action.closed_bytes;
+  s.out += 2 + step.closed_bytes;
   s.pos += used;
 }
 

@@ -19,10 +19,9 @@ constexpr TReaderMatch Match(int code, std::uint8_t length) {
 // What the reader takes when the table has nothing at a position.
 constexpr std::uint8_t NoneCode[] = {0, Alif, DefaultMark};
 
-// A heads entry: the sign and the letter found, and the StepHead of the two.
+// A heads entry: the StepHead of the sign and the letter found.
 constexpr std::uint64_t Head(std::uint64_t sign, std::uint64_t letter) {
-  return sign | letter << 8 |
-         std::uint64_t{StepHead::Of(static_cast<std::uint8_t>(sign), static_cast<std::uint8_t>(letter))};
+  return StepHead::Of(static_cast<std::uint8_t>(sign), static_cast<std::uint8_t>(letter));
 }
 
 constexpr TReaderMatch OrNone(TReaderMatch match, int table) {

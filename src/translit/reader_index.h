@@ -43,16 +43,17 @@ constexpr std::uint8_t StoredLetter(unsigned letter) {
   return static_cast<std::uint8_t>(letter == MarkedTatweelRead ? 37 : letter);
 }
 
-// What a step begins with, the sign if there is one, else the letter (or the carrier), as bytes 2
-// and 3 of a heads entry: the field the pair starts from (the sign code, or 0 for a letter),
-// whether the pair takes marks (a letter other than the plain elongation stroke), whether it is a
-// digit, which begins or goes on with a number; and the code read (0 for a sign) with its length.
+// What a step begins with, the sign if there is one, else the letter (or the carrier): the first
+// pair as far as the head makes it (its letter byte, and the sign code as the field of a sign),
+// the letter whose repetition doubles it (0 for none: a sign or the plain elongation stroke, which
+// take no marks), whether the pair takes marks, whether it is a digit (which begins or goes on
+// with a number), and the length of the head.
 struct StepHead {
-  static constexpr std::uint32_t FieldShift = 16;
+  static constexpr std::uint32_t PairMask = 0x3FFF;  // letter byte, then the field without 0xC0
+  static constexpr std::uint32_t OwnShift = 16;
   static constexpr std::uint32_t TakesMarksBit = 1u << 22;
   static constexpr std::uint32_t DigitBit = 1u << 23;
-  static constexpr std::uint32_t CodeShift = 24;
-  static constexpr std::uint32_t LengthShift = 30;
+  static constexpr std::uint32_t LengthShift = 24;
 
   static constexpr std::uint32_t Of(std::uint8_t sign_bits, std::uint8_t letter_bits) {
     TReaderMatch sign, letter;
@@ -60,11 +61,12 @@ struct StepHead {
     letter.bits = letter_bits;
     if (sign.found()) {
       const bool digit = IsDigitSign(sign.code());
-      return (std::uint32_t{sign.code()} << FieldShift) | (digit ? DigitBit : 0) |
+      return LetterByteBase | (std::uint32_t{sign.code()} << 8) | (digit ? DigitBit : 0) |
              (std::uint32_t{sign.length()} << LengthShift);
     }
     const bool takes_marks = letter.code() != Tatweel;  // the plain elongation stroke takes nothing
-    return (takes_marks ? TakesMarksBit : 0) | (std::uint32_t{letter.code()} << CodeShift) |
+    return (LetterByteBase | std::uint32_t{StoredLetter(letter.code())}) |
+           (takes_marks ? (std::uint32_t{letter.code()} << OwnShift) | TakesMarksBit : 0) |
            (std::uint32_t{letter.length()} << LengthShift);
   }
 };
@@ -77,8 +79,8 @@ class TReaderIndex {
   }
   // The same for two characters in a little-endian word, c1 in its low byte.
   TReaderMatch AtWord(ReaderTable table, std::uint64_t word) const { return two_[Slot(table)][word & 0xFFFF]; }
-  // Signs and Letters at once (one memory access for the two lookups that begin every step):
-  // the sign in byte 0, the letter in byte 1, and in bytes 2 and 3 the StepHead of the two.
+  // Signs and Letters at once (one memory access for the two lookups that begin every step), as
+  // a StepHead.
   std::uint32_t HeadsAtWord(std::uint64_t word) const { return heads_[word & 0xFFFF]; }
   // At the last character.
   TReaderMatch AtLast(ReaderTable table, unsigned char c) const { return last_[Slot(table)][c]; }

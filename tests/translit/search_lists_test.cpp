@@ -126,12 +126,17 @@ TEST_F(SearchListsTest, ReaderIndexAgreesWithTheScanOnEveryPairOfCharacters) {
         const TReaderMatch match = index.AtTwo(t.table, static_cast<unsigned char>(c1), static_cast<unsigned char>(c2));
         ASSERT_EQ(match.code(), code) << c1 << ' ' << c2;
         ASSERT_EQ(match.length(), length) << c1 << ' ' << c2;
-        const std::uint16_t heads = index.HeadsAtWord(static_cast<std::uint64_t>(c1 | c2 << 8));
-        const ReaderTable head_tables[] = {ReaderTable::Signs, ReaderTable::Letters};
-        for (int h = 0; h < 2; ++h) {
-          ASSERT_EQ(static_cast<std::uint8_t>(heads >> (8 * h)),
-                    index.AtTwo(head_tables[h], static_cast<unsigned char>(c1), static_cast<unsigned char>(c2)).bits);
-        }
+        // The step's head: the sign if there is one, else the letter or the carrier.
+        const std::uint32_t head = index.HeadsAtWord(static_cast<std::uint64_t>(c1 | c2 << 8));
+        const TReaderMatch sign = index.AtTwo(ReaderTable::Signs, static_cast<unsigned char>(c1), static_cast<unsigned char>(c2));
+        const TReaderMatch letter = index.AtTwo(ReaderTable::Letters, static_cast<unsigned char>(c1), static_cast<unsigned char>(c2));
+        const bool takes_marks = !sign.found() && letter.code() != Tatweel;
+        ASSERT_EQ(head & 0xFF, LetterByteBase | (sign.found() ? 0u : StoredLetter(letter.code()))) << c1 << ' ' << c2;
+        ASSERT_EQ((head >> 8) & 0x3F, sign.found() ? sign.code() : 0u);
+        ASSERT_EQ(head >> StepHead::LengthShift, sign.found() ? sign.length() : letter.length());
+        ASSERT_EQ((head & StepHead::TakesMarksBit) != 0, takes_marks);
+        ASSERT_EQ((head >> StepHead::OwnShift) & 0x3F, takes_marks ? letter.code() : 0u);
+        ASSERT_EQ((head & StepHead::DigitBit) != 0, sign.found() && IsDigitSign(sign.code()));
       }
     }
   }
