@@ -353,8 +353,8 @@ constexpr std::size_t QuickMargin = 9;
     w >>= 8;
     ++skip;
   }
-  const std::uint32_t heads = s.index.HeadsAtWord(w);
-  if ((heads & StepHead::DigitBit) != 0 || s.digit_run != nullptr) [[unlikely]] {
+  const unsigned heads = s.index.HeadsAtWord(w);
+  if (heads >= StepHead::Careful || s.digit_run != nullptr) [[unlikely]] {
     QuickStep(s);  // the step again from its start, with the numbers' bookkeeping
     return;
   }
@@ -367,7 +367,7 @@ constexpr std::size_t QuickMargin = 9;
   TReaderMatch vowel = s.index.AtWord(ReaderTable::Vowels, rest);
   unsigned doubled = 0;
   std::size_t used = length;
-  const OwnSpelling& own = OwnSpellings[(heads >> StepHead::OwnShift) & 0x3F];
+  const OwnSpelling& own = OwnSpellings[heads & StepHead::CodeMask];
   if ((rest & own.mask) == own.chars) [[unlikely]] {
     doubled = DoubledBit << 8;
     used += own.length;

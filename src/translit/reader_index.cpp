@@ -30,13 +30,13 @@ constexpr TReaderMatch OrNone(TReaderMatch match, int table) {
 
 }  // namespace
 
-// The index with its tables as 64-bit words, eight matches (or two heads) to a word: the compiler
+// The index with its tables as 64-bit words, eight matches (or four heads) to a word: the compiler
 // evaluates that many times faster and in a fraction of the memory of a byte at a time, and
 // bit_cast turns it into the index itself.
 struct PackedReaderIndex {
   std::array<std::array<std::uint64_t, 65536 / 8>, 3> two{};
   std::array<std::array<std::uint64_t, 256 / 8>, 3> last{};
-  std::array<std::uint64_t, 65536 / 2> heads{};
+  std::array<std::uint64_t, 65536 / 4> heads{};
 };
 
 // The compiler remembers every call it evaluates with its arguments, so the loop over the 65536
@@ -67,20 +67,20 @@ constexpr TReaderIndex TReaderIndex::Build() {
   // Where no two-character spelling begins, every second character finds the one-character match.
   for (unsigned c1 = 0; c1 < 256; c1 += 8) {
     std::uint64_t signs = 0, letters = 0, vowels = 0;
-    std::array<std::uint64_t, 4> heads{};
+    std::array<std::uint64_t, 2> heads{};
     for (unsigned k = 0; k < 8; ++k) {
       const std::uint64_t s = one[0][c1 + k], l = one[1][c1 + k], v = one[2][c1 + k];
       signs |= s << (8 * k);
       letters |= l << (8 * k);
       vowels |= v << (8 * k);
-      heads[k / 2] |= Head(s, l) << (32 * (k % 2));
+      heads[k / 4] |= Head(s, l) << (16 * (k % 4));
     }
     for (unsigned c2 = 0; c2 < 256; ++c2) {
       const unsigned at = c1 | (c2 << 8);
       built.two[0][at / 8] = signs;
       built.two[1][at / 8] = letters;
       built.two[2][at / 8] = vowels;
-      for (unsigned k = 0; k < 4; ++k) built.heads[at / 2 + k] = heads[k];
+      for (unsigned k = 0; k < 2; ++k) built.heads[at / 4 + k] = heads[k];
     }
   }
 
@@ -88,7 +88,7 @@ constexpr TReaderIndex TReaderIndex::Build() {
     if (!has_two[c1 / 8]) continue;
     for (unsigned c2 = 0; c2 < 256; ++c2) {
       std::uint64_t signs = 0, letters = 0, vowels = 0;
-      std::array<std::uint64_t, 4> heads{};
+      std::array<std::uint64_t, 2> heads{};
       for (unsigned k = 0; k < 8; ++k) {
         // A two-character spelling before a one-character one, a long vowel before a mark.
         const int sign = (*two_rows[0][c1 + k])[c2];
@@ -103,13 +103,13 @@ constexpr TReaderIndex TReaderIndex::Build() {
         signs |= s << (8 * k);
         letters |= l << (8 * k);
         vowels |= v << (8 * k);
-        heads[k / 2] |= Head(s, l) << (32 * (k % 2));
+        heads[k / 4] |= Head(s, l) << (16 * (k % 4));
       }
       const unsigned at = c1 | (c2 << 8);
       built.two[0][at / 8] = signs;
       built.two[1][at / 8] = letters;
       built.two[2][at / 8] = vowels;
-      for (unsigned k = 0; k < 4; ++k) built.heads[at / 2 + k] = heads[k];
+      for (unsigned k = 0; k < 2; ++k) built.heads[at / 4 + k] = heads[k];
     }
   }
   return std::bit_cast<TReaderIndex>(built);

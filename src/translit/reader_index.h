@@ -43,33 +43,34 @@ constexpr std::uint8_t StoredLetter(unsigned letter) {
   return static_cast<std::uint8_t>(letter == MarkedTatweelRead ? 37 : letter);
 }
 
-// What a step begins with, the sign if there is one, else the letter (or the carrier): the first
-// pair as far as the head makes it (its letter byte, and the sign code as the field of a sign),
-// the letter whose repetition doubles it (0 for none: a sign or the plain elongation stroke, which
-// take no marks), whether the pair takes marks, whether it is a digit (which begins or goes on
-// with a number), and the length of the head.
+// What a step begins with, the sign if there is one, else the letter (or the carrier), in 16
+// bits: the first pair as far as the head makes it (its letter byte, and the sign code as the
+// field of a sign), whether the pair takes marks (not a sign, not the plain elongation stroke),
+// and the length of the head. The letter code is also the letter whose repetition doubles it:
+// the sign pair and the plain elongation stroke are never doubled. A head that needs care (a
+// digit, which begins or goes on with a number, or "^#", stored as another code) has length 3.
 struct StepHead {
-  static constexpr std::uint32_t PairMask = 0x3FFF;  // letter byte, then the field without 0xC0
-  static constexpr std::uint32_t OwnShift = 16;
-  static constexpr std::uint32_t TakesMarksBit = 1u << 22;
-  static constexpr std::uint32_t DigitBit = 1u << 23;
-  static constexpr std::uint32_t LengthShift = 24;
+  static constexpr std::uint16_t CodeMask = 0x3F;
+  static constexpr std::uint16_t TakesMarksBit = 0x40;
+  static constexpr std::uint16_t PairMask = 0x3FBF;  // the letter byte, then the field without 0xC0
+  static constexpr unsigned LengthShift = 14;
+  static constexpr std::uint16_t Careful = 0xC000;   // this or more
 
-  static constexpr std::uint32_t Of(std::uint8_t sign_bits, std::uint8_t letter_bits) {
+  static constexpr std::uint16_t Of(std::uint8_t sign_bits, std::uint8_t letter_bits) {
     TReaderMatch sign, letter;
     sign.bits = sign_bits;
     letter.bits = letter_bits;
     if (sign.found()) {
-      const bool digit = IsDigitSign(sign.code());
-      return LetterByteBase | (std::uint32_t{sign.code()} << 8) | (digit ? DigitBit : 0) |
-             (std::uint32_t{sign.length()} << LengthShift);
+      const unsigned length = IsDigitSign(sign.code()) ? 3 : sign.length();
+      return static_cast<std::uint16_t>(LetterByteBase | sign.code() << 8 | length << LengthShift);
     }
     const bool takes_marks = letter.code() != Tatweel;  // the plain elongation stroke takes nothing
-    return (LetterByteBase | std::uint32_t{StoredLetter(letter.code())}) |
-           (takes_marks ? (std::uint32_t{letter.code()} << OwnShift) | TakesMarksBit : 0) |
-           (std::uint32_t{letter.length()} << LengthShift);
+    const unsigned length = letter.code() == MarkedTatweelRead ? 3 : letter.length();
+    return static_cast<std::uint16_t>(LetterByteBase | letter.code() | (takes_marks ? TakesMarksBit : 0) |
+                                      length << LengthShift);
   }
 };
+static_assert(LetterCount <= StepHead::CodeMask + 1 && SignCount <= 64);
 
 class TReaderIndex {
  public:
@@ -81,7 +82,7 @@ class TReaderIndex {
   TReaderMatch AtWord(ReaderTable table, std::uint64_t word) const { return two_[Slot(table)][word & 0xFFFF]; }
   // Signs and Letters at once (one memory access for the two lookups that begin every step), as
   // a StepHead.
-  std::uint32_t HeadsAtWord(std::uint64_t word) const { return heads_[word & 0xFFFF]; }
+  std::uint16_t HeadsAtWord(std::uint64_t word) const { return heads_[word & 0xFFFF]; }
   // At the last character.
   TReaderMatch AtLast(ReaderTable table, unsigned char c) const { return last_[Slot(table)][c]; }
 
@@ -93,7 +94,7 @@ class TReaderIndex {
 
   std::array<std::array<TReaderMatch, 65536>, Tables> two_{};
   std::array<std::array<TReaderMatch, 256>, Tables> last_{};
-  std::array<std::uint32_t, 65536> heads_{};
+  std::array<std::uint16_t, 65536> heads_{};
 };
 
 const TReaderIndex& ReaderIndex();

@@ -127,16 +127,18 @@ TEST_F(SearchListsTest, ReaderIndexAgreesWithTheScanOnEveryPairOfCharacters) {
         ASSERT_EQ(match.code(), code) << c1 << ' ' << c2;
         ASSERT_EQ(match.length(), length) << c1 << ' ' << c2;
         // The step's head: the sign if there is one, else the letter or the carrier.
-        const std::uint32_t head = index.HeadsAtWord(static_cast<std::uint64_t>(c1 | c2 << 8));
+        const unsigned head = index.HeadsAtWord(static_cast<std::uint64_t>(c1 | c2 << 8));
         const TReaderMatch sign = index.AtTwo(ReaderTable::Signs, static_cast<unsigned char>(c1), static_cast<unsigned char>(c2));
         const TReaderMatch letter = index.AtTwo(ReaderTable::Letters, static_cast<unsigned char>(c1), static_cast<unsigned char>(c2));
-        const bool takes_marks = !sign.found() && letter.code() != Tatweel;
-        ASSERT_EQ(head & 0xFF, LetterByteBase | (sign.found() ? 0u : StoredLetter(letter.code()))) << c1 << ' ' << c2;
-        ASSERT_EQ((head >> 8) & 0x3F, sign.found() ? sign.code() : 0u);
+        const bool careful = sign.found() ? IsDigitSign(sign.code()) : letter.code() == MarkedTatweelRead;
+        if (careful) {
+          ASSERT_GE(head, StepHead::Careful) << c1 << ' ' << c2;
+          continue;
+        }
+        ASSERT_EQ(head & StepHead::PairMask, LetterByteBase | (sign.found() ? sign.code() << 8 : letter.code()))
+            << c1 << ' ' << c2;
         ASSERT_EQ(head >> StepHead::LengthShift, sign.found() ? sign.length() : letter.length());
-        ASSERT_EQ((head & StepHead::TakesMarksBit) != 0, takes_marks);
-        ASSERT_EQ((head >> StepHead::OwnShift) & 0x3F, takes_marks ? letter.code() : 0u);
-        ASSERT_EQ((head & StepHead::DigitBit) != 0, sign.found() && IsDigitSign(sign.code()));
+        ASSERT_EQ((head & StepHead::TakesMarksBit) != 0, !sign.found() && letter.code() != Tatweel);
       }
     }
   }
