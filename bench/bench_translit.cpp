@@ -64,6 +64,26 @@ void BM_AppendLatinToCodes(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendLatinToCodes);
 
+// Read and written again line by line, 80 characters a line, as `sulam latin` converts a file.
+void BM_LatinLinesRewritten(benchmark::State& state) {
+  const std::string& latin = Latin();
+  sulam::CodeText codes;
+  std::string out;
+  constexpr std::size_t Line = 80;
+  for (auto _ : state) {
+    out.clear();
+    for (std::size_t at = 0; at < latin.size(); at += Line) {
+      codes.clear();
+      sulam::AppendLatinToCodes(std::string_view(latin).substr(at, Line), codes);
+      sulam::AppendCodesToLatin(codes, out);
+      out += '\n';
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * latin.size()));
+}
+BENCHMARK(BM_LatinLinesRewritten);
+
 // Pasted Unicode read back: Arabic, and Latin letters, which are all dropped. Both should cost
 // about as much per character.
 void BM_UnicodeToCodes(benchmark::State& state) {

@@ -426,13 +426,13 @@ void ReadRest(ReaderState& s, bool quick) {
   s.EndDigitRun();
 }
 
-// A long text is read as two halves at once, cut just after a space near its middle: each step
+// A text of a line or more is read as two halves at once, cut just after a space near its middle: each step
 // waits for the one before it, but the two halves' steps do not wait for each other, so the
 // processor takes them side by side. A space is always a step of its own, a sign that no other
 // spelling contains, so a step begins right after it and only bracket mode goes on across it.
 // The second half is read as if bracket mode were off there; when the first half ends with it on,
 // the second half is read again after the first.
-constexpr std::size_t TwoHalvesFrom = 1024;
+constexpr std::size_t TwoHalvesFrom = 64;  // characters: a line of 80 already gains
 
 constexpr bool OnlyTheSpaceHasASpace() {
   auto spaced = [](const TSpelling& s) { return s.view().find(' ') != std::string_view::npos; };
@@ -453,6 +453,52 @@ std::size_t Cut(std::string_view text) {
   return space + 1;
 }
 
+// A short text (a line) is read from a copy in which each half is followed by zero bytes, so
+// that every step of both halves is a quick one and the halves go side by side to their ends.
+constexpr std::size_t PaddedUpTo = 1024;
+constexpr std::size_t Padding = 2 * QuickMargin;
+
+// Reads a text of at most PaddedUpTo characters into start, which has room for two bytes per
+// character and twice StoreSlack; returns the end of what it wrote.
+char* ReadPadded(std::string_view text, char* start) {
+  const std::size_t cut = text.size() >= TwoHalvesFrom ? Cut(text) : 0;
+  unsigned char copy[PaddedUpTo + 2 * Padding];  // only what is copied and zeroed is read
+  const std::size_t rest = text.size() - cut;
+  unsigned char* const second_text = copy + cut + Padding;
+  std::memcpy(copy, text.data(), cut);
+  std::memset(copy + cut, 0, Padding);
+  std::memcpy(second_text, text.data() + cut, rest);
+  std::memset(second_text + rest, 0, Padding);
+  ReaderState second{ReaderIndex(), second_text, rest, start + 2 * cut + StoreSlack};
+  if (cut == 0) {
+    second.out = start;
+    while (second.pos < second.size) CommonStep(second);
+    second.EndDigitRun();
+    return second.out;
+  }
+  ReaderState first{ReaderIndex(), copy, cut, start};
+  char* const second_start = second.out;
+  while (first.pos < first.size && second.pos < second.size) {
+    CommonStep(first);
+    CommonStep(second);
+  }
+  while (first.pos < first.size) CommonStep(first);
+  first.EndDigitRun();
+  if (first.bracket_mode != 0) {  // the second half again, going on from the first
+    first.text = second_text;
+    first.size = rest;
+    first.pos = 0;
+    while (first.pos < first.size) CommonStep(first);
+    first.EndDigitRun();
+    return first.out;
+  }
+  while (second.pos < second.size) CommonStep(second);
+  second.EndDigitRun();
+  const auto second_size = static_cast<std::size_t>(second.out - second_start);
+  std::memmove(first.out, second_start, second_size);
+  return first.out + second_size;
+}
+
 void ReadInto(std::string_view text, CodeText& out, bool quick) {
   const std::size_t old_size = out.size();
   // Every pair but the first of a long vowel takes at least one character, and a long vowel
@@ -460,6 +506,10 @@ void ReadInto(std::string_view text, CodeText& out, bool quick) {
   out.resize(old_size + 2 * text.size() + 2 * StoreSlack);
   const auto* chars = reinterpret_cast<const unsigned char*>(text.data());
   char* const start = out.data() + old_size;
+  if (quick && text.size() <= PaddedUpTo) {
+    out.resize(static_cast<std::size_t>(ReadPadded(text, start) - out.data()));
+    return;
+  }
   const std::size_t cut = quick && text.size() >= TwoHalvesFrom ? Cut(text) : 0;
   if (cut == 0) {
     ReaderState s{ReaderIndex(), chars, text.size(), start};

@@ -60,10 +60,12 @@ TEST_F(RoundTripTest, ShortcutReadsAsTheSteps) {
   std::mt19937 random(7);
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
   std::uniform_int_distribution<int> length(0, 60);
-  std::uniform_int_distribution<int> long_length(1500, 4000);  // long texts are read in two halves
+  // Long texts are read in two halves; texts up to a kilobyte from a copy: lengths on both sides.
+  std::uniform_int_distribution<int> long_length(1500, 4000), middle_length(400, 900);
   for (int n = 0; n < 5000; ++n) {
     std::string typed;
-    for (int k = n % 50 == 0 ? long_length(random) : length(random); k > 0; --k) {
+    const int pieces_in_text = n % 50 == 0 ? long_length(random) : n % 50 == 25 ? middle_length(random) : length(random);
+    for (int k = pieces_in_text; k > 0; --k) {
       typed += pieces[pick(random)];
     }
     ASSERT_EQ(Notation(LatinToCodes(typed)), Notation(LatinToCodesStepByStep(typed))) << '"' << typed << '"';
