@@ -331,7 +331,10 @@ const sulamPage = (() => {
     for (let code = 1; code <= view.lastLetterCode(); ++code) {
       const spelled = referenceEntry([0x80 | code, SukunByte]);
       const bare = referenceEntry([0x80 | code, NoMarkByte]);
-      letters.push({ latin: spelled.latin, unicode: bare.unicode, picture: bare.picture });
+      // What is typed for the letter alone: a letter that stands without a mark outside brackets
+      // (the tatweel) is typed bare; any other one is typed as it then reads, with its sukun.
+      const typed = bare.latin.startsWith('[') ? spelled.latin : bare.latin;
+      letters.push({ latin: typed, unicode: bare.unicode, picture: bare.picture });
     }
     const marks = [];
     const markFields = [1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 1 | DoubledBit, 1 | TildeBit];

@@ -56,4 +56,18 @@ extern LetterGlyphSet LetterGlyphs;
 extern MarkGlyphSet MarkGlyphs;
 extern SignGlyphSet SignGlyphs;
 
+// A copy of the loaded glyph sets as they were, for what is made from them (the painter's rows,
+// the culling bound) to tell when they have changed. The copy is byte for byte, padding included,
+// so that it matches until the sets really change, and comparing is one quick pass.
+class LoadedGlyphsCopy {
+ public:
+  void Take();
+  bool StillLoaded() const;
+
+ private:
+  LetterGlyphSet letters_{};
+  MarkGlyphSet marks_{};
+  SignGlyphSet signs_{};
+};
+
 }  // namespace sulam

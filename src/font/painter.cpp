@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -100,19 +99,6 @@ PreparedLetter PrepareLetter(const TLetterGlyph& letter) {
   return prepared;
 }
 
-// The sets as they were when the rows were made, to tell when they have changed.
-struct GlyphSetsCopy {
-  LetterGlyphSet letters;
-  MarkGlyphSet marks;
-  SignGlyphSet signs;
-};
-
-bool SameAsLoaded(const GlyphSetsCopy& copy) {
-  return std::memcmp(&copy.letters, &LetterGlyphs, sizeof LetterGlyphs) == 0 &&
-         std::memcmp(&copy.marks, &MarkGlyphs, sizeof MarkGlyphs) == 0 &&
-         std::memcmp(&copy.signs, &SignGlyphs, sizeof SignGlyphs) == 0;
-}
-
 // Rows are ORed in from the glyph's leftmost column: column 0 sits at x, so the left edge is
 // x - (width - 1).
 void OrPicture(Bitmap& canvas, Coord x, Coord top, const RowPicture& picture) {
@@ -128,7 +114,7 @@ struct PreparedGlyphs {
   std::array<PreparedMark, MarkGlyphCount> marks;
   std::array<PreparedMark, LetterGlyphCount> letters_as_marks;
   std::array<RowPicture, SignGlyphCount> signs;
-  GlyphSetsCopy made_from;
+  LoadedGlyphsCopy made_from;  // the sets as they were when the rows were made
 };
 
 const PreparedGlyphs& PreparedLoadedGlyphs() {
@@ -136,12 +122,8 @@ const PreparedGlyphs& PreparedLoadedGlyphs() {
   static const auto prepared = std::make_unique<PreparedGlyphs>();
   static bool made = false;
   const std::lock_guard lock(making);
-  if (made && SameAsLoaded(prepared->made_from)) return *prepared;
-  // Copied byte for byte, padding included, so that the comparison above finds no change until
-  // there is one.
-  std::memcpy(&prepared->made_from.letters, &LetterGlyphs, sizeof LetterGlyphs);
-  std::memcpy(&prepared->made_from.marks, &MarkGlyphs, sizeof MarkGlyphs);
-  std::memcpy(&prepared->made_from.signs, &SignGlyphs, sizeof SignGlyphs);
+  if (made && prepared->made_from.StillLoaded()) return *prepared;
+  prepared->made_from.Take();
   for (int i = 0; i < LetterGlyphCount; ++i) {
     prepared->letters[i] = PrepareLetter(LetterGlyphs[i]);
     prepared->letters_as_marks[i] = PrepareMark(MarkFromLetterGlyph(LetterGlyphs[i]));

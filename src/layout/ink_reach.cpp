@@ -101,12 +101,9 @@ InkReach MeasureInkReach() {
   return reach;
 }
 
-// The glyph sets a reach was measured for.
 struct MeasuredFont {
   bool measured = false;
-  LetterGlyphSet letters;
-  MarkGlyphSet marks;
-  SignGlyphSet signs;
+  LoadedGlyphsCopy glyphs;  // the sets the reach was measured for
   InkReach reach{};
 };
 
@@ -116,11 +113,8 @@ InkReach ReachOfLoadedGlyphs() {
   // Measured again only when the glyph sets are not the ones last measured: comparing them costs
   // far less than drawing them, and a font changed in place can never leave a stale bound.
   thread_local MeasuredFont font;
-  if (!font.measured || font.letters != LetterGlyphs || font.marks != MarkGlyphs ||
-      font.signs != SignGlyphs) {
-    font.letters = LetterGlyphs;
-    font.marks = MarkGlyphs;
-    font.signs = SignGlyphs;
+  if (!font.measured || !font.glyphs.StillLoaded()) {
+    font.glyphs.Take();
     font.reach = MeasureInkReach();
     font.measured = true;
   }

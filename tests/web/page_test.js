@@ -295,6 +295,7 @@ test('the reference lists every letter code, each row read back by the tool as i
     assert.equal(letterByte, 0x80 | (i + 1), `row ${i + 1}: ${latin}`);
   });
   for (const quranic of ['^@', '^w', '^y', '^`']) assert.ok(typed.includes(quranic), quranic);
+  assert.ok(typed.includes('#'), 'the tatweel, as typed: #');
 });
 
 test('a module that cannot be loaded is reported on the page', async () => {
