@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -55,7 +56,12 @@ const Setting Settings[] = {
 }  // namespace sulam
 
 int main(int argc, char** argv) {
-  sulam::LoadArabFont();
+  try {
+    sulam::LoadArabFont();
+  } catch (const sulam::FontError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return EXIT_FAILURE;
+  }
   for (const std::size_t bytes : {std::size_t{1} << 10, std::size_t{100} << 10}) {
     for (const sulam::Setting& setting : sulam::Settings) {
       const std::string name = std::string("BM_WritePng1920x1080/") + std::to_string(bytes) + "B_text/" + setting.name;
