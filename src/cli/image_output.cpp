@@ -83,7 +83,7 @@ void OnPngError(png_structp png, png_const_charp message) {
 }
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// Kept apart from WritePng, which owns everything with a destructor (the row buffer too), so that
+// Kept apart from WritePngTo, which owns everything with a destructor (the row buffer too), so that
 // libpng's longjmp back to here skips no destructor and clobbers no live variable.
 bool WritePngRows(const Bitmap& picture, std::FILE* out, PngDeflate deflate,
                   std::vector<std::uint8_t>& row, std::string& message) {
@@ -183,11 +183,6 @@ bool WritePng(const Bitmap& picture, const std::filesystem::path& file, std::str
   if (!CheckPngSize(picture, file, error)) return false;
   File out = OpenForWriting(file, error);
   return out && WritePngTo(picture, std::move(out), file, deflate, error);
-}
-
-bool WritePbm(const Bitmap& picture, const std::filesystem::path& file, std::string& error) {
-  File out = OpenForWriting(file, error);
-  return out && WritePbmTo(picture, std::move(out), file, error);
 }
 
 // Written to a temporary file beside the target and renamed over it only when complete, so that

@@ -25,11 +25,10 @@ extern const PngDeflate ZlibDefaultDeflate;
 ImageFormat ImageFormatFor(const std::filesystem::path& file);
 
 // Both write black as black and white as white, and report a failure (the file cannot be created,
-// or writing or closing it fails) in `error`, naming the file and the reason.
+// or writing or closing it fails) in `error`, naming the file and the reason. WriteImage chooses
+// the format by the name and keeps an old file whole when writing fails.
 [[nodiscard]] bool WritePng(const Bitmap& picture, const std::filesystem::path& file,
                             std::string& error, PngDeflate deflate = FastPngDeflate);
-[[nodiscard]] bool WritePbm(const Bitmap& picture, const std::filesystem::path& file,
-                            std::string& error);
 [[nodiscard]] bool WriteImage(const Bitmap& picture, const std::filesystem::path& file,
                               std::string& error);
 
