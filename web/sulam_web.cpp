@@ -29,10 +29,6 @@
 namespace sulam::web {
 namespace {
 
-// Large enough for any screen at 1x, small enough that a wrong size cannot ask for gigabytes; the
-// same limit as `sulam render`.
-constexpr std::int32_t MaxPictureSide = 16384;
-
 constexpr std::uint32_t WhiteRgba = 0xFFFFFFFFu;
 constexpr std::uint32_t BlackRgba = 0xFF000000u;  // little-endian: R, G, B = 0, A = 255
 

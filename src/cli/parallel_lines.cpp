@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -183,8 +184,7 @@ int ConvertTextOrLines(std::string_view command, Args args, const LineConverterM
   bool finished = false;
   std::barrier meeting(static_cast<std::ptrdiff_t>(workers) + 1);
   std::vector<std::jthread> threads;
-  for (unsigned k = 0; k < workers; ++k) {
-    threads.emplace_back([&, k] {
+  auto work = [&](unsigned k) {
       // Converted into a string of the thread's own, and only then handed over: strings of
       // neighbouring workers share cache lines, and appending to them there would make the
       // workers fight over those lines at every line converted.
@@ -200,7 +200,15 @@ int ConvertTextOrLines(std::string_view command, Args args, const LineConverterM
         std::swap(output, outputs[k]);
         meeting.arrive_and_wait();  // converted
       }
-    });
+  };
+  // A thread's stack is address space too: under a limit (ulimit -v) only some may start, and
+  // the lines are then shared among those. None at all is memory run out, as anywhere else.
+  unsigned started = 0;
+  try {
+    for (; started < workers; ++started) threads.emplace_back(work, started);
+  } catch (const std::system_error&) {
+    if (started == 0) return Failure("out of memory");
+    for (unsigned k = started; k < workers; ++k) meeting.arrive_and_drop();
   }
 
   Output out;
@@ -235,7 +243,7 @@ int ConvertTextOrLines(std::string_view command, Args args, const LineConverterM
       }
       continue;
     }
-    const std::vector<std::string_view> split = SplitAtLineEnds(lines, workers);
+    const std::vector<std::string_view> split = SplitAtLineEnds(lines, started);
     batch_place.begin = lines.data();
     std::fill(parts.begin(), parts.end(), std::string_view());
     std::copy(split.begin(), split.end(), parts.begin());

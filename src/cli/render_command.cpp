@@ -72,9 +72,9 @@ std::int32_t ParseSide(std::string_view option, std::string_view value) {
   std::int32_t side = 0;
   const char* end = value.data() + value.size();
   const auto [stop, status] = std::from_chars(value.data(), end, side);
-  if (status != std::errc{} || stop != end || side < 1 || side > MaxRenderSide) {
+  if (status != std::errc{} || stop != end || side < 1 || side > MaxPictureSide) {
     throw BadArguments{"render: " + std::string(option) + " wants a whole number from 1 to " +
-                       std::to_string(MaxRenderSide) + ", not '" + std::string(value) + "'"};
+                       std::to_string(MaxPictureSide) + ", not '" + std::string(value) + "'"};
   }
   return side;
 }

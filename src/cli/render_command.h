@@ -11,8 +11,6 @@ namespace sulam {
 // The window's picture as designed.
 inline constexpr std::int32_t DefaultRenderWidth = 328;
 inline constexpr std::int32_t DefaultRenderHeight = 174;
-// Large enough for any screen, small enough that a typo cannot ask for gigabytes.
-inline constexpr std::int32_t MaxRenderSide = 16384;
 
 // Lays the Latin text out as the window does: white picture, first line at its last column, row 0.
 // The glyph sets must be loaded.

@@ -11,6 +11,9 @@
 namespace sulam {
 
 inline constexpr std::int32_t LinePitch = 30;
+// The largest width or height of a picture that the tool and the page lay a text out on: large
+// enough for any screen, small enough that a typo cannot ask for gigabytes.
+inline constexpr std::int32_t MaxPictureSide = 16384;
 
 // Draws the text on canvas (and makes it the TargetCanvas): words split at the space pair, the
 // first one starting at column x of the line whose top row is y, each word that would reach column

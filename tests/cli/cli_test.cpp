@@ -265,6 +265,24 @@ TEST_F(CliTest, OutOfMemoryIsAMessageAndStatusOne) {
   EXPECT_EQ(ReadWholeFile(process_.Dir() / "err"), "sulam: out of memory\n");
 }
 
+// Thread stacks of 100 MB in 500 MB of address space: only some of the workers can start, and
+// the lines are converted by those (it aborted when a thread could not be started).
+TEST_F(CliTest, WorkersThatCannotStartLeaveTheWorkToTheOthers) {
+  if (sulam::testing_support::UnderAddressSanitizer()) GTEST_SKIP() << "the address space is not limited under the sanitizer";
+  std::string input;
+  while (input.size() < 4'000'000) input += "kitaabun [@l]llaAHi 12,345\n";
+  const ProgramRun unlimited = Run({"latin"}, input);
+  ASSERT_EQ(unlimited.status, 0) << unlimited.err;
+  std::ofstream(process_.Dir() / "in", std::ios::binary) << input;
+  const std::string command = "ulimit -s 100000; ulimit -v 500000; " + ShellQuoted(SULAM_BINARY) +
+                              " latin < " + process_.QuotedPath("in") + " > " + process_.QuotedPath("out") +
+                              " 2> " + process_.QuotedPath("err");
+  const int raw = std::system(("bash -c " + ShellQuoted(command)).c_str());
+  ASSERT_TRUE(WIFEXITED(raw)) << ReadWholeFile(process_.Dir() / "err");
+  EXPECT_EQ(WEXITSTATUS(raw), 0) << ReadWholeFile(process_.Dir() / "err");
+  EXPECT_TRUE(ReadWholeFile(process_.Dir() / "out") == unlimited.out);
+}
+
 // A read that fails (here after the first 14 bytes): every line read to its end before is
 // converted and written, then the failure is reported with status 1.
 TEST_F(CliTest, LinesReadBeforeAReadErrorAreWritten) {
