@@ -451,8 +451,8 @@ struct FastState {
   unsigned previous;  // key of the pair before
 };
 
-// Long vowels are too frequent and too irregular for the processor to guess: both texts are
-// looked up and one is chosen.
+// The pair's own text, or its long vowel's end. The compilers make the choice a branch, which
+// measured faster than choosing the text's address by a mask (the long vowels are guessed well).
 [[gnu::always_inline]] inline void WriteFastPair(FastState& s, const FastPair& pair, unsigned field) {
   const unsigned decision = Decisions[s.previous][pair.current];
   const unsigned row = decision & DecisionRowBits;
