@@ -42,10 +42,14 @@ bool InputWaiting() {
 }
 
 // Where the text being converted on this thread begins, and the number of its first line, for
-// InputLineNumberOf.
+// InputLineNumberOf; and how far line ends have been counted, since a line's converter asks in
+// the order of the lines, and counting from the beginning each time would make a text where every
+// line has something to report cost the square of its length.
 struct LinePlace {
   const char* begin = nullptr;
   std::size_t first_line = 1;
+  const char* counted_to = nullptr;  // the line ends before this are in counted_line
+  std::size_t counted_line = 1;
 };
 thread_local LinePlace line_place;
 
@@ -150,9 +154,15 @@ void ConvertLongLine(Batch& batch, std::size_t line_number, const LineConverter&
 }  // namespace
 
 std::size_t InputLineNumberOf(std::string_view line) {
-  if (line_place.begin == nullptr || line.data() < line_place.begin) return line_place.first_line;
-  return line_place.first_line +
-         static_cast<std::size_t>(std::count(line_place.begin, line.data(), '\n'));
+  LinePlace& place = line_place;
+  if (place.begin == nullptr || line.data() < place.begin) return place.first_line;
+  if (place.counted_to == nullptr || line.data() < place.counted_to) {
+    place.counted_to = place.begin;
+    place.counted_line = place.first_line;
+  }
+  place.counted_line += static_cast<std::size_t>(std::count(place.counted_to, line.data(), '\n'));
+  place.counted_to = line.data();
+  return place.counted_line;
 }
 
 int ConvertText(std::string_view text, const LineConverter& convert) {

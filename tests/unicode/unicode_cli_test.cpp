@@ -79,6 +79,21 @@ TEST(UnicodeCli, TranslitNamesPlacesAcrossBatchesAndPiecesOfALongLine) {
             "sulam: translit: dropped 2 characters without a letter, mark or sign\n");
 }
 
+// Every line drops a character, over several batches: the first 20 of the input are named, by
+// their lines, whichever threads read them, and all are counted.
+TEST(UnicodeCli, TranslitNamesTheFirstDropsWhenEveryLineHasOne) {
+  std::string input;
+  for (int line = 0; line < 600000; ++line) input += line % 2 == 0 ? "\u0628x\n" : "\u0628\n";
+  const ProgramRun run = RunSulam("translit", input);
+  EXPECT_EQ(run.status, 0);
+  std::string expected;
+  for (int line = 1; line <= 39; line += 2) {
+    expected += "sulam: translit: line " + std::to_string(line) + ", column 2: dropped U+0078\n";
+  }
+  expected += "sulam: translit: dropped 300000 characters without a letter, mark or sign\n";
+  EXPECT_EQ(run.err, expected);
+}
+
 TEST(UnicodeCli, QuranicWritesTheUthmaniConventions) {
   const std::string latin = "[^@l]rrahma^#aAni baN^- ^`a";
   EXPECT_EQ(RunSulam("unicode --quranic", "", &latin).out,
