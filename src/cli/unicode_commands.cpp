@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -69,17 +70,23 @@ struct DroppedCounts {
   std::atomic<std::size_t> invalid_bytes{0};
   std::mutex named_lock;
   std::vector<PlacedDrop> named;
+  // Once DropsNamed are kept, the line of the last of them: nothing on a later line can be named,
+  // and such lines need not take the lock (on a text where every line drops something, the
+  // threads would otherwise queue for it at every line).
+  std::atomic<std::size_t> last_line_named{SIZE_MAX};
 
   void Add(const UnicodeReading& reading, std::string_view line) {
     characters += reading.dropped_characters;
     invalid_bytes += reading.invalid_bytes;
     if (reading.first_drops.empty()) return;
     const std::size_t line_number = InputLineNumberOf(line);
+    if (line_number > last_line_named.load(std::memory_order_relaxed)) return;
     const std::lock_guard lock(named_lock);
     for (const DroppedCharacter& drop : reading.first_drops) named.push_back({line_number, drop});
     if (named.size() > 4 * DropsNamed) {  // keep only what may yet be named
       std::sort(named.begin(), named.end());
       named.resize(DropsNamed);
+      last_line_named.store(named.back().line, std::memory_order_relaxed);
     }
   }
 };
