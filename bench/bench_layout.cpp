@@ -56,6 +56,22 @@ void BM_Redraw100KB_1920x1080(benchmark::State& state) {
 }
 BENCHMARK(BM_Redraw100KB_1920x1080)->Unit(benchmark::kMicrosecond);
 
+// One letter carrying a run of further marks, as pasted text can: the time grows with the run's
+// length, not with its square.
+void BM_DrawLetterWithFurtherMarks(benchmark::State& state) {
+  Bitmap canvas(328, 174);
+  std::string latin = "ba";
+  for (std::int64_t k = 0; k < state.range(0); ++k) latin += "^a";
+  const CodeText codes = LatinToCodes(latin);
+  for (auto _ : state) {
+    ClearCanvas(canvas);
+    DrawCodeText(canvas, canvas.Width() - 1, 0, codes);
+    benchmark::DoNotOptimize(canvas.Data());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_DrawLetterWithFurtherMarks)->Arg(1 << 10)->Arg(1 << 14)->Unit(benchmark::kMicrosecond);
+
 // The parts of the 100 KB redraw on their own.
 void BM_ClearAndDraw100KB_1920x1080(benchmark::State& state) {
   Bitmap canvas(1920, 1080);

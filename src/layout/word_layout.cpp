@@ -84,10 +84,21 @@ void ForEachGlyphStep(const GlyphSteps& steps, CodeView word, Visit&& visit) {
   if (n == 0) return;
   std::uint8_t previous = PreviousJoinsNot;
   CodePair pair = PairAt(word, 0);
+  // Every pair of a run of further marks has the same pair after the run to join with: found once
+  // for the run, not once for each of its pairs, which would cost the square of the run's length.
+  std::size_t run_end = 0;  // the pairs before this have had the joining pair after them found
+  std::uint8_t code_after_run = SignLetter;
   for (std::size_t i = 0; i < n; ++i) {
     const CodePair next = i + 1 < n ? PairAt(word, i + 1) : MakePair(SignLetter, SpaceSign);
     std::uint8_t next_code = LetterCodeOf(next);
-    if (IsAttachedSignPair(next)) [[unlikely]] next_code = NextJoiningCode(word, i + 1);
+    if (IsAttachedSignPair(next)) [[unlikely]] {
+      if (i + 1 >= run_end) {
+        run_end = i + 2;
+        while (run_end < n && IsAttachedSignPair(PairAt(word, run_end))) ++run_end;
+        code_after_run = run_end < n ? LetterCodeOf(PairAt(word, run_end)) : SignLetter;
+      }
+      next_code = code_after_run;
+    }
     if (!visit(steps.Step(previous, pair, next_code))) return;
     if (!IsAttachedSignPair(pair)) [[likely]] previous = GlyphSteps::PreviousKindAfter(pair);
     pair = next;
