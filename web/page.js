@@ -180,15 +180,81 @@ const sulamPage = (() => {
     return text;
   }
 
-  // Inserted where the caret is, as typing would, so that undo works. A long text goes in with
-  // setRangeText instead, which cannot be undone: after an insertText of 100 KB, Chromium takes
-  // twice as long over every later keystroke in the line (measured: 5-7 ms against 3).
+  // The long edits, as the line was before and after each, for the page's own undo and redo. The
+  // browser keeps its steps from before a line the page put in, but they no longer fit it: undone
+  // they move the caret, redone they put characters in the wrong place. So where the line is as
+  // the page put it, the browser's older steps are not let run.
+  const KeptLongEdits = 20;
+  const longEdits = {
+    undo: [], redo: [],
+    pageValue: null,   // the line as the page last put it in
+    browserRedos: 0,   // the browser's steps undone since then, which it can still redo
+  };
+
+  // Inserted where the caret is, as typing would, so that the browser's undo takes it back. A long
+  // text goes in with setRangeText instead, which the browser cannot undo (after an insertText of
+  // 100 KB, Chromium takes twice as long over every later keystroke in the line: 5-7 ms against
+  // 3); the page takes that edit back itself.
   function insertAtCaret(text) {
     latin.focus();
-    if (text.length > LongText || !document.execCommand('insertText', false, text)) {
-      latin.setRangeText(text, latin.selectionStart, latin.selectionEnd, 'end');
-      latin.dispatchEvent(new Event('input', { bubbles: true }));
+    if (text.length <= LongText && document.execCommand('insertText', false, text)) return;
+    const before = lineState();
+    latin.setRangeText(text, latin.selectionStart, latin.selectionEnd, 'end');
+    longEdits.undo.push({ before, after: lineState() });
+    if (longEdits.undo.length > KeptLongEdits) longEdits.undo.shift();
+    longEdits.redo = [];
+    putByPage();
+    latin.dispatchEvent(new Event('input', { bubbles: true }));
+  }
+
+  function lineState() {
+    return { value: latin.value, start: latin.selectionStart, end: latin.selectionEnd,
+             direction: latin.selectionDirection };
+  }
+
+  function putByPage() {
+    longEdits.pageValue = latin.value;
+    longEdits.browserRedos = 0;
+  }
+
+  function countBrowserSteps(event) {
+    if (!event.isTrusted) return;  // the page's own
+    if (event.inputType === 'historyUndo') longEdits.browserRedos += 1;
+    else if (event.inputType === 'historyRedo') longEdits.browserRedos -= 1;
+    else longEdits.browserRedos = 0;  // a new edit: the browser forgets what it could redo
+  }
+
+  // Undoes or redoes the last long edit where the line is as that edit left it (or found it).
+  // Says whether the browser is to be kept from its own step: when the page took one, or when the
+  // browser's step would be one of those that no longer fit.
+  function undoOrRedo(redo) {
+    const [from, to] = redo ? [longEdits.redo, longEdits.undo] : [longEdits.undo, longEdits.redo];
+    const edit = from.at(-1);
+    if (edit && latin.value === (redo ? edit.before : edit.after).value) {
+      to.push(from.pop());
+      const state = redo ? edit.after : edit.before;
+      latin.value = state.value;
+      latin.setSelectionRange(state.start, state.end, state.direction);
+      putByPage();
+      const inputType = redo ? 'historyRedo' : 'historyUndo';
+      latin.dispatchEvent(new InputEvent('input', { bubbles: true, inputType }));
+      return true;
     }
+    if (longEdits.pageValue === null) return false;
+    return redo ? longEdits.browserRedos === 0 : latin.value === longEdits.pageValue;
+  }
+
+  // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y (Cmd on a Mac); and the browser's Undo and Redo commands
+  // from its menus.
+  function onUndoKey(event) {
+    if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
+    const key = event.key.toLowerCase();
+    if ((key === 'z' || key === 'y') && undoOrRedo(key === 'y' || event.shiftKey)) event.preventDefault();
+  }
+
+  function onHistoryInput(event) {
+    const redo = event.inputType === 'historyRedo';
+    if ((redo || event.inputType === 'historyUndo') && undoOrRedo(redo)) event.preventDefault();
   }
 
   function onPaste(event) {
@@ -374,7 +440,8 @@ const sulamPage = (() => {
   }
 
   function connect() {
-    latin.addEventListener('input', () => {
+    latin.addEventListener('input', (event) => {
+      countBrowserSteps(event);
       try {
         redraw();
       } catch (error) {
@@ -382,6 +449,8 @@ const sulamPage = (() => {
       }
     });
     latin.addEventListener('paste', onPaste);
+    latin.addEventListener('keydown', onUndoKey);
+    latin.addEventListener('beforeinput', onHistoryInput);
     zoomControl.addEventListener('change', () => {
       zoomFromAddress = true;
       setZoom(Number(zoomControl.value));

@@ -109,6 +109,9 @@ class Browser {
   }
 }
 
+const Ctrl = 2;
+const Meta = 4;
+
 class Page {
   constructor(browser, sessionId) {
     this.browser = browser;
@@ -144,7 +147,8 @@ class Page {
   }
 
   // A key pressed and released, as the keyboard sends it: `key` is a DOM key name ("b", "Tab",
-  // "Enter", "End"); a printable key also types its character.
+  // "Enter", "End"); a printable key also types its character, unless Ctrl or Meta is held (a
+  // shortcut). `modifiers` is the protocol's: Alt 1, Ctrl 2, Meta 4, Shift 8.
   async press(key, modifiers = 0) {
     const named = {
       Tab: [9, 'Tab'], Enter: [13, 'Enter', '\r'], End: [35, 'End'], Home: [36, 'Home'],
@@ -157,6 +161,7 @@ class Page {
     } else {
       params = { key, text: key, windowsVirtualKeyCode: key.toUpperCase().charCodeAt(0) };
     }
+    if (modifiers & (Ctrl | Meta)) params.text = undefined;
     await this.send('Input.dispatchKeyEvent', { type: params.text ? 'keyDown' : 'rawKeyDown', modifiers, ...params });
     await this.send('Input.dispatchKeyEvent', { type: 'keyUp', modifiers, ...params, text: undefined });
   }

@@ -202,6 +202,48 @@ test('a 100 KB paste is kept whole, drawn and tallied; the keystrokes after it a
   assertShowsAsTool(after, '100 KB and typed');
 });
 
+test('a long paste over typed text is taken back with Ctrl+Z and put again with Ctrl+Shift+Z', async () => {
+  const Ctrl = 2;
+  const Shift = 8;
+  await open('?text=');
+  await page.evaluate(`document.getElementById('latin').focus()`);
+  for (const key of 'kitaabun') await page.press(key);
+  const typed = await shown();
+  await page.evaluate(`document.getElementById('latin').select()`);
+  const big = longText(10 * 1024);  // too long for the browser's own undoable insertion
+  await paste(big);
+  await page.press('d');
+  const selection = `(() => { const input = document.getElementById('latin');
+    return [input.selectionStart, input.selectionEnd]; })()`;
+  const addressIs = (query) => page.evaluate(`new Promise((resolve) => {
+    const poll = () => (location.search === ${JSON.stringify(query)} ? resolve() : setTimeout(poll, 10));
+    poll();
+  })`);
+
+  await page.press('z', Ctrl);  // the browser's own step: the typed "d"
+  assert.ok((await shown()).latin === big, 'the typed "d" is not undone');
+  await page.press('z', Ctrl);  // the page's: the paste
+  let state = await shown();
+  assert.ok(state.latin === 'kitaabun', 'the typed text is not back');
+  assert.deepEqual(await page.evaluate(selection), [0, 8], 'the selection the paste replaced');
+  assert.equal(state.bits, typed.bits, 'the picture is redrawn');
+  assertShowsAsTool(state, 'undone');
+  await addressIs('?text=kitaabun');
+
+  // The browser's steps from before the page put the line back no longer fit it: not let run,
+  // Ctrl+Z changes nothing more and Ctrl+Y puts no stray characters in.
+  await page.press('z', Ctrl);
+  assert.equal((await shown()).latin, 'kitaabun');
+  await page.press('z', Ctrl | Shift);
+  assert.ok((await shown()).latin === big, 'the paste is not redone');
+  assert.deepEqual(await page.evaluate(selection), [big.length, big.length]);
+  await page.press('y', Ctrl);
+  state = await shown();
+  assert.ok(state.latin === big, `the line changed: ${state.latin.length} characters, not ${big.length}`);
+  assertShowsAsTool(state, 'redone');
+  assert.deepEqual(page.consoleErrors, []);
+});
+
 test('the page works with the keyboard alone: Tab to the rewrite command, Enter runs it', async () => {
   await open();
   await page.evaluate(`document.getElementById('latin').focus()`);
