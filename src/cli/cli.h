@@ -8,8 +8,8 @@
 
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -126,12 +126,10 @@ class SpilledText {
   std::size_t read_back_ = 0;
 };
 
-
 // read(2) on standard input, retried when interrupted: the count, 0 at the end, -1 on an error.
 ssize_t ReadInput(char* data, std::size_t n);
 
 // Reports the error of the last ReadInput; returns false.
 bool ReportInputError();
-
 
 }  // namespace sulam::cli
