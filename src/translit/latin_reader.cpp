@@ -256,25 +256,34 @@ bool CarefulStep(ReaderState& s) {
 // eight characters, so the ninth. All of them must be the text's own.
 constexpr std::size_t QuickMargin = 9;
 
+// The next eight characters as one word, with SkipUnderscore and SwitchBrackets worked out on
+// it: at most two characters, leaving six in the word. The caller decides whether to take them.
+struct StepPrefix {
+  std::uint64_t word;
+  std::size_t skip;
+  unsigned bracket_mode;
+};
+[[gnu::always_inline]] inline StepPrefix ReadStepPrefix(const ReaderState& s) {
+  StepPrefix p{0, 0, s.bracket_mode};
+  std::memcpy(&p.word, s.text + s.pos, sizeof p.word);
+  if ((p.word & 0xFF) == '_') [[unlikely]] {
+    p.word >>= 8;
+    p.skip = 1;
+  }
+  if ((p.word & 0xFF) == '[' || (p.word & 0xFF) == ']') [[unlikely]] {
+    p.bracket_mode = (p.word & 0xFF) == '[';
+    p.word >>= 8;
+    ++p.skip;
+  }
+  return p;
+}
+
 [[gnu::always_inline]] inline void QuickStep(ReaderState& s) {
   static_assert(std::endian::native == std::endian::little);
-  std::uint64_t w;
-  std::memcpy(&w, s.text + s.pos, sizeof w);
-
-  // SkipUnderscore and SwitchBrackets: at most two characters, leaving six in the word.
-  std::size_t skip = 0;
-  unsigned bracket_mode = s.bracket_mode;
-  if ((w & 0xFF) == '_') [[unlikely]] {
-    w >>= 8;
-    skip = 1;
-  }
-  if ((w & 0xFF) == '[' || (w & 0xFF) == ']') [[unlikely]] {
-    bracket_mode = (w & 0xFF) == '[';
-    w >>= 8;
-    ++skip;
-  }
-  s.bracket_mode = bracket_mode;
-  s.pos += skip;
+  const StepPrefix prefix = ReadStepPrefix(s);
+  std::uint64_t w = prefix.word;
+  s.bracket_mode = prefix.bracket_mode;
+  s.pos += prefix.skip;
 
   const TReaderMatch sign = s.index.AtWord(ReaderTable::Signs, w);
   if (sign.found()) {
@@ -305,7 +314,7 @@ constexpr std::size_t QuickMargin = 9;
     used += own.length;
     vowel = s.index.AtWord(ReaderTable::Vowels, w >> (8 * used));
   }
-  if (bracket_mode) [[unlikely]] vowel = TReaderMatch{};  // no vowel step, no default mark
+  if (prefix.bracket_mode) [[unlikely]] vowel = TReaderMatch{};  // no vowel step, no default mark
   used += vowel.length();
   bool tilde = false;
   if (s.text[s.pos + used] == '~') [[unlikely]] {  // as a branch: the next step need not wait
@@ -340,26 +349,15 @@ constexpr std::size_t QuickMargin = 9;
 // letter, which takes no marks, so that the step takes no branch between the two (where words
 // end is too irregular for the processor to guess).
 [[gnu::always_inline]] inline void CommonStep(ReaderState& s) {
-  std::uint64_t w;
-  std::memcpy(&w, s.text + s.pos, sizeof w);
-  std::size_t skip = 0;
-  unsigned bracket_mode = s.bracket_mode;
-  if ((w & 0xFF) == '_') [[unlikely]] {
-    w >>= 8;
-    skip = 1;
-  }
-  if ((w & 0xFF) == '[' || (w & 0xFF) == ']') [[unlikely]] {
-    bracket_mode = (w & 0xFF) == '[';
-    w >>= 8;
-    ++skip;
-  }
+  const StepPrefix prefix = ReadStepPrefix(s);
+  const std::uint64_t w = prefix.word;
   const unsigned heads = s.index.HeadsAtWord(w);
   if (heads >= StepHead::Careful || s.digit_run != nullptr) [[unlikely]] {
     QuickStep(s);  // the step again from its start, with the numbers' bookkeeping
     return;
   }
-  s.bracket_mode = bracket_mode;
-  s.pos += skip;
+  s.bracket_mode = prefix.bracket_mode;
+  s.pos += prefix.skip;
 
   const unsigned length = heads >> StepHead::LengthShift;
   const bool takes_marks = (heads & StepHead::TakesMarksBit) != 0;
@@ -373,7 +371,7 @@ constexpr std::size_t QuickMargin = 9;
     used += own.length;
     vowel = s.index.AtWord(ReaderTable::Vowels, w >> (8 * used));
   }
-  if (bracket_mode) [[unlikely]] vowel = TReaderMatch{};  // no vowel step, no default mark
+  if (prefix.bracket_mode) [[unlikely]] vowel = TReaderMatch{};  // no vowel step, no default mark
   vowel.bits &= static_cast<std::uint8_t>(0u - static_cast<unsigned>(takes_marks));
   used += vowel.length();
   bool tilde = false;
