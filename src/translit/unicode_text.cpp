@@ -258,12 +258,16 @@ OpenLetter& LetterForMark(Reading& r, bool fits) {
 }
 
 // A further mark belongs to the open letter; with none open it stands by itself, since it needs no
-// carrier to be kept.
+// carrier to be kept. Past MaxFurtherMarksOfALetter they are dropped and named like any dropped
+// character, with the letter left open, so that a vowel after them still goes on it.
+
 void Attach(Reading& r, std::uint8_t sign) {
   if (r.open.letter == 0) {
     AppendPair(r.result.codes, MakePair(SignLetter, sign));
-  } else {
+  } else if (r.open.attached.size() < MaxFurtherMarksOfALetter) {
     r.open.attached.push_back(static_cast<char>(sign));
+  } else {
+    ++r.result.dropped_characters;  // named by ReadCharacters, which knows where it is
   }
 }
 

@@ -267,6 +267,31 @@ TEST_F(UnicodeText, GarbageNeverBreaksEitherDirection) {
   }
 }
 
+// A letter held open by an endless run of further marks would hold them all: past the limit they
+// are dropped and counted, the letter keeps its vowel, and pieces still read as the whole.
+TEST_F(UnicodeText, FurtherMarksOfOneLetterAreLimited) {
+  const std::size_t extra = 3000;
+  std::string text = "\xD8\xA8";  // beh
+  for (std::size_t k = 0; k < MaxFurtherMarksOfALetter + extra; ++k) text += "\xDB\xA4";  // U+06E4
+  text += "\xD9\x8E";  // fatha, after them all
+  const UnicodeReading whole = UnicodeToCodes(text);
+  EXPECT_EQ(whole.dropped_characters, extra);
+  ASSERT_EQ(whole.codes.size(), 2 * (1 + MaxFurtherMarksOfALetter));
+  EXPECT_EQ(CodesToUnicode(whole.codes).substr(0, 4), "\xD8\xA8\xD9\x8E");
+
+  UnicodePieceReader reader;
+  CodeText codes;
+  std::string_view rest = text;
+  while (rest.size() > 100) {
+    rest.remove_prefix(reader.Read(rest.substr(0, 64)));
+    codes += reader.TakeSettled();
+  }
+  reader.End(rest);
+  codes += reader.TakeSettled();
+  EXPECT_EQ(codes, whole.codes);
+  EXPECT_EQ(reader.Counts().dropped_characters, extra);
+}
+
 // A long pasted line read in pieces cut at any byte, even inside a character, a letter's marks
 // or a digit run, gives the codes and counts of the whole line.
 TEST_F(UnicodeText, ReadInPiecesAsWhole) {
