@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/abjad_tally.h"
 #include "bench_report.h"
@@ -83,6 +84,58 @@ void BM_LatinLinesRewritten(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * latin.size()));
 }
 BENCHMARK(BM_LatinLinesRewritten);
+
+// The realistic text in lines of 80 characters, read into codes once: each line's codes end at
+// the matching entry of ends.
+struct CodeLines {
+  sulam::CodeText codes;
+  std::vector<std::size_t> ends;
+};
+const CodeLines& RealisticCodeLines() {
+  static const CodeLines lines = [] {
+    constexpr std::size_t Line = 80;
+    CodeLines read;
+    const std::string_view latin = Latin();
+    for (std::size_t at = 0; at < latin.size(); at += Line) {
+      sulam::AppendLatinToCodes(latin.substr(at, Line), read.codes);
+      read.ends.push_back(read.codes.size());
+    }
+    return read;
+  }();
+  return lines;
+}
+
+// Those lines written back in one call, as `sulam latin` writes a batch of lines it has read.
+void BM_CodeLinesToLatin(benchmark::State& state) {
+  const CodeLines& lines = RealisticCodeLines();
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    sulam::AppendCodeLinesToLatin(lines.codes, lines.ends, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * lines.codes.size()));
+}
+BENCHMARK(BM_CodeLinesToLatin);
+
+// The same lines written one call each: what BM_CodeLinesToLatin saves.
+void BM_CodeLinesToLatinOneByOne(benchmark::State& state) {
+  const CodeLines& lines = RealisticCodeLines();
+  const std::string_view codes = lines.codes;
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    std::size_t begin = 0;
+    for (const std::size_t end : lines.ends) {
+      sulam::AppendCodesToLatin(codes.substr(begin, end - begin), out);
+      out += '\n';
+      begin = end;
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * lines.codes.size()));
+}
+BENCHMARK(BM_CodeLinesToLatinOneByOne);
 
 // Pasted Unicode read back: Arabic, and Latin letters, which are all dropped. Both should cost
 // about as much per character.

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <span>
 #include <string>
 
 #include "translit/codetext.h"
@@ -38,6 +40,11 @@ std::string CodesToLatin(CodeView codes);
 
 // The same, appended to out, so that a caller converting many lines can reuse one buffer.
 void AppendCodesToLatin(CodeView codes, std::string& out);
+
+// Writes many lines, each as AppendCodesToLatin writes it alone and followed by "\n": line k's
+// codes run from line_ends[k - 1] (0 for the first) to line_ends[k], in bytes. Ends past the end
+// of codes stop there, and an end before the one above it makes an empty line.
+void AppendCodeLinesToLatin(CodeView codes, std::span<const std::size_t> line_ends, std::string& out);
 
 // The same as CodesToLatin, taking every step as the rules describe it, without the table of
 // decisions between pairs; for tests that the two agree.

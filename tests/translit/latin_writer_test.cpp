@@ -4,8 +4,10 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "pair_notation.h"
+#include "sample_text.h"
 #include "translit/latin_reader.h"
 
 namespace sulam {
@@ -163,6 +165,96 @@ TEST_F(LatinWriterTest, ShortcutWritesAsTheSteps) {
     }
     ASSERT_EQ(CodesToLatin(codes), CodesToLatinStepByStep(codes)) << Notation(codes);
   }
+}
+
+// Lines in one text of codes, each ending at the matching entry of ends.
+struct CodeLines {
+  CodeText codes;
+  std::vector<std::size_t> ends;
+};
+
+CodeLines ReadLines(const std::vector<std::string>& typed) {
+  CodeLines lines;
+  for (const std::string& line : typed) {
+    AppendLatinToCodes(line, lines.codes);
+    lines.ends.push_back(lines.codes.size());
+  }
+  return lines;
+}
+
+// Many lines written at once must come out as each line written alone, followed by a line feed:
+// nothing of one line (open brackets, a letter before, a digit run) may reach the next.
+void ExpectLinesAsEachAlone(const CodeLines& lines, const std::string& what) {
+  std::string each_alone = "x";
+  std::size_t begin = 0;
+  for (const std::size_t end : lines.ends) {
+    AppendCodesToLatin(CodeView(lines.codes).substr(begin, end - begin), each_alone);
+    each_alone += '\n';
+    begin = end;
+  }
+  std::string at_once = "x";
+  AppendCodeLinesToLatin(lines.codes, lines.ends, at_once);
+  ASSERT_EQ(at_once, each_alone) << what << ": " << Notation(lines.codes);
+}
+
+TEST_F(LatinWriterTest, LinesAtOnceAsEachAlone) {
+  const std::vector<std::vector<std::string>> typed_cases = {
+      {},
+      {""},
+      {"", "", ""},
+      {"bismi"},
+      {"[@l", "bi", "[@l]", "ba"},                // brackets open at a line's end
+      {"b", "ba", "k", "h", "ba", "w", "ba", "a"},  // separators and long vowels a carry would make
+      {"12", "34", "5 ba", "6,", "7", ",8", "[@l 9"},
+      {"ba 123", "456 bu", "", "78", "9"},
+      {"[y", "]y", "b~", "~", "#", "a"},
+  };
+  for (const auto& typed : typed_cases) ExpectLinesAsEachAlone(ReadLines(typed), "typed lines");
+
+  // Realistic text cut into lines anywhere, in batches of up to a few hundred lines.
+  std::mt19937 random(16);
+  const std::string text = bench::RealisticText(1 << 16);
+  for (std::size_t at = 0; at < text.size();) {
+    std::vector<std::string> typed(random() % 300);
+    for (std::string& line : typed) {
+      line = text.substr(at, random() % 200);
+      at += line.size();
+    }
+    ExpectLinesAsEachAlone(ReadLines(typed), "realistic text");
+  }
+
+  // Random pairs, signs, digits and stray bytes cut anywhere, at odd offsets too.
+  auto pair = [](int letter, int field) {
+    return std::string{static_cast<char>(LetterByteBase | letter), static_cast<char>(MarkByteBase | field)};
+  };
+  for (int n = 0; n < 500; ++n) {
+    CodeLines lines;
+    for (int k = static_cast<int>(random() % 400); k > 0; --k) {
+      const int what = static_cast<int>(random() % 10);
+      if (what == 0) {
+        lines.codes += pair(SignLetter, FirstDigitSign + static_cast<int>(random() % 10));
+      } else if (what == 1) {
+        lines.codes += pair(SignLetter, random() % 2 ? CommaSign : SpaceSign);
+      } else if (what == 2) {
+        lines.codes += static_cast<char>(random());
+      } else {
+        const int common[] = {0, 1, 2, 3, 8, 8, 16 + 1, 32 + 1};
+        lines.codes += pair(static_cast<int>(random() % LetterCount), what < 6 ? common[random() % 8] : random() % 64);
+      }
+    }
+    for (std::size_t end = 0; end < lines.codes.size(); end += random() % 40) lines.ends.push_back(end);
+    lines.ends.push_back(lines.codes.size());
+    ExpectLinesAsEachAlone(lines, "random codes");
+  }
+}
+
+// Ends past the codes stop at their end, an end below the one before makes an empty line.
+TEST_F(LatinWriterTest, LineEndsOutsideTheCodesNeverOverrun) {
+  const CodeText codes = LatinToCodes("babu");
+  const std::size_t ends[] = {2, 100, 0, 4, 1000};
+  std::string out;
+  AppendCodeLinesToLatin(codes, ends, out);
+  EXPECT_EQ(out, "ba\nbu\n\n\n\n");
 }
 
 TEST_F(LatinWriterTest, AppendKeepsWhatIsThere) {
