@@ -394,9 +394,14 @@ struct alignas(16) FastPair {
   std::uint8_t length = 0;
   std::uint8_t current = 0;   // key as the pair being written
   std::uint8_t previous = 0;  // key as the pair before the next
-  std::uint8_t opens = 0;     // 1: a bracket opens in front of it when none is open
-  std::uint8_t closes = 0;    // 1: an open bracket closes in front of it
+  std::uint8_t switches = 0;  // SwitchBits: whether a bracket opens or closes in front of it
   std::uint8_t digit = 0;     // 1: a digit, which begins a run
+};
+
+// Bit n: the pair switches brackets when bracket mode is n, read with a shift by the mode.
+enum SwitchBits : std::uint8_t {
+  OpensBracket = 1,
+  ClosesBracket = 2,
 };
 
 constexpr std::uint8_t SignKey = static_cast<std::uint8_t>(Keys.current_count);  // decides nothing
@@ -423,8 +428,7 @@ constexpr FastPairTable MakeFastPairs() {
       pair.current = Keys.current[letter][field];
       pair.previous = Keys.previous[letter][field];
       const bool says_something = letter != Tatweel || field != 0;
-      pair.opens = says_something && (field & MarkCodeMask) == 0;
-      pair.closes = says_something && (field & MarkCodeMask) != 0;
+      if (says_something) pair.switches = (field & MarkCodeMask) == 0 ? OpensBracket : ClosesBracket;
     }
   }
   return pairs;
@@ -453,24 +457,28 @@ struct FastState {
   unsigned previous;  // key of the pair before
 };
 
-// The pair's own text, or its long vowel's end. The compilers make the choice a branch, which
-// measured faster than choosing the text's address by a mask (the long vowels are guessed well).
+// The pair's own text, or its long vowel's end. A long vowel's end is rare and well guessed, so
+// it is a branch; the rest is worked out without branches.
 [[gnu::always_inline]] inline void WriteFastPair(FastState& s, const FastPair& pair, unsigned field) {
   const unsigned decision = Decisions[s.previous][pair.current];
   const unsigned row = decision & DecisionRowBits;
-  const bool long_vowel = row != 0;
-  const Body& long_body = LongVowelEnds.bodies[row][(field & TildeBit) != 0];
-  const unsigned switches = long_vowel ? 0u : s.bracket_mode ? pair.closes : pair.opens;
-  const unsigned separator = (decision >> (SeparatorOutOfBrackets + s.bracket_mode)) & 1 & (switches ^ 1);
+  if (row != 0) [[unlikely]] {  // no bracket or separator goes in front
+    const Body& body = LongVowelEnds.bodies[row][(field & TildeBit) != 0];
+    std::memcpy(s.out, body.chars, sizeof body.chars);
+    s.out += body.length;
+    s.previous = LongVowelEnds.previous[row][field];
+    return;
+  }
+  const unsigned switches = (pair.switches >> s.bracket_mode) & 1;
+  const unsigned separator = (decision >> (SeparatorOutOfBrackets + s.bracket_mode)) & ~switches & 1;
   s.bracket_mode ^= switches;
   *s.out = '_';
   s.out += separator;
-  *s.out = s.bracket_mode ? '[' : ']';
+  *s.out = static_cast<char>(']' - 2 * s.bracket_mode);  // "[" when it opens
   s.out += switches;
-  const char* chars = long_vowel ? long_body.chars : pair.chars;
-  std::memcpy(s.out, chars, sizeof pair.chars);
-  s.out += long_vowel ? long_body.length : pair.length;
-  s.previous = long_vowel ? LongVowelEnds.previous[row][field] : pair.previous;
+  std::memcpy(s.out, pair.chars, sizeof pair.chars);
+  s.out += pair.length;
+  s.previous = pair.previous;
 }
 
 // A text being written by the shortcut: the pairs not yet written, and the state they are
