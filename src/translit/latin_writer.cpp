@@ -395,7 +395,7 @@ struct alignas(16) FastPair {
   std::uint8_t current = 0;   // key as the pair being written
   std::uint8_t previous = 0;  // key as the pair before the next
   std::uint8_t switches = 0;  // SwitchBits: whether a bracket opens or closes in front of it
-  std::uint8_t digit = 0;     // 1: a digit, which begins a run
+  std::uint8_t rare = 0;      // 1: written apart (a digit, which begins a run, or no letter byte)
 };
 
 // Bit n: the pair switches brackets when bracket mode is n, read with a shift by the mode.
@@ -407,9 +407,13 @@ enum SwitchBits : std::uint8_t {
 constexpr std::uint8_t SignKey = static_cast<std::uint8_t>(Keys.current_count);  // decides nothing
 static_assert(Keys.current_count < MaxCurrentKeys);
 
-using FastPairTable = std::array<std::array<FastPair, 64>, LetterCount>;
+// Row LetterCount is for letter bytes of no letter code.
+constexpr std::size_t RareRow = LetterCount;
+using FastPairRow = std::array<FastPair, 64>;
+using FastPairTable = std::array<FastPairRow, LetterCount + 1>;
 constexpr FastPairTable MakeFastPairs() {
   FastPairTable pairs{};
+  for (FastPair& pair : pairs[RareRow]) pair.rare = 1;
   for (std::uint8_t sign = 0; sign < 64; ++sign) {
     FastPair& pair = pairs[SignLetter][sign];
     if (sign < SignCount) {
@@ -417,7 +421,7 @@ constexpr FastPairTable MakeFastPairs() {
       pair.length = LatinSigns[sign].length;
     }
     pair.current = SignKey;
-    pair.digit = IsDigitSign(sign);
+    pair.rare = IsDigitSign(sign);
   }
   for (std::uint8_t letter = 1; letter <= LastLetterCode; ++letter) {
     for (std::uint8_t field = 0; field < 64; ++field) {
@@ -434,6 +438,18 @@ constexpr FastPairTable MakeFastPairs() {
   return pairs;
 }
 constexpr FastPairTable FastPairs = MakeFastPairs();
+
+// Each letter byte's row of FastPairs: one table read in place of a test of the byte.
+using FastRowTable = std::array<const FastPairRow*, 256>;
+constexpr FastRowTable MakeFastRows() {
+  FastRowTable rows{};
+  for (unsigned byte = 0; byte < rows.size(); ++byte) {
+    const unsigned code = byte - LetterByteBase;
+    rows[byte] = &FastPairs[code < LetterCount ? code : RareRow];
+  }
+  return rows;
+}
+constexpr FastRowTable FastRows = MakeFastRows();
 
 // What a long vowel's end writes and is as the pair before, by decision row (row 0: no long
 // vowel, never used), tilde and field.
@@ -516,15 +532,12 @@ struct CursorPlace {
 // Writes the next pair, or digit run. The callers keep their cursors in local variables: a
 // cursor that is reached through a pointer is read again after every byte written.
 [[gnu::always_inline]] inline void WriteStep(FastCursor& c) {
-  const unsigned letter_byte = c.at[0];
   const unsigned field = c.at[1] & FieldMask;
-  if (letter_byte - LetterByteBase < LetterCount) [[likely]] {
-    const FastPair& pair = FastPairs[letter_byte & 0x3F][field];
-    if (!pair.digit) [[likely]] {
-      WriteFastPair(c.s, pair, field);
-      c.at += 2;
-      return;
-    }
+  const FastPair& pair = (*FastRows[c.at[0]])[field];
+  if (!pair.rare) [[likely]] {
+    WriteFastPair(c.s, pair, field);
+    c.at += 2;
+    return;
   }
   const CursorPlace place = WriteRarePair(c.at, c.end, c.s.out);
   c.at = place.at;
