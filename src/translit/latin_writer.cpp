@@ -262,12 +262,19 @@ struct PreviousView {
   constexpr bool operator==(const PreviousView&) const = default;
 };
 
+// Bit n: a bracket opens or closes in front of the pair when bracket mode is n.
+enum SwitchBits : std::uint8_t {
+  OpensBracket = 1,
+  ClosesBracket = 2,
+};
+
 // What the rules read of the letter pair being written.
 struct CurrentView {
   std::uint8_t letter = 0;
   unsigned char first = 0;      // the first character of its body
   std::uint8_t next_bits = 0;   // its NextBits
   std::uint8_t long_rows = 0;   // the LongVowels rows it can end, one bit each
+  std::uint8_t switches = 0;    // its SwitchBits
   constexpr bool operator==(const CurrentView&) const = default;
 };
 
@@ -296,6 +303,8 @@ constexpr CurrentView CurrentViewOf(std::uint8_t letter, std::uint8_t field) {
   view.letter = letter;
   view.first = Byte(body.First());
   view.next_bits = body.as_next;
+  // The plain elongation stroke, field 0, says nothing about brackets.
+  if (letter != Tatweel || field != 0) view.switches = (field & MarkCodeMask) == 0 ? OpensBracket : ClosesBracket;
   if ((field & DoubledBit) == 0) {
     for (std::size_t k = 0; k < LongVowels.size(); ++k) {
       if (LongVowels[k].NextLetter == letter && LongVowels[k].NextMark == (field & MarkCodeMask)) {
@@ -319,20 +328,29 @@ constexpr bool SeparatorBetween(const PreviousView& p, const CurrentView& c, boo
   return rule6 || (no_mark_written && (rules12 || rule3 || rule4)) || (!no_mark_written && rule5);
 }
 
-// A decision: the long vowel row + 1 (0 for none) in the low bits, then whether a separator goes
-// in front out of and in bracket mode.
+// A decision: the long vowel row + 1 (0 for none) in the low bits; above them, for bracket mode
+// 0 and then for 1, what goes in front of the pair.
 constexpr unsigned DecisionRowBits = 7;
-constexpr unsigned SeparatorOutOfBrackets = 3;  // bit number; the next is in bracket mode
+constexpr unsigned FrontBitsAt = 3;  // FrontBits for bracket mode m begin at bit FrontBitsAt + 2 m
+enum FrontBits : std::uint8_t {
+  SeparatorInFront = 1,
+  BracketInFront = 2,  // the bracket that switches the mode; never with a separator
+};
 static_assert(LongVowels.size() < DecisionRowBits);
 
-constexpr std::uint8_t DecisionFor(const PreviousView& p, const CurrentView& c) {
-  const unsigned rows = p.vowel_rows & c.long_rows;
-  if (rows != 0) return static_cast<std::uint8_t>(std::countr_zero(rows) + 1);
-  return static_cast<std::uint8_t>((SeparatorBetween(p, c, false) ? 1u << SeparatorOutOfBrackets : 0u) |
-                                   (SeparatorBetween(p, c, true) ? 2u << SeparatorOutOfBrackets : 0u));
+// p is null where no letter pair is before.
+constexpr std::uint8_t FrontFor(const PreviousView* p, const CurrentView& c, unsigned mode) {
+  if ((c.switches >> mode) & 1) return BracketInFront;
+  return p != nullptr && SeparatorBetween(*p, c, mode != 0) ? SeparatorInFront : 0;
 }
 
-// Key 0 of the pairs before is "no letter pair before": nothing to decide.
+constexpr std::uint8_t DecisionFor(const PreviousView* p, const CurrentView& c) {
+  const unsigned rows = p != nullptr ? p->vowel_rows & c.long_rows : 0;
+  if (rows != 0) return static_cast<std::uint8_t>(std::countr_zero(rows) + 1);
+  return static_cast<std::uint8_t>(FrontFor(p, c, 0) << FrontBitsAt | FrontFor(p, c, 1) << (FrontBitsAt + 2));
+}
+
+// Key 0 of the pairs before is "no letter pair before": only brackets to decide.
 constexpr std::size_t MaxPreviousKeys = 256;
 constexpr std::size_t MaxCurrentKeys = 128;
 
@@ -377,9 +395,9 @@ constexpr WriterKeys Keys = MakeWriterKeys();
 using DecisionTable = std::array<std::array<std::uint8_t, MaxCurrentKeys>, MaxPreviousKeys>;
 constexpr DecisionTable MakeDecisions() {
   DecisionTable decisions{};
-  for (std::size_t p = 1; p < Keys.previous_count; ++p) {
+  for (std::size_t p = 0; p < Keys.previous_count; ++p) {
     for (std::size_t c = 0; c < Keys.current_count; ++c) {
-      decisions[p][c] = DecisionFor(Keys.previous_views[p], Keys.current_views[c]);
+      decisions[p][c] = DecisionFor(p == 0 ? nullptr : &Keys.previous_views[p], Keys.current_views[c]);
     }
   }
   return decisions;
@@ -394,14 +412,7 @@ struct alignas(16) FastPair {
   std::uint8_t length = 0;
   std::uint8_t current = 0;   // key as the pair being written
   std::uint8_t previous = 0;  // key as the pair before the next
-  std::uint8_t switches = 0;  // SwitchBits: whether a bracket opens or closes in front of it
   std::uint8_t rare = 0;      // 1: written apart (a digit, which begins a run, or no letter byte)
-};
-
-// Bit n: the pair switches brackets when bracket mode is n, read with a shift by the mode.
-enum SwitchBits : std::uint8_t {
-  OpensBracket = 1,
-  ClosesBracket = 2,
 };
 
 constexpr std::uint8_t SignKey = static_cast<std::uint8_t>(Keys.current_count);  // decides nothing
@@ -431,8 +442,6 @@ constexpr FastPairTable MakeFastPairs() {
       pair.length = body.length;
       pair.current = Keys.current[letter][field];
       pair.previous = Keys.previous[letter][field];
-      const bool says_something = letter != Tatweel || field != 0;
-      if (says_something) pair.switches = (field & MarkCodeMask) == 0 ? OpensBracket : ClosesBracket;
     }
   }
   return pairs;
@@ -485,8 +494,9 @@ struct FastState {
     s.previous = LongVowelEnds.previous[row][field];
     return;
   }
-  const unsigned switches = (pair.switches >> s.bracket_mode) & 1;
-  const unsigned separator = (decision >> (SeparatorOutOfBrackets + s.bracket_mode)) & ~switches & 1;
+  const unsigned front = decision >> (FrontBitsAt + 2 * s.bracket_mode);
+  const unsigned separator = front & SeparatorInFront;
+  const unsigned switches = (front & BracketInFront) >> 1;
   s.bracket_mode ^= switches;
   *s.out = '_';
   s.out += separator;
