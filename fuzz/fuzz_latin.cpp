@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   };
   std::string out;
-  for (const std::string_view piece : pieces) sulam::cli::ConvertLines(piece, convert, out);
+  for (const std::string_view piece : pieces) sulam::cli::ConvertLines(piece, {convert, {}}, out);
   const auto lines = std::count(text.begin(), text.end(), '\n') + (!text.empty() && !text.ends_with('\n'));
   Check(std::count(out.begin(), out.end(), '\n') == lines);
   return 0;

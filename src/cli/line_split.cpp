@@ -7,11 +7,15 @@ std::string_view WithoutCr(std::string_view line) {
   return line;
 }
 
-void ConvertLines(std::string_view text, const LineConverter& convert, std::string& out) {
+void ConvertLines(std::string_view text, const Converter& convert, std::string& out) {
+  if (convert.lines) {
+    convert.lines(text, out);
+    return;
+  }
   while (!text.empty()) {
     const std::size_t lf = text.find('\n');
     std::string_view line = WithoutCr(text.substr(0, lf));
-    while (convert(line, /*line_ends=*/true, out) != 0) line = {};
+    while (convert.line(line, /*line_ends=*/true, out) != 0) line = {};
     out += '\n';
     text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
   }
