@@ -85,7 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::size_t> ends;
   sulam::AppendLatinLinesToCodes(text, together, ends);
   Check(together == alone && ends == alone_ends);
-  const auto lines = std::count(text.begin(), text.end(), '\n') + (!text.empty() && !text.ends_with('\n'));
+  const auto line_ends = std::count(text.begin(), text.end(), '\n');
+  Check(sulam::cli::CountLineEnds(text) == static_cast<std::size_t>(line_ends));
+  const auto lines = line_ends + (!text.empty() && !text.ends_with('\n'));
   Check(std::count(out.begin(), out.end(), '\n') == lines);
   return 0;
 }

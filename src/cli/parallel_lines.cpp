@@ -160,7 +160,7 @@ std::size_t InputLineNumberOf(std::string_view line) {
     place.counted_to = place.begin;
     place.counted_line = place.first_line;
   }
-  place.counted_line += static_cast<std::size_t>(std::count(place.counted_to, line.data(), '\n'));
+  place.counted_line += CountLineEnds({place.counted_to, line.data()});
   place.counted_to = line.data();
   return place.counted_line;
 }
@@ -206,7 +206,7 @@ int ConvertTextOrLines(std::string_view command, Args args, const LineConverterM
         if (finished) return;
         output.clear();
         ConvertLinesAt(parts[k], batch_place, convert, output);
-        part_lines[k] = static_cast<std::size_t>(std::count(parts[k].begin(), parts[k].end(), '\n'));
+        part_lines[k] = CountLineEnds(parts[k]);
         std::swap(output, outputs[k]);
         meeting.arrive_and_wait();  // converted
       }
