@@ -65,6 +65,30 @@ void BM_AppendLatinToCodes(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendLatinToCodes);
 
+// Lines of 80 characters read one at a time (0) and many at once (1).
+void BM_LatinLinesToCodes(benchmark::State& state) {
+  std::string text = Latin();
+  for (std::size_t k = 80; k < text.size(); k += 81) text[k] = '\n';
+  sulam::CodeText codes;
+  std::vector<std::size_t> ends;
+  for (auto _ : state) {
+    codes.clear();
+    ends.clear();
+    if (state.range(0) == 1) {
+      sulam::AppendLatinLinesToCodes(text, codes, ends);
+    } else {
+      for (std::size_t at = 0; at < text.size(); at += 81) {
+        sulam::AppendLatinToCodes(std::string_view(text).substr(at, 80), codes);
+        ends.push_back(codes.size());
+      }
+    }
+    benchmark::DoNotOptimize(codes.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.SetLabel(state.range(0) == 1 ? "at once" : "one at a time");
+}
+BENCHMARK(BM_LatinLinesToCodes)->Arg(0)->Arg(1);
+
 // Read and written again line by line, 80 characters a line, as `sulam latin` converts a file.
 void BM_LatinLinesRewritten(benchmark::State& state) {
   const std::string& latin = Latin();

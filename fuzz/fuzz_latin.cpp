@@ -1,7 +1,7 @@
 // Any bytes as lines of Latin transliteration, cut into lines and shared out as `sulam latin`
 // does: every input line comes out as one output line, the Latin written reads back into the same
-// codes, and a line read and written in pieces (of a size the first byte picks) comes out as
-// converted whole.
+// codes, a line read and written in pieces (of a size the first byte picks) comes out as
+// converted whole, and the lines read all at once give the codes of each line read alone.
 //
 //   ./fuzz_latin -max_len=4096
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/line_split.h"
 #include "translit/latin_reader.h"
@@ -71,8 +72,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   };
   std::string out;
-  for (const std::string_view piece : pieces) sulam::cli::ConvertLines(piece, convert, out);
-  const auto lines = std::count(text.begin(), text.end(), '\n') + (!text.empty() && !text.ends_with('\n'));
+  sulam::CodeText alone;
+  std::vector<std::size_t> alone_ends;
+  const sulam::cli::LineConverter convert_and_keep = [&](std::string_view line, bool line_ends, std::string& o) {
+    convert(line, line_ends, o);
+    sulam::AppendLatinToCodes(line, alone);
+    alone_ends.push_back(alone.size());
+    return std::size_t{0};
+  };
+  for (const std::string_view piece : pieces) sulam::cli::ConvertLines(piece, {convert_and_keep, {}}, out);
+  sulam::CodeText together;
+  std::vector<std::size_t> ends;
+  sulam::AppendLatinLinesToCodes(text, together, ends);
+  Check(together == alone && ends == alone_ends);
+  const auto line_ends = std::count(text.begin(), text.end(), '\n');
+  Check(sulam::cli::CountLineEnds(text) == static_cast<std::size_t>(line_ends));
+  const auto lines = line_ends + (!text.empty() && !text.ends_with('\n'));
   Check(std::count(out.begin(), out.end(), '\n') == lines);
   return 0;
 }

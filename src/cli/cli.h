@@ -86,15 +86,26 @@ class Output {
 // true and no text for more, until 0.
 using LineConverter = std::function<std::size_t(std::string_view text, bool line_ends, std::string& out)>;
 
+// Converts a run of whole lines (each ends at LF, the last one may lack it; a CR before the LF is
+// no part of its line) into out, each followed by LF, with the output that the line converter
+// gives line by line: for converters that convert many short lines faster at once.
+using LinesConverter = std::function<void(std::string_view lines, std::string& out)>;
+
+// A command's converters: of a line, and of many whole lines at once (none: line by line).
+struct Converter {
+  LineConverter line;
+  LinesConverter lines;
+};
+
 // The usual arguments of a converting command: [TEXT], "-" or nothing for standard input, "--"
 // before a TEXT that begins with "-" (after it, "-" too is a TEXT), "-h"/"--help". Converts TEXT
 // to one line of output, or standard input line by line (a line ends at LF; a CR before it is
 // removed), one output line per input line, in memory that does not grow with the input. The
-// lines are shared out among several threads, each with its own converter from make_converter
+// lines are shared out among several threads, each with its own converters from make_converter
 // (called once in each of those threads, so it must be safe to call at the same time); the
 // output keeps the order of the input. What has been converted is written as soon as no more
 // input is waiting, so that a line typed in is answered at once. Returns the exit status.
-using LineConverterMaker = std::function<LineConverter()>;
+using LineConverterMaker = std::function<Converter()>;
 int ConvertTextOrLines(std::string_view command, Args args, const LineConverterMaker& make_converter);
 
 // The argument parsing of ConvertTextOrLines: sets text when one is given; returns the exit

@@ -55,7 +55,7 @@ thread_local LinePlace line_place;
 
 // Converts every line of text, a run of whole lines (the last one may lack its LF) of the batch
 // that `place` tells of, into out.
-void ConvertLinesAt(std::string_view text, LinePlace place, const LineConverter& convert, std::string& out) {
+void ConvertLinesAt(std::string_view text, LinePlace place, const Converter& convert, std::string& out) {
   line_place = place;
   ConvertLines(text, convert, out);
 }
@@ -160,7 +160,7 @@ std::size_t InputLineNumberOf(std::string_view line) {
     place.counted_to = place.begin;
     place.counted_line = place.first_line;
   }
-  place.counted_line += static_cast<std::size_t>(std::count(place.counted_to, line.data(), '\n'));
+  place.counted_line += CountLineEnds({place.counted_to, line.data()});
   place.counted_to = line.data();
   return place.counted_line;
 }
@@ -179,7 +179,7 @@ int ConvertText(std::string_view text, const LineConverter& convert) {
 int ConvertTextOrLines(std::string_view command, Args args, const LineConverterMaker& make_converter) {
   std::optional<std::string_view> text;
   if (auto status = ParseTextArgument(command, args, text)) return *status;
-  if (text) return ConvertText(*text, make_converter());
+  if (text) return ConvertText(*text, make_converter().line);
 
   const unsigned workers = WorkerCount();
 
@@ -200,13 +200,13 @@ int ConvertTextOrLines(std::string_view command, Args args, const LineConverterM
       // workers fight over those lines at every line converted.
       // The converter, too, is made in the thread, so that its buffers are its own.
       std::string output;
-      const LineConverter convert = make_converter();
+      const Converter convert = make_converter();
       while (true) {
         meeting.arrive_and_wait();  // a batch is ready, or none is left
         if (finished) return;
         output.clear();
         ConvertLinesAt(parts[k], batch_place, convert, output);
-        part_lines[k] = static_cast<std::size_t>(std::count(parts[k].begin(), parts[k].end(), '\n'));
+        part_lines[k] = CountLineEnds(parts[k]);
         std::swap(output, outputs[k]);
         meeting.arrive_and_wait();  // converted
       }
@@ -222,7 +222,7 @@ int ConvertTextOrLines(std::string_view command, Args args, const LineConverterM
   }
 
   Output out;
-  const LineConverter convert_long = make_converter();  // for lines longer than a batch
+  const LineConverter convert_long = make_converter().line;  // for lines longer than a batch
   bool have_previous = false;
   std::string failure;  // why a long line could not be converted
   auto write_previous = [&] {

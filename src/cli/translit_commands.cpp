@@ -2,6 +2,7 @@
 // input, read into letter codes and written out again in another form.
 #include <charconv>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/abjad_tally.h"
@@ -132,12 +133,12 @@ struct TallyWriter {
 
 // Reads each line into letter codes and hands them to a Writer. Each converter keeps its own
 // buffer for the letter codes, so that lines are converted without allocating anew, on as many
-// threads as there are converters.
+// threads as there are converters. Many short lines are read at once, which is faster.
 template <typename Writer>
 int ConvertThroughCodes(std::string_view command, Args args) {
   return ConvertTextOrLines(command, args, [] {
-    return [codes = CodeText(), carry = LatinReaderCarry(), writer = Writer(), in_line = false](
-               std::string_view text, bool line_ends, std::string& out) mutable -> std::size_t {
+    auto line = [codes = CodeText(), carry = LatinReaderCarry(), writer = Writer(), in_line = false](
+                    std::string_view text, bool line_ends, std::string& out) mutable -> std::size_t {
       if (line_ends && !in_line) {  // a whole line
         codes.clear();
         AppendLatinToCodes(text, codes);
@@ -164,6 +165,19 @@ int ConvertThroughCodes(std::string_view command, Args args) {
       carry.Dropped(settled);
       return used;
     };
+    auto lines = [codes = CodeText(), ends = std::vector<std::size_t>(), writer = Writer()](
+                     std::string_view text, std::string& out) mutable {
+      codes.clear();
+      ends.clear();
+      AppendLatinLinesToCodes(text, codes, ends);
+      std::size_t begin = 0;
+      for (const std::size_t end : ends) {
+        writer.Whole(CodeView(codes).substr(begin, end - begin), out);
+        out += '\n';
+        begin = end;
+      }
+    };
+    return Converter{std::move(line), std::move(lines)};
   });
 }
 

@@ -96,7 +96,7 @@ struct DroppedCounts {
 int RunTranslit(Args args) {
   DroppedCounts dropped;
   const int status = ConvertTextOrLines("translit", args, [&dropped] {
-    return [&dropped, reader = UnicodePieceReader(), carry = LatinWriterCarry(),
+    return Converter{[&dropped, reader = UnicodePieceReader(), carry = LatinWriterCarry(),
             in_line = false](std::string_view text, bool line_ends, std::string& out) mutable -> std::size_t {
       if (line_ends && !in_line) {  // a whole line
         const UnicodeReading reading = UnicodeToCodes(text);
@@ -118,7 +118,7 @@ int RunTranslit(Args args) {
       carry = {};
       in_line = false;
       return 0;
-    };
+    }, {}};
   });
   ReportDropped(std::move(dropped.named), dropped.characters, dropped.invalid_bytes);
   return status;

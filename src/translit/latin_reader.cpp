@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <span>
+#include <vector>
 
 #include "translit/reader_index.h"
 #include "translit/tables.h"
@@ -510,23 +511,19 @@ char* ReadPadded(std::string_view text, char* start) {
   return first.out + second_size;
 }
 
-void ReadInto(std::string_view text, CodeText& out, bool quick) {
-  const std::size_t old_size = out.size();
-  // Every pair but the first of a long vowel takes at least one character, and a long vowel
-  // takes two for its two pairs: at most one pair per character.
-  out.resize(old_size + 2 * text.size() + 2 * StoreSlack);
+// Every pair but the first of a long vowel takes at least one character, and a long vowel takes
+// two for its two pairs: at most one pair per character, and the steps' stores beyond it.
+constexpr std::size_t RoomFor(std::size_t characters) { return 2 * characters + 2 * StoreSlack; }
+
+// Reads text into start, which has RoomFor(text.size()) bytes; returns the end of what it wrote.
+char* ReadAt(std::string_view text, char* start, bool quick) {
   const auto* chars = reinterpret_cast<const unsigned char*>(text.data());
-  char* const start = out.data() + old_size;
-  if (quick && text.size() <= PaddedUpTo) {
-    out.resize(static_cast<std::size_t>(ReadPadded(text, start) - out.data()));
-    return;
-  }
+  if (quick && text.size() <= PaddedUpTo) return ReadPadded(text, start);
   const std::size_t cut = quick && text.size() >= TwoHalvesFrom ? Cut(text) : 0;
   if (cut == 0) {
     ReaderState s{ReaderIndex(), chars, text.size(), start};
     ReadRest(s, quick);
-    out.resize(static_cast<std::size_t>(s.out - out.data()));
-    return;
+    return s.out;
   }
   ReaderState first{ReaderIndex(), chars, cut, start};
   char* const second_start = start + 2 * cut + StoreSlack;  // beyond anything the first half can write
@@ -540,13 +537,101 @@ void ReadInto(std::string_view text, CodeText& out, bool quick) {
   if (first.bracket_mode != 0) {
     first.size = text.size();  // the second half again, going on from the first
     ReadRest(first, quick);
-    out.resize(static_cast<std::size_t>(first.out - out.data()));
-    return;
+    return first.out;
   }
   ReadRest(second, quick);
   const auto second_size = static_cast<std::size_t>(second.out - second_start);
   std::memmove(first.out, second_start, second_size);
-  out.resize(static_cast<std::size_t>(first.out - out.data()) + second_size);
+  return first.out + second_size;
+}
+
+void ReadInto(std::string_view text, CodeText& out, bool quick) {
+  const std::size_t old_size = out.size();
+  out.resize(old_size + RoomFor(text.size()));
+  char* const end = ReadAt(text, out.data() + old_size, quick);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+// Many lines are read straight from the text, each as if it were all there is: a line's last
+// steps look past its end at the LF and the next line, which no spelling contains any part of
+// the way a zero byte would not, so they find what they would find at the end of the text.
+constexpr bool NoSpellingHas(char c) {
+  auto has = [c](const TSpelling& s) { return s.view().find(c) != std::string_view::npos; };
+  for (const TSpelling& s : LatinLetters) if (has(s)) return false;
+  for (const TSpelling& s : LatinMarks) if (has(s)) return false;
+  for (const TSpelling& s : LatinSigns) if (has(s)) return false;
+  for (const TLongVowel& v : LongVowels) if (has(v.Spelling)) return false;
+  return !has(MarkedTatweelSpelling);
+}
+static_assert(NoSpellingHas('\n'), "a line's steps end at its LF");
+// A CR before the LF is no part of its line; read as a character that no rule reads, it adds
+// nothing and changes nothing.
+static_assert(NoSpellingHas('\r'), "a CR before an LF is read as nothing");
+
+// One of two runs of lines read side by side: its steps go on from line to line, so that the
+// two runs' steps, which never wait for each other, fill the processor as the halves of a long
+// text do.
+class LineRun {
+ public:
+  // Reads the lines of text[begin, end) into out, with room for all of them; text is the whole
+  // text, whose characters past end may be looked at.
+  LineRun(std::string_view text, std::size_t begin, std::size_t end, char* out)
+      : s_{ReaderIndex(), reinterpret_cast<const unsigned char*>(text.data()), begin, out},
+        whole_(text.size()), end_(end), next_(begin) {
+    s_.pos = begin;  // no line open yet
+  }
+
+  // Whether a step of the current line is left to take; if not, goes on to the next line that
+  // has one, reading on its own every line that the quick steps cannot read from the text.
+  bool StepsLeft(std::vector<char*>& line_ends) {
+    while (s_.pos >= s_.size) {
+      if (open_) EndLine(line_ends);
+      if (next_ >= end_) return false;
+      OpenLine();
+      if (s_.size - s_.pos > PaddedUpTo || s_.size + QuickMargin > whole_) {
+        s_.out = ReadAt(Text().substr(s_.pos, s_.size - s_.pos), s_.out, true);
+        s_.pos = s_.size;
+      }
+    }
+    return true;
+  }
+  void Step() { CommonStep(s_); }
+  // Steps both runs to the end of the current line of one of them.
+  static void StepBoth(LineRun& a, LineRun& b) {
+    while (a.s_.pos < a.s_.size && b.s_.pos < b.s_.size) {
+      CommonStep(a.s_);
+      CommonStep(b.s_);
+    }
+  }
+  char* Out() const { return s_.out; }
+
+ private:
+  std::string_view Text() const { return {reinterpret_cast<const char*>(s_.text), whole_}; }
+  void OpenLine() {
+    const std::size_t lf = Text().find('\n', next_);
+    s_.pos = next_;
+    s_.size = lf == std::string_view::npos || lf >= end_ ? end_ : lf;
+    next_ = s_.size + 1;
+    open_ = true;
+  }
+  void EndLine(std::vector<char*>& line_ends) {
+    s_.EndDigitRun();
+    s_.bracket_mode = 0;
+    line_ends.push_back(s_.out);
+    open_ = false;
+  }
+
+  ReaderState s_;
+  std::size_t whole_;
+  std::size_t end_;   // of the run's lines
+  std::size_t next_;  // where the next line begins
+  bool open_ = false;
+};
+
+// Where the second run of lines begins: after the first LF from the middle on, or at the end.
+std::size_t LinesCut(std::string_view text) {
+  const std::size_t lf = text.find('\n', text.size() / 2);
+  return lf == std::string_view::npos ? text.size() : lf + 1;
 }
 
 // Reads text into out, going on from what carry holds. A piece is read only as far as a quick
@@ -555,7 +640,7 @@ void ReadInto(std::string_view text, CodeText& out, bool quick) {
 std::size_t ReadCarried(std::string_view text, CodeText& out, bool piece, LatinReaderCarry& carry) {
   constexpr std::size_t None = std::string_view::npos;
   const std::size_t old_size = out.size();
-  out.resize(old_size + 2 * text.size() + StoreSlack);  // at most one pair per character, as in ReadInto
+  out.resize(old_size + RoomFor(text.size()));
   ReaderState s{ReaderIndex(), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
                 out.data() + old_size};
   s.bracket_mode = carry.bracket_mode;
@@ -576,6 +661,29 @@ std::size_t ReadCarried(std::string_view text, CodeText& out, bool piece, LatinR
 }  // namespace
 
 void AppendLatinToCodes(std::string_view text, CodeText& out) { ReadInto(text, out, true); }
+
+void AppendLatinLinesToCodes(std::string_view lines, CodeText& out, std::vector<std::size_t>& line_ends) {
+  const std::size_t old_size = out.size();
+  const std::size_t cut = LinesCut(lines);
+  out.resize(old_size + RoomFor(cut) + RoomFor(lines.size() - cut));
+  char* const start = out.data() + old_size;
+  char* const second_start = start + RoomFor(cut);
+  LineRun first(lines, 0, cut, start);
+  LineRun second(lines, cut, lines.size(), second_start);
+  std::vector<char*> first_ends;
+  std::vector<char*> second_ends;
+  while (first.StepsLeft(first_ends) && second.StepsLeft(second_ends)) {
+    LineRun::StepBoth(first, second);
+  }
+  while (first.StepsLeft(first_ends)) first.Step();
+  while (second.StepsLeft(second_ends)) second.Step();
+  const auto second_size = static_cast<std::size_t>(second.Out() - second_start);
+  std::memmove(first.Out(), second_start, second_size);
+  const auto shift = static_cast<std::size_t>(second_start - first.Out());
+  for (char* end : first_ends) line_ends.push_back(static_cast<std::size_t>(end - out.data()));
+  for (char* end : second_ends) line_ends.push_back(static_cast<std::size_t>(end - out.data()) - shift);
+  out.resize(static_cast<std::size_t>(first.Out() - out.data()) + second_size);
+}
 
 std::size_t AppendLatinPiece(std::string_view piece, CodeText& out, LatinReaderCarry& carry) {
   return ReadCarried(piece, out, true, carry);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "translit/codetext.h"
 
@@ -13,6 +14,12 @@ CodeText LatinToCodes(std::string_view text);
 
 // The same, appended to out, so that a caller converting many lines can reuse one buffer.
 void AppendLatinToCodes(std::string_view text, CodeText& out);
+
+// Reads each line of a run of lines (each ends at an LF, the last one may lack it; a CR before the
+// LF is no part of its line) as AppendLatinToCodes reads it alone, appending their codes one after
+// another to out; line_ends gets, for each line, where its codes end in out. Reads many short lines
+// faster than one at a time.
+void AppendLatinLinesToCodes(std::string_view lines, CodeText& out, std::vector<std::size_t>& line_ends);
 
 // The same as LatinToCodes, taking every step as the rules describe it, without the shortcut for
 // the common steps; for tests that the two agree.

@@ -72,6 +72,49 @@ TEST_F(RoundTripTest, ShortcutReadsAsTheSteps) {
   }
 }
 
+// Many lines read at once give each line's codes as reading it alone does: nothing carried from
+// one line to the next (brackets, a number, a separator after it), an empty line, a CR before
+// the LF, a last line with no LF, lines long enough to be read on their own, and lines that end
+// near the end of the text.
+TEST_F(RoundTripTest, LinesReadAtOnceAsEachAlone) {
+  const std::vector<std::string> pieces = Pieces();
+  std::mt19937 random(24);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> line_length(0, 50), lines_in_text(1, 40);
+  std::vector<std::string> texts = {
+      "", "\n", "\n\n", "b", "b\n", "\nb", "[b\nb", "[b]\nb]", "12\n34", "1.\n2", "1,\n,2", "b\r\nb\r",
+      "b\r\r\n", "_\n_", "~\n~", "b\n~", "aa\naa", "bb\nb", "#\n^", std::string(3000, 'b') + "\n[" + std::string(1500, '1'),
+  };
+  for (int n = 0; n < 2000; ++n) {
+    std::string typed;
+    for (int line = lines_in_text(random); line > 0; --line) {
+      for (int k = n % 100 == 0 ? 700 : line_length(random); k > 0; --k) typed += pieces[pick(random)];
+      typed += n % 7 == 0 ? "\r\n" : "\n";
+    }
+    if (n % 3 == 0) typed.pop_back();  // no LF at the end, or a CR alone
+    texts.push_back(typed);
+  }
+  for (const std::string& text : texts) {
+    CodeText alone;
+    std::vector<std::size_t> alone_ends;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+      const std::size_t lf = rest.find('\n');
+      std::string_view line = rest.substr(0, lf);
+      if (line.ends_with('\r')) line.remove_suffix(1);
+      alone += LatinToCodesStepByStep(line);
+      alone_ends.push_back(alone.size());
+      rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
+    }
+    CodeText together = "x";  // appended to what is there
+    std::vector<std::size_t> ends;
+    AppendLatinLinesToCodes(text, together, ends);
+    ASSERT_EQ(Notation(together.substr(1)), Notation(alone)) << '"' << text << '"';
+    for (std::size_t& end : ends) --end;
+    ASSERT_EQ(ends, alone_ends) << '"' << text << '"';
+  }
+}
+
 // A long line is read and written in pieces that end anywhere, with what the reader and the
 // writer carry across each boundary (brackets open across spaces, a digit run not yet ended, the
 // letter a separator depends on): codes and Latin must be those of the whole line.
