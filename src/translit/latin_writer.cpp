@@ -599,6 +599,20 @@ struct LineRun {
   bool LineDone() const { return line.at >= line.end; }
 };
 
+// Both lines, a pair of one and a pair of the other in turn, until one of them ends. The
+// cursors are copied into variables of their own: in the runs of lines, the compilers keep them
+// in memory, where every step waits for the one before to store them.
+[[gnu::always_inline]] inline void WriteTogether(FastCursor& a_line, FastCursor& b_line) {
+  FastCursor a = a_line;
+  FastCursor b = b_line;
+  while (a.at < a.end && b.at < b.end) {
+    WriteStep(a);
+    WriteStep(b);
+  }
+  a_line = a;
+  b_line = b;
+}
+
 // Both runs of lines, a pair of one and a pair of the other in turn: the two chains of steps do
 // not wait for each other, so the processor works on both at once.
 void WriteSideBySide(LineRun& first, LineRun& second) {
@@ -607,10 +621,7 @@ void WriteSideBySide(LineRun& first, LineRun& second) {
   bool a_left = a.StartLine();
   bool b_left = b.StartLine();
   while (a_left && b_left) {
-    while (!a.LineDone() && !b.LineDone()) {
-      WriteStep(a.line);
-      WriteStep(b.line);
-    }
+    WriteTogether(a.line, b.line);
     if (a.LineDone()) a_left = a.EndLine();
     if (b.LineDone()) b_left = b.EndLine();
   }
