@@ -1,6 +1,7 @@
 // Throughput of the reader, the writer and the tally on a megabyte of realistic transliteration.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -129,18 +130,30 @@ const CodeLines& RealisticCodeLines() {
   return lines;
 }
 
-// Those lines written back in one call, as `sulam latin` writes a batch of lines it has read.
+// Those lines written back in batches of state.range(0) KiB of Latin, each batch in one call, as
+// `sulam latin` writes the lines it has read.
 void BM_CodeLinesToLatin(benchmark::State& state) {
   const CodeLines& lines = RealisticCodeLines();
+  const std::size_t lines_per_batch = (static_cast<std::size_t>(state.range(0)) << 10) / 80;
+  std::vector<CodeLines> batches;
+  for (std::size_t first = 0; first < lines.ends.size(); first += lines_per_batch) {
+    const std::size_t last = std::min(first + lines_per_batch, lines.ends.size());
+    const std::size_t begin = first == 0 ? 0 : lines.ends[first - 1];
+    CodeLines& batch = batches.emplace_back();
+    batch.codes = lines.codes.substr(begin, lines.ends[last - 1] - begin);
+    for (std::size_t k = first; k < last; ++k) batch.ends.push_back(lines.ends[k] - begin);
+  }
   std::string out;
   for (auto _ : state) {
-    out.clear();
-    sulam::AppendCodeLinesToLatin(lines.codes, lines.ends, out);
-    benchmark::DoNotOptimize(out.data());
+    for (const CodeLines& batch : batches) {
+      out.clear();
+      sulam::AppendCodeLinesToLatin(batch.codes, batch.ends, out);
+      benchmark::DoNotOptimize(out.data());
+    }
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * lines.codes.size()));
 }
-BENCHMARK(BM_CodeLinesToLatin);
+BENCHMARK(BM_CodeLinesToLatin)->Arg(64)->Arg(1024);
 
 // The same lines written one call each: what BM_CodeLinesToLatin saves.
 void BM_CodeLinesToLatinOneByOne(benchmark::State& state) {
