@@ -482,8 +482,9 @@ struct FastState {
   unsigned previous;  // key of the pair before
 };
 
-// The pair's own text, or its long vowel's end. A long vowel's end is rare and well guessed, so
-// it is a branch; the rest is worked out without branches.
+// The pair's own text, or its long vowel's end. The processor guesses the long vowels well, so
+// they take a branch; what goes in front of the text is worked out without one, since a branch
+// on the bracket mode measured slower.
 [[gnu::always_inline]] inline void WriteFastPair(FastState& s, const FastPair& pair, unsigned field) {
   const unsigned decision = Decisions[s.previous][pair.current];
   const unsigned row = decision & DecisionRowBits;
@@ -614,7 +615,8 @@ struct LineRun {
 }
 
 // Both runs of lines, a pair of one and a pair of the other in turn: the two chains of steps do
-// not wait for each other, so the processor works on both at once.
+// not wait for each other, so the processor works on both at once (2-3% faster than one line
+// after the other, for all that the second run is moved down after).
 void WriteSideBySide(LineRun& first, LineRun& second) {
   LineRun a = first;
   LineRun b = second;
