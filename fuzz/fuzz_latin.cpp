@@ -1,7 +1,8 @@
 // Any bytes as lines of Latin transliteration, cut into lines and shared out as `sulam latin`
 // does: every input line comes out as one output line, the Latin written reads back into the same
 // codes, a line read and written in pieces (of a size the first byte picks) comes out as
-// converted whole, and the lines read all at once give the codes of each line read alone.
+// converted whole, and the lines read and written all at once give the codes and the Latin of
+// each line alone.
 //
 //   ./fuzz_latin -max_len=4096
 #include <algorithm>
@@ -85,6 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::size_t> ends;
   sulam::AppendLatinLinesToCodes(text, together, ends);
   Check(together == alone && ends == alone_ends);
+  std::string written_at_once;
+  sulam::AppendCodeLinesToLatin(together, ends, written_at_once);
+  Check(written_at_once == out);
   const auto line_ends = std::count(text.begin(), text.end(), '\n');
   Check(sulam::cli::CountLineEnds(text) == static_cast<std::size_t>(line_ends));
   const auto lines = line_ends + (!text.empty() && !text.ends_with('\n'));

@@ -1,6 +1,7 @@
 // codes, latin, tally and unicode: the Latin transliteration of a text or of each line of standard
 // input, read into letter codes and written out again in another form.
 #include <charconv>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -34,9 +35,20 @@ void AppendHexPairs(CodeView codes, std::string& out) {
   }
 }
 
+// Writes each line's codes (they end at ends) with writer.Whole, each followed by LF.
+template <typename Writer>
+void WriteEachLine(Writer& writer, CodeView codes, std::span<const std::size_t> ends, std::string& out) {
+  std::size_t begin = 0;
+  for (const std::size_t end : ends) {
+    writer.Whole(codes.substr(begin, end - begin), out);
+    out += '\n';
+    begin = end;
+  }
+}
+
 // Each writer writes a whole line's codes at once (Whole), or a long line's codes piece by piece
 // (Piece for each, then End), with the same output. End returns whether it has more output, which
-// a call of End with no codes gives.
+// a call of End with no codes gives. Lines writes many whole lines, each followed by LF.
 struct HexWriter {
   bool written = false;
   void Whole(CodeView codes, std::string& out) { AppendHexPairs(codes, out); }
@@ -50,6 +62,9 @@ struct HexWriter {
     Piece(codes, out);
     return false;
   }
+  void Lines(CodeView codes, std::span<const std::size_t> ends, std::string& out) {
+    WriteEachLine(*this, codes, ends, out);
+  }
 };
 
 struct LatinWriter {
@@ -60,6 +75,9 @@ struct LatinWriter {
     Piece(codes, out);
     return false;
   }
+  void Lines(CodeView codes, std::span<const std::size_t> ends, std::string& out) {
+    AppendCodeLinesToLatin(codes, ends, out);
+  }
 };
 
 template <UnicodeStyle Style>
@@ -69,6 +87,9 @@ struct UnicodeWriter {
   bool End(CodeView codes, std::string& out) {
     Whole(codes, out);
     return false;
+  }
+  void Lines(CodeView codes, std::span<const std::size_t> ends, std::string& out) {
+    WriteEachLine(*this, codes, ends, out);
   }
 };
 
@@ -121,6 +142,9 @@ struct TallyWriter {
     out += ')';
     return false;
   }
+  void Lines(CodeView codes, std::span<const std::size_t> ends, std::string& out) {
+    WriteEachLine(*this, codes, ends, out);
+  }
   void WriteHead(std::string& out) const {
     char number[24];
     out += '(';
@@ -170,12 +194,7 @@ int ConvertThroughCodes(std::string_view command, Args args) {
       codes.clear();
       ends.clear();
       AppendLatinLinesToCodes(text, codes, ends);
-      std::size_t begin = 0;
-      for (const std::size_t end : ends) {
-        writer.Whole(CodeView(codes).substr(begin, end - begin), out);
-        out += '\n';
-        begin = end;
-      }
+      writer.Lines(codes, ends, out);
     };
     return Converter{std::move(line), std::move(lines)};
   });
