@@ -90,25 +90,44 @@ void BM_LatinLinesToCodes(benchmark::State& state) {
 }
 BENCHMARK(BM_LatinLinesToCodes)->Arg(0)->Arg(1);
 
-// Read and written again line by line, 80 characters a line, as `sulam latin` converts a file.
+// Read and written again, lines of 80 characters: one line at a time (0), and in batches of
+// 64 KiB of whole lines, each read and written at once, as `sulam latin` converts a file (1).
 void BM_LatinLinesRewritten(benchmark::State& state) {
-  const std::string& latin = Latin();
+  std::string text = Latin();
+  for (std::size_t k = 80; k < text.size(); k += 81) text[k] = '\n';
+  std::vector<std::string_view> batches;
+  for (std::string_view rest = text; !rest.empty();) {
+    const std::size_t lf = rest.find('\n', std::min<std::size_t>(rest.size(), 1 << 16) - 1);
+    const std::size_t size = lf == std::string_view::npos ? rest.size() : lf + 1;
+    batches.push_back(rest.substr(0, size));
+    rest.remove_prefix(size);
+  }
   sulam::CodeText codes;
+  std::vector<std::size_t> ends;
   std::string out;
-  constexpr std::size_t Line = 80;
   for (auto _ : state) {
     out.clear();
-    for (std::size_t at = 0; at < latin.size(); at += Line) {
-      codes.clear();
-      sulam::AppendLatinToCodes(std::string_view(latin).substr(at, Line), codes);
-      sulam::AppendCodesToLatin(codes, out);
-      out += '\n';
+    if (state.range(0) == 1) {
+      for (const std::string_view batch : batches) {
+        codes.clear();
+        ends.clear();
+        sulam::AppendLatinLinesToCodes(batch, codes, ends);
+        sulam::AppendCodeLinesToLatin(codes, ends, out);
+      }
+    } else {
+      for (std::size_t at = 0; at < text.size(); at += 81) {
+        codes.clear();
+        sulam::AppendLatinToCodes(std::string_view(text).substr(at, 80), codes);
+        sulam::AppendCodesToLatin(codes, out);
+        out += '\n';
+      }
     }
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * latin.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.SetLabel(state.range(0) == 1 ? "at once" : "one at a time");
 }
-BENCHMARK(BM_LatinLinesRewritten);
+BENCHMARK(BM_LatinLinesRewritten)->Arg(0)->Arg(1);
 
 // The realistic text in lines of 80 characters, read into codes once: each line's codes end at
 // the matching entry of ends.
