@@ -1,4 +1,4 @@
-// Writing the picture of `sulam render` as PNG at several deflate settings: the time, to /dev/null,
+// Writing the picture of `sulam render` as PNG with our own encoder and at several zlib settings: the time, to /dev/null,
 // and the file's size ("file_bytes"), for a page with a few lines of varied text and for a full page.
 #include <benchmark/benchmark.h>
 
@@ -46,10 +46,11 @@ struct Setting {
 };
 
 const Setting Settings[] = {
-    {"fast(level1,rle)", FastPngDeflate},
-    {"level1", {Z_BEST_SPEED, Z_DEFAULT_STRATEGY}},
+    {"fast(own,fixed_codes)", FastPngDeflate},
+    {"zlib_rle(level1)", ZlibRleDeflate},
+    {"zlib_level1", {PngDeflate::Encoder::Zlib, Z_BEST_SPEED, Z_DEFAULT_STRATEGY}},
     {"zlib_default(level6)", ZlibDefaultDeflate},
-    {"level9", {Z_BEST_COMPRESSION, Z_DEFAULT_STRATEGY}},
+    {"zlib_level9", {PngDeflate::Encoder::Zlib, Z_BEST_COMPRESSION, Z_DEFAULT_STRATEGY}},
 };
 
 }  // namespace

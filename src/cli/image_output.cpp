@@ -1,5 +1,7 @@
 #include "cli/image_output.h"
 
+#include "cli/picture_deflate.h"
+
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,12 +15,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace sulam {
 
-const PngDeflate FastPngDeflate{Z_BEST_SPEED, Z_RLE};
-const PngDeflate ZlibDefaultDeflate{Z_DEFAULT_COMPRESSION, Z_DEFAULT_STRATEGY};
+const PngDeflate FastPngDeflate{PngDeflate::Encoder::Picture};
+const PngDeflate ZlibRleDeflate{PngDeflate::Encoder::Zlib, Z_BEST_SPEED, Z_RLE};
+const PngDeflate ZlibDefaultDeflate{PngDeflate::Encoder::Zlib, Z_DEFAULT_COMPRESSION, Z_DEFAULT_STRATEGY};
 
 namespace {
 
@@ -40,7 +44,7 @@ std::size_t PackedRowBytes(const Bitmap& picture) {
 
 // One row, highest bit first; 1 = black as in PBM, or with `white_is_one` 1 = white as in a PNG
 // greyscale.
-void PackRow(const Bitmap& picture, std::int32_t y, bool white_is_one, std::vector<std::uint8_t>& out) {
+void PackRow(const Bitmap& picture, std::int32_t y, bool white_is_one, std::span<std::uint8_t> out) {
   const std::uint8_t* row = picture.Row(y);
   const std::uint8_t flip = white_is_one ? 0xFF : 0x00;
   for (std::size_t i = 0; i < out.size(); ++i) out[i] = ReversedBits[row[i]] ^ flip;
@@ -132,9 +136,70 @@ ImageFormat ImageFormatFor(const std::filesystem::path& file) {
 
 namespace {
 
+void PutBigEndian32(std::uint32_t value, std::uint8_t* out) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+bool WriteBytes(std::FILE* out, const std::uint8_t* bytes, std::size_t count) {
+  return std::fwrite(bytes, 1, count, out) == count;
+}
+
+// A chunk: the data's length, the type, the data and the CRC of type and data.
+bool WriteChunk(std::FILE* out, const char* type, std::span<const std::uint8_t> data) {
+  std::uint8_t head[8];
+  PutBigEndian32(static_cast<std::uint32_t>(data.size()), head);
+  std::memcpy(head + 4, type, 4);
+  std::uint8_t crc[4];
+  PutBigEndian32(static_cast<std::uint32_t>(
+                     crc32_z(crc32_z(0, head + 4, 4), data.data(), data.size())),
+                 crc);
+  return WriteBytes(out, head, sizeof head) && WriteBytes(out, data.data(), data.size()) &&
+         WriteBytes(out, crc, sizeof crc);
+}
+
+// Each line is filter byte 0 (none) and the row, white as 1.
+std::vector<std::uint8_t> PngLines(const Bitmap& picture) {
+  const std::size_t row_bytes = PackedRowBytes(picture);
+  std::vector<std::uint8_t> lines((row_bytes + 1) * static_cast<std::size_t>(picture.Height()));
+  for (std::int32_t y = 0; y < picture.Height(); ++y) {
+    const std::span<std::uint8_t> line(lines.data() + (row_bytes + 1) * static_cast<std::size_t>(y),
+                                       row_bytes + 1);
+    line[0] = 0;
+    PackRow(picture, y, /*white_is_one=*/true, line.subspan(1));
+  }
+  return lines;
+}
+
+// A 1-bit greyscale PNG without libpng: the signature, the header, the deflated lines as image
+// data (in chunks below the format's 2^31 bytes), the end.
+bool WriteOwnPng(const Bitmap& picture, std::FILE* out) {
+  static constexpr std::uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::uint8_t header[13] = {};
+  PutBigEndian32(static_cast<std::uint32_t>(picture.Width()), header);
+  PutBigEndian32(static_cast<std::uint32_t>(picture.Height()), header + 4);
+  header[8] = 1;  // bit depth; colour type 0 (grey), compression, filter and interlace all 0
+  const std::vector<std::uint8_t> stream =
+      DeflatePictureLines(PngLines(picture), PackedRowBytes(picture) + 1);
+  if (!WriteBytes(out, Signature, sizeof Signature) || !WriteChunk(out, "IHDR", header)) return false;
+  constexpr std::size_t MaxChunk = std::size_t{1} << 30;
+  for (std::size_t at = 0; at < stream.size(); at += MaxChunk) {
+    const std::span<const std::uint8_t> data(stream.data() + at,
+                                             std::min(MaxChunk, stream.size() - at));
+    if (!WriteChunk(out, "IDAT", data)) return false;
+  }
+  return WriteChunk(out, "IEND", {});
+}
+
 // Write the picture to out and close it; `file` names it in errors.
 bool WritePngTo(const Bitmap& picture, File out, const std::filesystem::path& file,
                 PngDeflate deflate, std::string& error) {
+  if (deflate.encoder == PngDeflate::Encoder::Picture) {
+    if (!WriteOwnPng(picture, out.get())) {
+      error = Describe(file, "writing failed", errno);
+      return false;
+    }
+    return CloseFile(std::move(out), file, error);
+  }
   std::vector<std::uint8_t> row(PackedRowBytes(picture));
   std::string message;
   if (!WritePngRows(picture, out.get(), deflate, row, message)) {

@@ -1,4 +1,4 @@
-// Writing a 1-bit picture to a file: PNG through libpng, or raw PBM (P4).
+// Writing a 1-bit picture to a file: PNG (our own or through libpng), or raw PBM (P4).
 #pragma once
 
 #include <filesystem>
@@ -10,15 +10,18 @@ namespace sulam {
 
 enum class ImageFormat { Png, Pbm };
 
-// How PNG output deflates (zlib's level and strategy). A 1-bit page of text is long runs of white
-// bytes: run-length deflate writes it several times faster than the default level, for a file
-// somewhat larger (bench_image measures both), and the picture is far more often looked at once
-// than kept.
+// How PNG output deflates. A 1-bit page of text is blank lines, lines the same as the one above
+// and long runs of white: our own encoder (picture_deflate.h) writes it several times faster than
+// zlib's fastest setting, for a file somewhat larger, and the picture is far more often looked at
+// once than kept. zlib at a level and strategy stays for bench_image to compare against.
 struct PngDeflate {
-  int level;
-  int strategy;
+  enum class Encoder { Picture, Zlib };
+  Encoder encoder;
+  int level = 0;     // zlib's only
+  int strategy = 0;  // zlib's only
 };
-extern const PngDeflate FastPngDeflate;  // what WritePng uses: run lengths only
+extern const PngDeflate FastPngDeflate;  // what WritePng uses: our encoder
+extern const PngDeflate ZlibRleDeflate;  // zlib's run lengths at level 1
 extern const PngDeflate ZlibDefaultDeflate;
 
 // PBM for a name ending in ".pbm" (any case), PNG for every other.

@@ -1,0 +1,185 @@
+// Our deflate for 1-bit pictures, and the PNG written with it: decoded by zlib and libpng, every
+// picture must come back bit for bit.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cli/image_output.h"
+#include "cli/picture_deflate.h"
+#include "font/bitmap.h"
+#include "font/font_loader.h"
+#include "layout/line_layout.h"
+#include "translit/latin_reader.h"
+
+namespace sulam {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Inflated(const Bytes& stream, std::size_t expected_size) {
+  Bytes out(expected_size + 1);  // one more, to see a stream that decodes too long
+  uLongf size = static_cast<uLongf>(out.size());
+  if (uncompress(out.data(), &size, stream.data(), static_cast<uLong>(stream.size())) != Z_OK) return {};
+  out.resize(size);
+  return out;
+}
+
+Bytes Noise(std::size_t size, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  Bytes bytes(size);
+  for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
+  return bytes;
+}
+
+// Lines of `line_bytes`, each a filter-like 0 then white, with `run` bytes of `value` from `at`.
+Bytes LinesWithRun(std::size_t line_bytes, std::size_t lines, std::size_t at, std::size_t run,
+                   std::uint8_t value) {
+  Bytes bytes(line_bytes * lines, 0xFF);
+  for (std::size_t i = 0; i < bytes.size(); i += line_bytes) bytes[i] = 0;
+  for (std::size_t i = 0; i < run; ++i) bytes[at + i] = value;
+  return bytes;
+}
+
+TEST(PictureDeflateTest, LinesComeBackAsTheyWere) {
+  struct Case {
+    const char* name;
+    std::size_t line_bytes;
+    Bytes lines;
+    std::size_t at_most = 0;  // bytes of stream, where the lines must compress
+  };
+  Bytes repeated = Noise(300, 1);
+  for (int k = 0; k < 4; ++k) repeated.insert(repeated.end(), repeated.begin(), repeated.begin() + 300);
+  Bytes narrow_repeats;  // lines of 3 bytes: the same line many times over is one long copy
+  for (int k = 0; k < 500; ++k) narrow_repeats.insert(narrow_repeats.end(), {0, 0x5A, 0xC3});
+  Bytes alternating;  // each line the same as the one two above, never as the one above
+  for (int k = 0; k < 20; ++k) {
+    Bytes line = k % 2 ? Bytes(241, 0xFF) : Noise(241, 2);
+    line[0] = 0;
+    alternating.insert(alternating.end(), line.begin(), line.end());
+  }
+  Bytes mixed = LinesWithRun(241, 30, 241 * 5 + 100, 241 * 3, 0x00);  // a black run over lines
+  mixed[241 * 12 + 7] = 0x81;                                       // one line differing
+  const Case cases[] = {
+      {"empty", 10, {}},
+      {"one byte", 1, {0x42}},
+      {"lines of one byte", 1, Bytes(1000, 0x00), 20},
+      {"lines of two bytes", 2, LinesWithRun(2, 100, 0, 0, 0)},
+      {"blank page", 241, LinesWithRun(241, 1080, 0, 0, 0), 3000},
+      {"all black", 241, Bytes(241 * 100, 0x00), 300},
+      {"noise", 241, Noise(241 * 50, 3)},
+      {"noise, line longer than 258", 2101, Noise(2101 * 3, 4)},
+      {"line of 300 repeated", 300, repeated, 360},
+      {"narrow lines repeated", 3, narrow_repeats, 40},
+      {"alternating lines", 241, alternating},
+      {"run of 3", 241, LinesWithRun(241, 2, 10, 3, 0x00)},
+      {"run of 4", 241, LinesWithRun(241, 2, 10, 4, 0x00)},
+      {"run of 5", 241, LinesWithRun(241, 2, 10, 5, 0x00)},
+      {"run of 258", 1000, LinesWithRun(1000, 1, 10, 258, 0x00)},
+      {"run of 259", 1000, LinesWithRun(1000, 1, 10, 259, 0x00)},
+      {"run of 260", 1000, LinesWithRun(1000, 1, 10, 260, 0x00)},
+      {"run of 261", 1000, LinesWithRun(1000, 1, 10, 261, 0x00)},
+      {"run of 262", 1000, LinesWithRun(1000, 1, 10, 262, 0x00)},
+      {"run of 517", 1000, LinesWithRun(1000, 1, 10, 517, 0x00)},
+      {"white run ending a line", 241, LinesWithRun(241, 3, 0, 0, 0)},
+      {"run across lines", 241, LinesWithRun(241, 30, 241 * 5 + 100, 241 * 3, 0x00)},
+      {"run of the filter byte's value", 9, LinesWithRun(9, 40, 0, 360, 0x00)},
+      {"runs and repeats", 241, mixed},
+      {"partial last line", 241, Noise(241 * 2 + 17, 5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes stream = DeflatePictureLines(c.lines, c.line_bytes);
+    EXPECT_EQ(Inflated(stream, c.lines.size()), c.lines);
+    if (c.at_most != 0) {
+      EXPECT_LE(stream.size(), c.at_most);
+    }
+  }
+}
+
+// Reads a PNG as 8-bit grey through libpng; an empty bitmap when it cannot.
+Bitmap ReadPng(const fs::path& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
+  image.format = PNG_FORMAT_GRAY;
+  std::string grey(PNG_IMAGE_SIZE(image), '\0');
+  if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) return {};
+  Bitmap picture(static_cast<int>(image.width), static_cast<int>(image.height));
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x)
+      if (grey[static_cast<std::size_t>(y) * image.width + x] == 0) picture.SetBlack(x, y);
+  return picture;
+}
+
+bool SamePixels(const Bitmap& a, const Bitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.IsBlack(x, y) != b.IsBlack(x, y)) return false;
+  return true;
+}
+
+Bitmap Picture(int width, int height, const std::function<bool(int, int)>& black) {
+  Bitmap picture(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (black(x, y)) picture.SetBlack(x, y);
+  return picture;
+}
+
+Bitmap TextPage(int width, int height) {
+  std::string text;
+  for (int k = 0; k < 300; ++k) text += "bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi 1234 ";
+  Bitmap page(width, height);
+  ClearCanvas(page);
+  DrawCodeText(page, width - 1, 0, LatinToCodes(text));
+  return page;
+}
+
+TEST(PictureDeflateTest, PngComesBackThroughLibpng) {
+  LoadArabFont();  // the font file in the build directory
+  std::mt19937 random(7);
+  struct Case {
+    const char* name;
+    Bitmap picture;
+  };
+  const auto blank = [](int, int) { return false; };
+  const auto black = [](int, int) { return true; };
+  const auto noise = [&](int, int) { return random() % 2 == 0; };
+  const auto stripes = [](int, int y) { return y / 3 % 2 == 0; };  // runs of equal lines
+  const auto dots = [](int x, int y) { return (x * 7 + y * 3) % 29 == 0; };
+  std::vector<Case> cases;
+  for (const int width : {1, 7, 8, 9, 2100}) {
+    for (const int height : {1, 2, 40}) {
+      cases.push_back({"blank", Picture(width, height, blank)});
+      cases.push_back({"black", Picture(width, height, black)});
+      cases.push_back({"noise", Picture(width, height, noise)});
+      cases.push_back({"stripes", Picture(width, height, stripes)});
+      cases.push_back({"dots", Picture(width, height, dots)});
+    }
+  }
+  cases.push_back({"text page", TextPage(1920, 1080)});
+  cases.push_back({"text page, odd width", TextPage(1001, 300)});
+  const fs::path file = fs::temp_directory_path() / ("picture_deflate_test_" + std::to_string(getpid()) + ".png");
+  for (const PngDeflate deflate : {FastPngDeflate, ZlibRleDeflate}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.picture.Width()) + "x" +
+                   std::to_string(c.picture.Height()));
+      std::string error;
+      ASSERT_TRUE(WritePng(c.picture, file, error, deflate)) << error;
+      EXPECT_TRUE(SamePixels(ReadPng(file), c.picture));
+    }
+  }
+  fs::remove(file);
+}
+
+}  // namespace
+}  // namespace sulam
