@@ -68,17 +68,18 @@ void DrawFurtherMarkStacks(Bitmap& scratch, std::int32_t x, std::int32_t y) {
 // whatever the painter does, the bound is what it did.
 InkReach MeasureInkReach() {
   Bitmap scratch(2 * Room, 2 * Room);
-  Bitmap* const previous = TargetCanvas;
-  TargetCanvas = &scratch;
   const std::int32_t x = Room;
   const std::int32_t y = Room;
-  for (int glyph = 0; glyph < LetterGlyphCount; ++glyph) {
-    for (int marks = 0; marks < 64; ++marks) {
-      DrawLetterGlyph(x, y, static_cast<std::uint8_t>(glyph), static_cast<std::uint8_t>(marks));
+  {
+    // One painter for the ten thousand glyphs: each painter made looks whether the font changed.
+    const GlyphPainter painter(scratch);
+    for (int glyph = 0; glyph < LetterGlyphCount; ++glyph) {
+      for (int marks = 0; marks < 64; ++marks) {
+        painter.Letter(x, y, static_cast<std::uint8_t>(glyph), static_cast<std::uint8_t>(marks));
+      }
     }
+    for (int glyph = 0; glyph < SignGlyphCount; ++glyph) painter.Sign(x, y, glyph);
   }
-  for (int glyph = 0; glyph < SignGlyphCount; ++glyph) DrawSignGlyph(x, y, glyph);
-  TargetCanvas = previous;
   DrawFurtherMarkStacks(scratch, x, y);
 
   InkReach reach{NoInk, 0};
