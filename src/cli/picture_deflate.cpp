@@ -1,7 +1,10 @@
 #include "cli/picture_deflate.h"
 
+#include "cli/huffman_code.h"
+
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -9,26 +12,13 @@
 namespace sulam {
 namespace {
 
-// A Huffman code with the extra bits that follow it, in the order deflate sends bits: the first
-// bit sent is the lowest.
-struct Code {
-  std::uint32_t bits = 0;
-  std::uint32_t count = 0;
-};
-
-constexpr std::uint32_t Reversed(std::uint32_t code, std::uint32_t count) {
-  std::uint32_t reversed = 0;
-  for (std::uint32_t i = 0; i < count; ++i) reversed |= ((code >> i) & 1u) << (count - 1 - i);
-  return reversed;
-}
-
-// The fixed literal/length code of RFC 1951, 3.2.6.
-constexpr Code FixedLiteralLengthCode(std::uint32_t symbol) {
-  if (symbol < 144) return {Reversed(0x30 + symbol, 8), 8};
-  if (symbol < 256) return {Reversed(0x190 + symbol - 144, 9), 9};
-  if (symbol < 280) return {Reversed(symbol - 256, 7), 7};
-  return {Reversed(0xC0 + symbol - 280, 8), 8};
-}
+constexpr std::size_t MinCopy = 3;
+constexpr std::size_t MaxCopy = 258;
+constexpr std::size_t MaxDistance = 32768;
+constexpr std::size_t LiteralLengthSymbols = 286;  // literals, the end of the block, 29 lengths
+constexpr std::size_t DistanceSymbols = 30;
+constexpr std::uint32_t EndOfBlock = 256;
+constexpr std::uint32_t MaxCodeBits = 15;
 
 // RFC 1951, 3.2.5: the first length of each length symbol from 257, and its extra bits.
 constexpr std::array<std::uint32_t, 29> LengthBase = {3,  4,  5,  6,  7,  8,  9,  10,  11,  13,
@@ -37,7 +27,7 @@ constexpr std::array<std::uint32_t, 29> LengthBase = {3,  4,  5,  6,  7,  8,  9,
 constexpr std::array<std::uint32_t, 29> LengthExtraBits = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1,
                                                            1, 1, 2, 2, 2, 2, 3, 3, 3, 3,
                                                            4, 4, 4, 4, 5, 5, 5, 5, 0};
-// The first distance of each distance code, and its extra bits.
+// The first distance of each distance symbol, and its extra bits.
 constexpr std::array<std::uint32_t, 30> DistanceBase = {
     1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
     193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
@@ -45,38 +35,48 @@ constexpr std::array<std::uint32_t, 30> DistanceExtraBits = {0, 0, 0, 0, 1, 1, 2
                                                              4, 4, 5, 5, 6, 6, 7,  7,  8,  8,
                                                              9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
-constexpr std::size_t MinCopy = 3;
-constexpr std::size_t MaxCopy = 258;
-constexpr std::size_t MaxDistance = 32768;
+// A length or a distance as deflate sends it: a symbol, then `extra_count` bits of `extra`.
+struct Symbol {
+  std::uint32_t symbol = 0;
+  std::uint32_t extra = 0;
+  std::uint32_t extra_count = 0;
+};
 
-constexpr std::array<Code, 256> LiteralCodes = [] {
-  std::array<Code, 256> codes{};
-  for (std::uint32_t value = 0; value < 256; ++value) codes[value] = FixedLiteralLengthCode(value);
-  return codes;
-}();
-
-// For each length from 3 to 258, its length symbol's code followed by the extra bits.
-constexpr std::array<Code, MaxCopy + 1> LengthCodes = [] {
-  std::array<Code, MaxCopy + 1> codes{};
+// For each length from 3 to 258, its symbol (257 to 285) and extra bits.
+constexpr std::array<Symbol, MaxCopy + 1> LengthSymbols = [] {
+  std::array<Symbol, MaxCopy + 1> symbols{};
   for (std::uint32_t length = MinCopy; length <= MaxCopy; ++length) {
-    std::uint32_t symbol = 0;
-    while (symbol + 1 < LengthBase.size() && LengthBase[symbol + 1] <= length) ++symbol;
-    const Code code = FixedLiteralLengthCode(257 + symbol);
-    codes[length] = {code.bits | (length - LengthBase[symbol]) << code.count,
-                     code.count + LengthExtraBits[symbol]};
+    std::uint32_t index = 0;
+    while (index + 1 < LengthBase.size() && LengthBase[index + 1] <= length) ++index;
+    symbols[length] = {257 + index, length - LengthBase[index], LengthExtraBits[index]};
   }
-  return codes;
+  return symbols;
 }();
 
-// Distance codes are five bits each in the fixed code.
-constexpr Code DistanceCode(std::size_t distance) {
-  std::uint32_t code = 0;
-  while (code + 1 < DistanceBase.size() && DistanceBase[code + 1] <= distance) ++code;
-  return {Reversed(code, 5) | static_cast<std::uint32_t>(distance - DistanceBase[code]) << 5,
-          5 + DistanceExtraBits[code]};
+constexpr Symbol DistanceSymbol(std::size_t distance) {
+  std::uint32_t index = 0;
+  while (index + 1 < DistanceBase.size() && DistanceBase[index + 1] <= distance) ++index;
+  return {index, static_cast<std::uint32_t>(distance - DistanceBase[index]), DistanceExtraBits[index]};
 }
 
-constexpr Code EndOfBlock = FixedLiteralLengthCode(256);
+// The lengths of the fixed codes (RFC 1951, 3.2.6). Symbols 286 and 287 are never sent, but
+// they have codes, which come before those of nine bits.
+constexpr std::array<std::uint8_t, LiteralLengthSymbols + 2> FixedLiteralLengthLengths = [] {
+  std::array<std::uint8_t, LiteralLengthSymbols + 2> lengths{};
+  for (std::size_t s = 0; s < lengths.size(); ++s) lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+  return lengths;
+}();
+constexpr std::array<std::uint8_t, DistanceSymbols> FixedDistanceLengths = [] {
+  std::array<std::uint8_t, DistanceSymbols> lengths{};
+  lengths.fill(5);
+  return lengths;
+}();
+
+// Bits of a code, first bit sent lowest, and how many.
+struct Code {
+  std::uint64_t bits = 0;
+  std::uint32_t count = 0;
+};
 
 // Bits into a buffer with room for every byte written plus eight: each Put stores the whole 64-bit
 // accumulator and moves on by the bytes it completed, so there is no branch on the fill.
@@ -113,17 +113,70 @@ class BitWriter {
   std::uint32_t filled_ = 0;
 };
 
+// What the parse below finds, counted: the codes are made for it.
+struct SymbolCounts {
+  std::array<std::uint32_t, LiteralLengthSymbols> literal_length{};
+  std::array<std::uint32_t, DistanceSymbols> distance{};
+  std::uint64_t extra_bits = 0;
+
+  void Literal(std::uint8_t value) { ++literal_length[value]; }
+  void Copy(std::size_t length, Symbol from) {
+    const Symbol& symbol = LengthSymbols[length];
+    ++literal_length[symbol.symbol];
+    ++distance[from.symbol];
+    extra_bits += symbol.extra_count + from.extra_count;
+  }
+};
+
+// Writes what the parse finds in the codes of the given lengths.
+class BlockWriter {
+ public:
+  BlockWriter(BitWriter& out, std::span<const std::uint8_t> literal_length_lengths,
+              std::span<const std::uint8_t> distance_lengths)
+      : out_(out) {
+    std::array<std::uint32_t, LiteralLengthSymbols + 2> codes{};
+    CanonicalCodes(literal_length_lengths, std::span(codes).first(literal_length_lengths.size()));
+    for (std::size_t s = 0; s < 256; ++s) literal_[s] = {codes[s], literal_length_lengths[s]};
+    end_ = {codes[EndOfBlock], literal_length_lengths[EndOfBlock]};
+    for (std::size_t length = MinCopy; length <= MaxCopy; ++length) {
+      const Symbol& symbol = LengthSymbols[length];
+      const std::uint32_t count = literal_length_lengths[symbol.symbol];
+      length_[length] = {codes[symbol.symbol] | std::uint64_t{symbol.extra} << count,
+                         count + symbol.extra_count};
+    }
+    std::array<std::uint32_t, DistanceSymbols> distance_codes{};
+    CanonicalCodes(distance_lengths, distance_codes);
+    for (std::size_t s = 0; s < DistanceSymbols; ++s) distance_[s] = {distance_codes[s], distance_lengths[s]};
+  }
+
+  void Literal(std::uint8_t value) { out_.Put(literal_[value]); }
+  // At most 15 + 5 bits of length and 15 + 13 of distance: one Put.
+  void Copy(std::size_t length, Symbol from) {
+    const Code& distance = distance_[from.symbol];
+    const std::uint64_t distance_bits = distance.bits | std::uint64_t{from.extra} << distance.count;
+    out_.Put(length_[length].bits | distance_bits << length_[length].count,
+             length_[length].count + distance.count + from.extra_count);
+  }
+  void End() { out_.Put(end_); }
+
+ private:
+  BitWriter& out_;
+  std::array<Code, 256> literal_{};
+  Code end_;
+  std::array<Code, MaxCopy + 1> length_{};
+  std::array<Code, DistanceSymbols> distance_{};
+};
+
 // A copy of `length` bytes (at least 3) from `distance` back, in pieces of at most 258 of which
 // none is shorter than 3.
-void PutCopy(std::size_t length, Code distance, BitWriter& out) {
+template <class Sink>
+void PutCopy(std::size_t length, Symbol distance, Sink& out) {
   while (length > MaxCopy) {
     const std::size_t piece = length - MaxCopy >= MinCopy ? MaxCopy : length - MinCopy;
-    out.Put(LengthCodes[piece].bits | std::uint64_t{distance.bits} << LengthCodes[piece].count,
-            LengthCodes[piece].count + distance.count);
+    out.Copy(piece, distance);
     length -= piece;
   }
-  out.Put(LengthCodes[length].bits | std::uint64_t{distance.bits} << LengthCodes[length].count,
-          LengthCodes[length].count + distance.count);
+  out.Copy(length, distance);
 }
 
 // How many bytes from `from` on, before `end`, are `value`; eight compared at a time.
@@ -144,11 +197,12 @@ std::size_t RunOf(const std::uint8_t* from, const std::uint8_t* end, std::uint8_
 }
 
 // Literals, but a byte followed by at least three more of itself is a copy at distance 1.
-void PutBytes(const std::uint8_t* from, const std::uint8_t* end, BitWriter& out) {
-  constexpr Code Previous = DistanceCode(1);
+template <class Sink>
+void PutBytes(const std::uint8_t* from, const std::uint8_t* end, Sink& out) {
+  constexpr Symbol Previous = DistanceSymbol(1);
   while (from < end) {
     const std::uint8_t value = *from++;
-    out.Put(LiteralCodes[value]);
+    out.Literal(value);
     const std::size_t run = RunOf(from, end, value);
     if (run >= MinCopy) {
       PutCopy(run, Previous, out);
@@ -161,11 +215,14 @@ bool SameAsAbove(const std::uint8_t* line, std::size_t line_bytes) {
   return std::memcmp(line, line - line_bytes, line_bytes) == 0;
 }
 
-void PutLines(std::span<const std::uint8_t> lines, std::size_t line_bytes, BitWriter& out) {
+// The parse, the same for counting and for writing: lines the same as the one above are a copy,
+// the rest is bytes.
+template <class Sink>
+void PutLines(std::span<const std::uint8_t> lines, std::size_t line_bytes, Sink& out) {
   const std::uint8_t* data = lines.data();
   std::size_t literal_from = 0;
   if (line_bytes >= MinCopy && line_bytes <= MaxDistance) {
-    const Code above = DistanceCode(line_bytes);
+    const Symbol above = DistanceSymbol(line_bytes);
     for (std::size_t line = line_bytes; line + line_bytes <= lines.size(); line += line_bytes) {
       if (!SameAsAbove(data + line, line_bytes)) continue;
       // The lines the same as the one above in a row are one copy: it may overlap itself.
@@ -181,20 +238,121 @@ void PutLines(std::span<const std::uint8_t> lines, std::size_t line_bytes, BitWr
   PutBytes(data + literal_from, data + lines.size(), out);
 }
 
+std::uint64_t BodyBits(const SymbolCounts& counts, std::span<const std::uint8_t> literal_length_lengths,
+                       std::span<const std::uint8_t> distance_lengths) {
+  std::uint64_t bits = counts.extra_bits;
+  for (std::size_t s = 0; s < LiteralLengthSymbols; ++s)
+    bits += std::uint64_t{counts.literal_length[s]} * literal_length_lengths[s];
+  for (std::size_t s = 0; s < DistanceSymbols; ++s)
+    bits += std::uint64_t{counts.distance[s]} * distance_lengths[s];
+  return bits;
+}
+
+// The code lengths of a dynamic block, themselves in a Huffman code (RFC 1951, 3.2.7): lengths
+// as symbols 0 to 15, a length repeated 3 to 6 times more as 16, runs of no code as 17 and 18.
+class DynamicHeader {
+ public:
+  DynamicHeader(std::span<const std::uint8_t> literal_length_lengths,
+                std::span<const std::uint8_t> distance_lengths) {
+    literal_lengths_ = LastCoded(literal_length_lengths, 257);
+    distances_ = LastCoded(distance_lengths, 1);
+    std::array<std::uint8_t, LiteralLengthSymbols + DistanceSymbols> all{};
+    std::copy_n(literal_length_lengths.begin(), literal_lengths_, all.begin());
+    std::copy_n(distance_lengths.begin(), distances_, all.begin() + literal_lengths_);
+    RunLengths(std::span(all.data(), literal_lengths_ + distances_));
+    std::array<std::uint32_t, 19> counts{};
+    for (std::size_t i = 0; i < item_count_; ++i) ++counts[items_[i].symbol];
+    HuffmanLengths(counts, 7, lengths_);
+    CanonicalCodes(lengths_, codes_);
+    length_lengths_ = 19;
+    while (length_lengths_ > 4 && lengths_[LengthOrder[length_lengths_ - 1]] == 0) --length_lengths_;
+  }
+
+  std::uint64_t Bits() const {
+    std::uint64_t bits = 5 + 5 + 4 + 3 * length_lengths_;
+    for (std::size_t i = 0; i < item_count_; ++i) bits += lengths_[items_[i].symbol] + items_[i].extra_count;
+    return bits;
+  }
+
+  void Write(BitWriter& out) const {
+    out.Put(literal_lengths_ - 257, 5);
+    out.Put(distances_ - 1, 5);
+    out.Put(length_lengths_ - 4, 4);
+    for (std::size_t i = 0; i < length_lengths_; ++i) out.Put(lengths_[LengthOrder[i]], 3);
+    for (std::size_t i = 0; i < item_count_; ++i) {
+      const Symbol& item = items_[i];
+      out.Put(codes_[item.symbol] | std::uint64_t{item.extra} << lengths_[item.symbol],
+              lengths_[item.symbol] + item.extra_count);
+    }
+  }
+
+ private:
+  static constexpr std::array<std::uint8_t, 19> LengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                               11, 4,  12, 3, 13, 2, 14, 1, 15};
+
+  static std::size_t LastCoded(std::span<const std::uint8_t> lengths, std::size_t at_least) {
+    std::size_t count = lengths.size();
+    while (count > at_least && lengths[count - 1] == 0) --count;
+    return count;
+  }
+
+  void RunLengths(std::span<const std::uint8_t> lengths) {
+    for (std::size_t i = 0; i < lengths.size();) {
+      const std::uint8_t length = lengths[i];
+      std::size_t run = 1;
+      while (i + run < lengths.size() && lengths[i + run] == length) ++run;
+      if (length == 0 && run >= 11) {
+        run = std::min<std::size_t>(run, 138);
+        items_[item_count_++] = {18, static_cast<std::uint32_t>(run - 11), 7};
+      } else if (length == 0 && run >= 3) {
+        items_[item_count_++] = {17, static_cast<std::uint32_t>(run - 3), 3};
+      } else if (length != 0 && run >= 4) {
+        run = std::min<std::size_t>(run, 7);
+        items_[item_count_++] = {length, 0, 0};
+        items_[item_count_++] = {16, static_cast<std::uint32_t>(run - 4), 2};
+      } else {
+        run = 1;
+        items_[item_count_++] = {length, 0, 0};
+      }
+      i += run;
+    }
+  }
+
+  std::size_t literal_lengths_ = 0, distances_ = 0, length_lengths_ = 0;
+  std::array<Symbol, LiteralLengthSymbols + DistanceSymbols> items_{};
+  std::size_t item_count_ = 0;
+  std::array<std::uint8_t, 19> lengths_{};
+  std::array<std::uint32_t, 19> codes_{};
+};
+
 }  // namespace
 
 std::vector<std::uint8_t> DeflatePictureLines(std::span<const std::uint8_t> lines,
                                               std::size_t line_bytes) {
-  // No code is longer than nine bits a byte: a literal at most nine, a copy of three or more at
-  // most 31. Then the end of the block, Adler-32, and the eight bytes that each Put stores.
-  constexpr std::size_t ZlibHeader = 2, Adler = 4, Slack = 8;
-  std::vector<std::uint8_t> stream(ZlibHeader + (3 + 9 * lines.size() + 7 + 7) / 8 + Adler + Slack);
+  SymbolCounts counts;
+  PutLines(lines, line_bytes, counts);
+  counts.literal_length[EndOfBlock] = 1;
+  // The codes made for this picture, or the fixed ones where they come out shorter (a small one).
+  std::array<std::uint8_t, LiteralLengthSymbols> literal_length_lengths{};
+  std::array<std::uint8_t, DistanceSymbols> distance_lengths{};
+  HuffmanLengths(counts.literal_length, MaxCodeBits, literal_length_lengths);
+  HuffmanLengths(counts.distance, MaxCodeBits, distance_lengths);
+  const DynamicHeader header(literal_length_lengths, distance_lengths);
+  const std::uint64_t dynamic_bits = header.Bits() + BodyBits(counts, literal_length_lengths, distance_lengths);
+  const bool fixed = BodyBits(counts, FixedLiteralLengthLengths, FixedDistanceLengths) <= dynamic_bits;
+
+  constexpr std::size_t ZlibHeader = 2, BlockHeaderBits = 3, Adler = 4, Slack = 8;
+  const std::uint64_t bits = BlockHeaderBits + (fixed ? BodyBits(counts, FixedLiteralLengthLengths, FixedDistanceLengths) : dynamic_bits);
+  std::vector<std::uint8_t> stream(ZlibHeader + static_cast<std::size_t>((bits + 7) / 8) + Adler + Slack);
   stream[0] = 0x78;  // deflate with a 32 KiB window
   stream[1] = 0x01;  // the fastest level, no dictionary; 0x7801 is a multiple of 31
   BitWriter out(stream.data() + ZlibHeader);
-  out.Put(0b011, 3);  // the last block (1), fixed codes (01)
-  PutLines(lines, line_bytes, out);
-  out.Put(EndOfBlock);
+  out.Put(fixed ? 0b011 : 0b101, 3);  // the last block (1), fixed codes (01) or its own (10)
+  if (!fixed) header.Write(out);
+  BlockWriter block(out, fixed ? std::span<const std::uint8_t>(FixedLiteralLengthLengths) : literal_length_lengths,
+                    fixed ? std::span<const std::uint8_t>(FixedDistanceLengths) : distance_lengths);
+  PutLines(lines, line_bytes, block);
+  block.End();
   std::uint8_t* end = out.Finish();
   const unsigned long adler = adler32_z(1, lines.data(), lines.size());
   for (int shift = 24; shift >= 0; shift -= 8) *end++ = static_cast<std::uint8_t>(adler >> shift);
