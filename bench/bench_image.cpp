@@ -46,7 +46,7 @@ struct Setting {
 };
 
 const Setting Settings[] = {
-    {"fast(own,fixed_codes)", FastPngDeflate},
+    {"fast(own_deflate)", FastPngDeflate},
     {"zlib_rle(level1)", ZlibRleDeflate},
     {"zlib_level1", {PngDeflate::Encoder::Zlib, Z_BEST_SPEED, Z_DEFAULT_STRATEGY}},
     {"zlib_default(level6)", ZlibDefaultDeflate},

@@ -42,12 +42,27 @@ std::size_t PackedRowBytes(const Bitmap& picture) {
   return (static_cast<std::size_t>(picture.Width()) + 7) / 8;
 }
 
+// The ReversedBits of each of eight bytes at once.
+std::uint64_t ReversedBitsOfEachByte(std::uint64_t bytes) {
+  bytes = (bytes >> 1 & 0x5555555555555555u) | (bytes & 0x5555555555555555u) << 1;
+  bytes = (bytes >> 2 & 0x3333333333333333u) | (bytes & 0x3333333333333333u) << 2;
+  return (bytes >> 4 & 0x0F0F0F0F0F0F0F0Fu) | (bytes & 0x0F0F0F0F0F0F0F0Fu) << 4;
+}
+
 // One row, highest bit first; 1 = black as in PBM, or with `white_is_one` 1 = white as in a PNG
 // greyscale.
 void PackRow(const Bitmap& picture, std::int32_t y, bool white_is_one, std::span<std::uint8_t> out) {
   const std::uint8_t* row = picture.Row(y);
   const std::uint8_t flip = white_is_one ? 0xFF : 0x00;
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = ReversedBits[row[i]] ^ flip;
+  const std::uint64_t flip_all = white_is_one ? ~std::uint64_t{0} : 0;
+  std::size_t i = 0;
+  for (; i + 8 <= out.size(); i += 8) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, row + i, sizeof bytes);
+    bytes = ReversedBitsOfEachByte(bytes) ^ flip_all;
+    std::memcpy(out.data() + i, &bytes, sizeof bytes);
+  }
+  for (; i < out.size(); ++i) out[i] = ReversedBits[row[i]] ^ flip;
 }
 
 struct FileCloser {

@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 namespace sulam {
 namespace {
@@ -113,71 +114,45 @@ class BitWriter {
   std::uint32_t filled_ = 0;
 };
 
-// What the parse below finds, counted: the codes are made for it.
-struct SymbolCounts {
-  std::array<std::uint32_t, LiteralLengthSymbols> literal_length{};
-  std::array<std::uint32_t, DistanceSymbols> distance{};
-  std::uint64_t extra_bits = 0;
+// The parse, as tokens: a literal byte is its value, a copy of 3 to 258 bytes is 256 + 2 (length
+// - 3) + 0 from the byte before or 1 from the line above. Parsed once, counted, then written.
+using Token = std::uint16_t;
+constexpr std::size_t TokenKinds = 256 + 2 * (MaxCopy - MinCopy + 1);
+enum CopyFrom : Token { ByteBefore = 0, LineAbove = 1 };
 
-  void Literal(std::uint8_t value) { ++literal_length[value]; }
-  void Copy(std::size_t length, Symbol from) {
-    const Symbol& symbol = LengthSymbols[length];
-    ++literal_length[symbol.symbol];
-    ++distance[from.symbol];
-    extra_bits += symbol.extra_count + from.extra_count;
-  }
-};
+constexpr Token CopyToken(std::size_t length, CopyFrom from) {
+  return static_cast<Token>(256 + 2 * (length - MinCopy) + from);
+}
 
-// Writes what the parse finds in the codes of the given lengths.
-class BlockWriter {
+class Parse {
  public:
-  BlockWriter(BitWriter& out, std::span<const std::uint8_t> literal_length_lengths,
-              std::span<const std::uint8_t> distance_lengths)
-      : out_(out) {
-    std::array<std::uint32_t, LiteralLengthSymbols + 2> codes{};
-    CanonicalCodes(literal_length_lengths, std::span(codes).first(literal_length_lengths.size()));
-    for (std::size_t s = 0; s < 256; ++s) literal_[s] = {codes[s], literal_length_lengths[s]};
-    end_ = {codes[EndOfBlock], literal_length_lengths[EndOfBlock]};
-    for (std::size_t length = MinCopy; length <= MaxCopy; ++length) {
-      const Symbol& symbol = LengthSymbols[length];
-      const std::uint32_t count = literal_length_lengths[symbol.symbol];
-      length_[length] = {codes[symbol.symbol] | std::uint64_t{symbol.extra} << count,
-                         count + symbol.extra_count};
+  explicit Parse(std::size_t most) : tokens_(std::make_unique_for_overwrite<Token[]>(most)) {}
+
+  void Literal(std::uint8_t value) { Add(value); }
+  // A copy of `length` bytes (at least 3) in pieces of at most 258 of which none is shorter
+  // than 3.
+  void Copy(std::size_t length, CopyFrom from) {
+    while (length > MaxCopy) {
+      const std::size_t piece = length - MaxCopy >= MinCopy ? MaxCopy : length - MinCopy;
+      Add(CopyToken(piece, from));
+      length -= piece;
     }
-    std::array<std::uint32_t, DistanceSymbols> distance_codes{};
-    CanonicalCodes(distance_lengths, distance_codes);
-    for (std::size_t s = 0; s < DistanceSymbols; ++s) distance_[s] = {distance_codes[s], distance_lengths[s]};
+    Add(CopyToken(length, from));
   }
 
-  void Literal(std::uint8_t value) { out_.Put(literal_[value]); }
-  // At most 15 + 5 bits of length and 15 + 13 of distance: one Put.
-  void Copy(std::size_t length, Symbol from) {
-    const Code& distance = distance_[from.symbol];
-    const std::uint64_t distance_bits = distance.bits | std::uint64_t{from.extra} << distance.count;
-    out_.Put(length_[length].bits | distance_bits << length_[length].count,
-             length_[length].count + distance.count + from.extra_count);
-  }
-  void End() { out_.Put(end_); }
+  std::span<const Token> Tokens() const { return {tokens_.get(), size_}; }
+  const std::array<std::uint32_t, TokenKinds>& Counts() const { return counts_; }
 
  private:
-  BitWriter& out_;
-  std::array<Code, 256> literal_{};
-  Code end_;
-  std::array<Code, MaxCopy + 1> length_{};
-  std::array<Code, DistanceSymbols> distance_{};
-};
-
-// A copy of `length` bytes (at least 3) from `distance` back, in pieces of at most 258 of which
-// none is shorter than 3.
-template <class Sink>
-void PutCopy(std::size_t length, Symbol distance, Sink& out) {
-  while (length > MaxCopy) {
-    const std::size_t piece = length - MaxCopy >= MinCopy ? MaxCopy : length - MinCopy;
-    out.Copy(piece, distance);
-    length -= piece;
+  void Add(Token token) {
+    tokens_[size_++] = token;
+    ++counts_[token];
   }
-  out.Copy(length, distance);
-}
+
+  std::unique_ptr<Token[]> tokens_;  // each stands for a byte or more: no more than the bytes
+  std::size_t size_ = 0;
+  std::array<std::uint32_t, TokenKinds> counts_{};
+};
 
 // How many bytes from `from` on, before `end`, are `value`; eight compared at a time.
 std::size_t RunOf(const std::uint8_t* from, const std::uint8_t* end, std::uint8_t value) {
@@ -197,15 +172,13 @@ std::size_t RunOf(const std::uint8_t* from, const std::uint8_t* end, std::uint8_
 }
 
 // Literals, but a byte followed by at least three more of itself is a copy at distance 1.
-template <class Sink>
-void PutBytes(const std::uint8_t* from, const std::uint8_t* end, Sink& out) {
-  constexpr Symbol Previous = DistanceSymbol(1);
+void ParseBytes(const std::uint8_t* from, const std::uint8_t* end, Parse& out) {
   while (from < end) {
     const std::uint8_t value = *from++;
     out.Literal(value);
     const std::size_t run = RunOf(from, end, value);
     if (run >= MinCopy) {
-      PutCopy(run, Previous, out);
+      out.Copy(run, ByteBefore);
       from += run;
     }
   }
@@ -215,38 +188,91 @@ bool SameAsAbove(const std::uint8_t* line, std::size_t line_bytes) {
   return std::memcmp(line, line - line_bytes, line_bytes) == 0;
 }
 
-// The parse, the same for counting and for writing: lines the same as the one above are a copy,
-// the rest is bytes.
-template <class Sink>
-void PutLines(std::span<const std::uint8_t> lines, std::size_t line_bytes, Sink& out) {
+bool CopiesLines(std::size_t line_bytes) { return line_bytes >= MinCopy && line_bytes <= MaxDistance; }
+
+// Lines the same as the one above are a copy of it, the rest is bytes.
+void ParseLines(std::span<const std::uint8_t> lines, std::size_t line_bytes, Parse& out) {
   const std::uint8_t* data = lines.data();
   std::size_t literal_from = 0;
-  if (line_bytes >= MinCopy && line_bytes <= MaxDistance) {
-    const Symbol above = DistanceSymbol(line_bytes);
+  if (CopiesLines(line_bytes)) {
     for (std::size_t line = line_bytes; line + line_bytes <= lines.size(); line += line_bytes) {
       if (!SameAsAbove(data + line, line_bytes)) continue;
       // The lines the same as the one above in a row are one copy: it may overlap itself.
       std::size_t after = line + line_bytes;
       while (after + line_bytes <= lines.size() && SameAsAbove(data + after, line_bytes))
         after += line_bytes;
-      PutBytes(data + literal_from, data + line, out);
-      PutCopy(after - line, above, out);
+      ParseBytes(data + literal_from, data + line, out);
+      out.Copy(after - line, LineAbove);
       literal_from = after;
       line = after;  // differs from the line above it: the loop steps past it
     }
   }
-  PutBytes(data + literal_from, data + lines.size(), out);
+  ParseBytes(data + literal_from, data + lines.size(), out);
 }
 
-std::uint64_t BodyBits(const SymbolCounts& counts, std::span<const std::uint8_t> literal_length_lengths,
-                       std::span<const std::uint8_t> distance_lengths) {
-  std::uint64_t bits = counts.extra_bits;
-  for (std::size_t s = 0; s < LiteralLengthSymbols; ++s)
-    bits += std::uint64_t{counts.literal_length[s]} * literal_length_lengths[s];
-  for (std::size_t s = 0; s < DistanceSymbols; ++s)
-    bits += std::uint64_t{counts.distance[s]} * distance_lengths[s];
-  return bits;
+// The symbols that the tokens stand for, counted: the codes are made for them.
+struct SymbolCounts {
+  std::array<std::uint32_t, LiteralLengthSymbols> literal_length{};
+  std::array<std::uint32_t, DistanceSymbols> distance{};
+};
+
+SymbolCounts CountSymbols(const std::array<std::uint32_t, TokenKinds>& tokens, Symbol above) {
+  SymbolCounts counts;
+  std::copy_n(tokens.begin(), 256, counts.literal_length.begin());
+  for (std::size_t length = MinCopy; length <= MaxCopy; ++length) {
+    for (const CopyFrom from : {ByteBefore, LineAbove}) {
+      const std::uint32_t count = tokens[CopyToken(length, from)];
+      counts.literal_length[LengthSymbols[length].symbol] += count;
+      counts.distance[from == LineAbove ? above.symbol : 0] += count;
+    }
+  }
+  counts.literal_length[EndOfBlock] = 1;
+  return counts;
 }
+
+// The code of each token (a copy's length and distance with their extra bits, at most
+// 15 + 5 + 15 + 13 bits: one Put) in codes of the given lengths.
+class TokenCodes {
+ public:
+  TokenCodes(std::span<const std::uint8_t> literal_length_lengths,
+             std::span<const std::uint8_t> distance_lengths, Symbol above) {
+    std::array<std::uint32_t, LiteralLengthSymbols + 2> codes{};
+    CanonicalCodes(literal_length_lengths, std::span(codes).first(literal_length_lengths.size()));
+    std::array<std::uint32_t, DistanceSymbols> distance_codes{};
+    CanonicalCodes(distance_lengths, distance_codes);
+    for (std::size_t value = 0; value < 256; ++value) codes_[value] = {codes[value], literal_length_lengths[value]};
+    end_ = {codes[EndOfBlock], literal_length_lengths[EndOfBlock]};
+    for (const CopyFrom from : {ByteBefore, LineAbove}) {
+      const Symbol distance = from == LineAbove ? above : DistanceSymbol(1);
+      const Code distance_code = {distance_codes[distance.symbol] |
+                                      std::uint64_t{distance.extra} << distance_lengths[distance.symbol],
+                                  distance_lengths[distance.symbol] + distance.extra_count};
+      for (std::size_t length = MinCopy; length <= MaxCopy; ++length) {
+        const Symbol& symbol = LengthSymbols[length];
+        const std::uint32_t count = literal_length_lengths[symbol.symbol];
+        const Code length_code = {codes[symbol.symbol] | std::uint64_t{symbol.extra} << count,
+                                  count + symbol.extra_count};
+        codes_[CopyToken(length, from)] = {length_code.bits | distance_code.bits << length_code.count,
+                                           length_code.count + distance_code.count};
+      }
+    }
+  }
+
+  std::uint64_t Bits(const std::array<std::uint32_t, TokenKinds>& counts) const {
+    std::uint64_t bits = end_.count;
+    for (std::size_t t = 0; t < TokenKinds; ++t) bits += std::uint64_t{counts[t]} * codes_[t].count;
+    return bits;
+  }
+
+  void Write(std::span<const Token> tokens, BitWriter& out) const {
+    for (const Token token : tokens) out.Put(codes_[token]);
+    out.Put(end_);
+  }
+
+ private:
+  std::array<Code, TokenKinds> codes_{};
+  Code end_;
+};
 
 // The code lengths of a dynamic block, themselves in a Huffman code (RFC 1951, 3.2.7): lengths
 // as symbols 0 to 15, a length repeated 3 to 6 times more as 16, runs of no code as 17 and 18.
@@ -329,30 +355,35 @@ class DynamicHeader {
 
 std::vector<std::uint8_t> DeflatePictureLines(std::span<const std::uint8_t> lines,
                                               std::size_t line_bytes) {
-  SymbolCounts counts;
-  PutLines(lines, line_bytes, counts);
-  counts.literal_length[EndOfBlock] = 1;
-  // The codes made for this picture, or the fixed ones where they come out shorter (a small one).
+  Parse parse(lines.size());
+  ParseLines(lines, line_bytes, parse);
+  const Symbol above = CopiesLines(line_bytes) ? DistanceSymbol(line_bytes) : Symbol{};
+  const SymbolCounts counts = CountSymbols(parse.Counts(), above);
+  // Codes made for this picture, or the fixed ones where they come out shorter (a small picture).
   std::array<std::uint8_t, LiteralLengthSymbols> literal_length_lengths{};
   std::array<std::uint8_t, DistanceSymbols> distance_lengths{};
   HuffmanLengths(counts.literal_length, MaxCodeBits, literal_length_lengths);
   HuffmanLengths(counts.distance, MaxCodeBits, distance_lengths);
   const DynamicHeader header(literal_length_lengths, distance_lengths);
-  const std::uint64_t dynamic_bits = header.Bits() + BodyBits(counts, literal_length_lengths, distance_lengths);
-  const bool fixed = BodyBits(counts, FixedLiteralLengthLengths, FixedDistanceLengths) <= dynamic_bits;
+  const TokenCodes own(literal_length_lengths, distance_lengths, above);
+  const TokenCodes fixed(FixedLiteralLengthLengths, FixedDistanceLengths, above);
+  const std::uint64_t own_bits = header.Bits() + own.Bits(parse.Counts());
+  const std::uint64_t fixed_bits = fixed.Bits(parse.Counts());
+  const bool use_fixed = fixed_bits <= own_bits;
 
   constexpr std::size_t ZlibHeader = 2, BlockHeaderBits = 3, Adler = 4, Slack = 8;
-  const std::uint64_t bits = BlockHeaderBits + (fixed ? BodyBits(counts, FixedLiteralLengthLengths, FixedDistanceLengths) : dynamic_bits);
+  const std::uint64_t bits = BlockHeaderBits + std::min(own_bits, fixed_bits);
   std::vector<std::uint8_t> stream(ZlibHeader + static_cast<std::size_t>((bits + 7) / 8) + Adler + Slack);
   stream[0] = 0x78;  // deflate with a 32 KiB window
   stream[1] = 0x01;  // the fastest level, no dictionary; 0x7801 is a multiple of 31
   BitWriter out(stream.data() + ZlibHeader);
-  out.Put(fixed ? 0b011 : 0b101, 3);  // the last block (1), fixed codes (01) or its own (10)
-  if (!fixed) header.Write(out);
-  BlockWriter block(out, fixed ? std::span<const std::uint8_t>(FixedLiteralLengthLengths) : literal_length_lengths,
-                    fixed ? std::span<const std::uint8_t>(FixedDistanceLengths) : distance_lengths);
-  PutLines(lines, line_bytes, block);
-  block.End();
+  out.Put(use_fixed ? 0b011 : 0b101, BlockHeaderBits);  // the last block (1), fixed codes (01) or own (10)
+  if (use_fixed) {
+    fixed.Write(parse.Tokens(), out);
+  } else {
+    header.Write(out);
+    own.Write(parse.Tokens(), out);
+  }
   std::uint8_t* end = out.Finish();
   const unsigned long adler = adler32_z(1, lines.data(), lines.size());
   for (int shift = 24; shift >= 0; shift -= 8) *end++ = static_cast<std::uint8_t>(adler >> shift);

@@ -4,6 +4,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/huffman_code.h"
 #include "cli/image_output.h"
 #include "cli/picture_deflate.h"
 #include "font/bitmap.h"
@@ -65,6 +67,10 @@ TEST(PictureDeflateTest, LinesComeBackAsTheyWere) {
     line[0] = 0;
     alternating.insert(alternating.end(), line.begin(), line.end());
   }
+  Bytes skewed;  // value k about 1.6^k times over, in no order: a Huffman code deeper than 15 bits
+  for (std::uint32_t k = 0, count = 1, before = 1; k < 25; ++k, std::swap(count, before), count += before)
+    skewed.insert(skewed.end(), count, static_cast<std::uint8_t>(k * 10));
+  std::shuffle(skewed.begin(), skewed.end(), std::mt19937(6));
   Bytes mixed = LinesWithRun(241, 30, 241 * 5 + 100, 241 * 3, 0x00);  // a black run over lines
   mixed[241 * 12 + 7] = 0x81;                                       // one line differing
   const Case cases[] = {
@@ -93,6 +99,7 @@ TEST(PictureDeflateTest, LinesComeBackAsTheyWere) {
       {"run of the filter byte's value", 9, LinesWithRun(9, 40, 0, 360, 0x00)},
       {"runs and repeats", 241, mixed},
       {"partial last line", 241, Noise(241 * 2 + 17, 5)},
+      {"skewed bytes", 1000, skewed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,6 +108,58 @@ TEST(PictureDeflateTest, LinesComeBackAsTheyWere) {
     if (c.at_most != 0) {
       EXPECT_LE(stream.size(), c.at_most);
     }
+  }
+}
+
+// Code lengths within the limit, and a complete code (Kraft's sum exactly one), which zlib's
+// inflate requires; symbols never counted get no code, unless fewer than two are counted.
+TEST(PictureDeflateTest, HuffmanLengthsAreLimitedAndComplete) {
+  std::vector<std::uint32_t> fibonacci = {1, 1};
+  while (fibonacci.size() < 30) fibonacci.push_back(fibonacci.end()[-1] + fibonacci.end()[-2]);
+  std::vector<std::uint32_t> sparse(286, 0);
+  sparse[3] = 5, sparse[200] = 1, sparse[285] = 70000;
+  struct Case {
+    std::vector<std::uint32_t> counts;
+    std::size_t coded;
+  };
+  const Case cases[] = {{fibonacci, 30}, {sparse, 3}, {std::vector<std::uint32_t>(286, 9), 286},
+                        {{0, 0, 4}, 3}, {{0, 0, 0}, 2}, {{7, 7}, 2}};
+  for (const auto& [counts, expected_coded] : cases) {
+    for (std::uint32_t limit = 5; limit <= 15; ++limit) {
+      if ((std::uint64_t{1} << limit) < counts.size()) continue;
+      SCOPED_TRACE(std::to_string(counts.size()) + " symbols, limit " + std::to_string(limit));
+      std::vector<std::uint8_t> lengths(counts.size());
+      HuffmanLengths(counts, limit, lengths);
+      std::uint64_t kraft = 0;
+      std::size_t coded = 0;
+      for (std::size_t s = 0; s < counts.size(); ++s) {
+        EXPECT_LE(lengths[s], limit);
+        if (lengths[s] != 0) {
+          kraft += std::uint64_t{1} << (limit - lengths[s]);
+          ++coded;
+        }
+        EXPECT_TRUE(counts[s] == 0 || lengths[s] != 0);
+      }
+      EXPECT_EQ(kraft, std::uint64_t{1} << limit);
+      EXPECT_EQ(coded, expected_coded);
+    }
+  }
+}
+
+// A line of noise and the same again, for the first and the last line length of every distance
+// code; one longer than a copy can reach back.
+TEST(PictureDeflateTest, LinesRepeatAtEveryDistance) {
+  constexpr std::size_t Firsts[] = {3,    4,    5,    7,     9,     13,    17,   25,   33,  49,
+                                    65,   97,   129,  193,   257,   385,   513,  769,  1025, 1537,
+                                    2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577, 32769};
+  std::vector<std::size_t> line_lengths = {32769};
+  for (std::size_t i = 0; i + 1 < std::size(Firsts); ++i)
+    line_lengths.insert(line_lengths.end(), {Firsts[i], Firsts[i + 1] - 1});
+  for (const std::size_t line_bytes : line_lengths) {
+    SCOPED_TRACE(line_bytes);
+    Bytes lines = Noise(line_bytes, static_cast<std::uint32_t>(line_bytes));
+    lines.insert(lines.end(), lines.begin(), lines.end());
+    EXPECT_EQ(Inflated(DeflatePictureLines(lines, line_bytes), lines.size()), lines);
   }
 }
 
