@@ -53,7 +53,8 @@ std::uint32_t TreeDepths(std::span<Leaf> leaves, std::span<std::uint8_t> lengths
 void HuffmanLengths(std::span<const std::uint32_t> counts, std::uint32_t limit,
                     std::span<std::uint8_t> lengths) {
   std::array<Leaf, MaxSymbols> leaf_store{};
-  const auto counted = std::count_if(counts.begin(), counts.end(), [](std::uint32_t c) { return c != 0; });
+  const auto counted =
+      std::count_if(counts.begin(), counts.end(), [](std::uint32_t c) { return c != 0; });
   std::size_t n = 0;
   for (std::size_t s = 0; s < counts.size(); ++s) {
     if (counts[s] != 0 || (counted < 2 && s < 2))

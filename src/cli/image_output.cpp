@@ -22,7 +22,8 @@ namespace sulam {
 
 const PngDeflate FastPngDeflate{PngDeflate::Encoder::Picture};
 const PngDeflate ZlibRleDeflate{PngDeflate::Encoder::Zlib, Z_BEST_SPEED, Z_RLE};
-const PngDeflate ZlibDefaultDeflate{PngDeflate::Encoder::Zlib, Z_DEFAULT_COMPRESSION, Z_DEFAULT_STRATEGY};
+const PngDeflate ZlibDefaultDeflate{PngDeflate::Encoder::Zlib, Z_DEFAULT_COMPRESSION,
+                                    Z_DEFAULT_STRATEGY};
 
 namespace {
 
@@ -51,7 +52,8 @@ std::uint64_t ReversedBitsOfEachByte(std::uint64_t bytes) {
 
 // One row, highest bit first; 1 = black as in PBM, or with `white_is_one` 1 = white as in a PNG
 // greyscale.
-void PackRow(const Bitmap& picture, std::int32_t y, bool white_is_one, std::span<std::uint8_t> out) {
+void PackRow(const Bitmap& picture, std::int32_t y, bool white_is_one,
+             std::span<std::uint8_t> out) {
   const std::uint8_t* row = picture.Row(y);
   const std::uint8_t flip = white_is_one ? 0xFF : 0x00;
   const std::uint64_t flip_all = white_is_one ? ~std::uint64_t{0} : 0;
@@ -164,10 +166,10 @@ bool WriteChunk(std::FILE* out, const char* type, std::span<const std::uint8_t> 
   std::uint8_t head[8];
   PutBigEndian32(static_cast<std::uint32_t>(data.size()), head);
   std::memcpy(head + 4, type, 4);
+  unsigned long sum = crc32_z(0, head + 4, 4);
+  if (!data.empty()) sum = crc32_z(sum, data.data(), data.size());  // of no bytes, 0, not sum
   std::uint8_t crc[4];
-  PutBigEndian32(static_cast<std::uint32_t>(
-                     crc32_z(crc32_z(0, head + 4, 4), data.data(), data.size())),
-                 crc);
+  PutBigEndian32(static_cast<std::uint32_t>(sum), crc);
   return WriteBytes(out, head, sizeof head) && WriteBytes(out, data.data(), data.size()) &&
          WriteBytes(out, crc, sizeof crc);
 }
@@ -195,7 +197,8 @@ bool WriteOwnPng(const Bitmap& picture, std::FILE* out) {
   header[8] = 1;  // bit depth; colour type 0 (grey), compression, filter and interlace all 0
   const std::vector<std::uint8_t> stream =
       DeflatePictureLines(PngLines(picture), PackedRowBytes(picture) + 1);
-  if (!WriteBytes(out, Signature, sizeof Signature) || !WriteChunk(out, "IHDR", header)) return false;
+  if (!WriteBytes(out, Signature, sizeof Signature) || !WriteChunk(out, "IHDR", header))
+    return false;
   constexpr std::size_t MaxChunk = std::size_t{1} << 30;
   for (std::size_t at = 0; at < stream.size(); at += MaxChunk) {
     const std::span<const std::uint8_t> data(stream.data() + at,

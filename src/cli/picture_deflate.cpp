@@ -1,7 +1,5 @@
 #include "cli/picture_deflate.h"
 
-#include "cli/huffman_code.h"
-
 #include <zlib.h>
 
 #include <algorithm>
@@ -9,6 +7,8 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+
+#include "cli/huffman_code.h"
 
 namespace sulam {
 namespace {
@@ -22,18 +22,17 @@ constexpr std::uint32_t EndOfBlock = 256;
 constexpr std::uint32_t MaxCodeBits = 15;
 
 // RFC 1951, 3.2.5: the first length of each length symbol from 257, and its extra bits.
-constexpr std::array<std::uint32_t, 29> LengthBase = {3,  4,  5,  6,  7,  8,  9,  10,  11,  13,
-                                                      15, 17, 19, 23, 27, 31, 35, 43,  51,  59,
+constexpr std::array<std::uint32_t, 29> LengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                      15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
                                                       67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::array<std::uint32_t, 29> LengthExtraBits = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1,
-                                                           1, 1, 2, 2, 2, 2, 3, 3, 3, 3,
-                                                           4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<std::uint32_t, 29> LengthExtraBits = {
+    0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 // The first distance of each distance symbol, and its extra bits.
 constexpr std::array<std::uint32_t, 30> DistanceBase = {
     1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
     193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<std::uint32_t, 30> DistanceExtraBits = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,
-                                                             4, 4, 5, 5, 6, 6, 7,  7,  8,  8,
+constexpr std::array<std::uint32_t, 30> DistanceExtraBits = {0, 0, 0,  0,  1,  1,  2,  2,  3,  3,
+                                                             4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
                                                              9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 // A length or a distance as deflate sends it: a symbol, then `extra_count` bits of `extra`.
@@ -57,14 +56,16 @@ constexpr std::array<Symbol, MaxCopy + 1> LengthSymbols = [] {
 constexpr Symbol DistanceSymbol(std::size_t distance) {
   std::uint32_t index = 0;
   while (index + 1 < DistanceBase.size() && DistanceBase[index + 1] <= distance) ++index;
-  return {index, static_cast<std::uint32_t>(distance - DistanceBase[index]), DistanceExtraBits[index]};
+  return {index, static_cast<std::uint32_t>(distance - DistanceBase[index]),
+          DistanceExtraBits[index]};
 }
 
 // The lengths of the fixed codes (RFC 1951, 3.2.6). Symbols 286 and 287 are never sent, but
 // they have codes, which come before those of nine bits.
 constexpr std::array<std::uint8_t, LiteralLengthSymbols + 2> FixedLiteralLengthLengths = [] {
   std::array<std::uint8_t, LiteralLengthSymbols + 2> lengths{};
-  for (std::size_t s = 0; s < lengths.size(); ++s) lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+  for (std::size_t s = 0; s < lengths.size(); ++s)
+    lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
   return lengths;
 }();
 constexpr std::array<std::uint8_t, DistanceSymbols> FixedDistanceLengths = [] {
@@ -188,7 +189,9 @@ bool SameAsAbove(const std::uint8_t* line, std::size_t line_bytes) {
   return std::memcmp(line, line - line_bytes, line_bytes) == 0;
 }
 
-bool CopiesLines(std::size_t line_bytes) { return line_bytes >= MinCopy && line_bytes <= MaxDistance; }
+bool CopiesLines(std::size_t line_bytes) {
+  return line_bytes >= MinCopy && line_bytes <= MaxDistance;
+}
 
 // Lines the same as the one above are a copy of it, the rest is bytes.
 void ParseLines(std::span<const std::uint8_t> lines, std::size_t line_bytes, Parse& out) {
@@ -240,20 +243,23 @@ class TokenCodes {
     CanonicalCodes(literal_length_lengths, std::span(codes).first(literal_length_lengths.size()));
     std::array<std::uint32_t, DistanceSymbols> distance_codes{};
     CanonicalCodes(distance_lengths, distance_codes);
-    for (std::size_t value = 0; value < 256; ++value) codes_[value] = {codes[value], literal_length_lengths[value]};
+    for (std::size_t value = 0; value < 256; ++value)
+      codes_[value] = {codes[value], literal_length_lengths[value]};
     end_ = {codes[EndOfBlock], literal_length_lengths[EndOfBlock]};
     for (const CopyFrom from : {ByteBefore, LineAbove}) {
       const Symbol distance = from == LineAbove ? above : DistanceSymbol(1);
-      const Code distance_code = {distance_codes[distance.symbol] |
-                                      std::uint64_t{distance.extra} << distance_lengths[distance.symbol],
-                                  distance_lengths[distance.symbol] + distance.extra_count};
+      const Code distance_code = {
+          distance_codes[distance.symbol] | std::uint64_t{distance.extra}
+                                                << distance_lengths[distance.symbol],
+          distance_lengths[distance.symbol] + distance.extra_count};
       for (std::size_t length = MinCopy; length <= MaxCopy; ++length) {
         const Symbol& symbol = LengthSymbols[length];
         const std::uint32_t count = literal_length_lengths[symbol.symbol];
         const Code length_code = {codes[symbol.symbol] | std::uint64_t{symbol.extra} << count,
                                   count + symbol.extra_count};
-        codes_[CopyToken(length, from)] = {length_code.bits | distance_code.bits << length_code.count,
-                                           length_code.count + distance_code.count};
+        codes_[CopyToken(length, from)] = {
+            length_code.bits | distance_code.bits << length_code.count,
+            length_code.count + distance_code.count};
       }
     }
   }
@@ -291,12 +297,14 @@ class DynamicHeader {
     HuffmanLengths(counts, 7, lengths_);
     CanonicalCodes(lengths_, codes_);
     length_lengths_ = 19;
-    while (length_lengths_ > 4 && lengths_[LengthOrder[length_lengths_ - 1]] == 0) --length_lengths_;
+    while (length_lengths_ > 4 && lengths_[LengthOrder[length_lengths_ - 1]] == 0)
+      --length_lengths_;
   }
 
   std::uint64_t Bits() const {
     std::uint64_t bits = 5 + 5 + 4 + 3 * length_lengths_;
-    for (std::size_t i = 0; i < item_count_; ++i) bits += lengths_[items_[i].symbol] + items_[i].extra_count;
+    for (std::size_t i = 0; i < item_count_; ++i)
+      bits += lengths_[items_[i].symbol] + items_[i].extra_count;
     return bits;
   }
 
@@ -373,11 +381,13 @@ std::vector<std::uint8_t> DeflatePictureLines(std::span<const std::uint8_t> line
 
   constexpr std::size_t ZlibHeader = 2, BlockHeaderBits = 3, Adler = 4, Slack = 8;
   const std::uint64_t bits = BlockHeaderBits + std::min(own_bits, fixed_bits);
-  std::vector<std::uint8_t> stream(ZlibHeader + static_cast<std::size_t>((bits + 7) / 8) + Adler + Slack);
+  std::vector<std::uint8_t> stream(ZlibHeader + static_cast<std::size_t>((bits + 7) / 8) + Adler +
+                                   Slack);
   stream[0] = 0x78;  // deflate with a 32 KiB window
   stream[1] = 0x01;  // the fastest level, no dictionary; 0x7801 is a multiple of 31
   BitWriter out(stream.data() + ZlibHeader);
-  out.Put(use_fixed ? 0b011 : 0b101, BlockHeaderBits);  // the last block (1), fixed codes (01) or own (10)
+  out.Put(use_fixed ? 0b011 : 0b101,
+          BlockHeaderBits);  // the last block (1), fixed codes (01) or own (10)
   if (use_fixed) {
     fixed.Write(parse.Tokens(), out);
   } else {

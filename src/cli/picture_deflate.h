@@ -1,7 +1,8 @@
-// A zlib stream for the lines of a 1-bit picture, written without searching: one deflate block with
-// the fixed codes, in which a line the same as the one above is a copy of it and a run of one byte
-// is a copy of its first. A page of text is blank lines, repeated lines and long runs of white, so
-// this is several times faster than zlib's fastest setting for a file not much larger.
+// A zlib stream for the lines of a 1-bit picture, written without searching: a line the same as
+// the one above is a copy of it, a run of one byte is a copy of its first, the rest is literals;
+// one deflate block, in codes made for the picture (or the fixed codes, where those come out
+// shorter). A page of text is blank lines, repeated lines and long runs of white: this writes it
+// several times faster than zlib's fastest setting, in a file no larger than zlib's run lengths.
 #pragma once
 
 #include <cstdint>

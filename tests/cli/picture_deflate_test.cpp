@@ -1,5 +1,7 @@
 // Our deflate for 1-bit pictures, and the PNG written with it: decoded by zlib and libpng, every
 // picture must come back bit for bit.
+#include "cli/picture_deflate.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
@@ -7,6 +9,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <random>
 #include <string>
@@ -14,7 +18,6 @@
 
 #include "cli/huffman_code.h"
 #include "cli/image_output.h"
-#include "cli/picture_deflate.h"
 #include "font/bitmap.h"
 #include "font/font_loader.h"
 #include "layout/line_layout.h"
@@ -29,7 +32,8 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes Inflated(const Bytes& stream, std::size_t expected_size) {
   Bytes out(expected_size + 1);  // one more, to see a stream that decodes too long
   uLongf size = static_cast<uLongf>(out.size());
-  if (uncompress(out.data(), &size, stream.data(), static_cast<uLong>(stream.size())) != Z_OK) return {};
+  if (uncompress(out.data(), &size, stream.data(), static_cast<uLong>(stream.size())) != Z_OK)
+    return {};
   out.resize(size);
   return out;
 }
@@ -58,7 +62,8 @@ TEST(PictureDeflateTest, LinesComeBackAsTheyWere) {
     std::size_t at_most = 0;  // bytes of stream, where the lines must compress
   };
   Bytes repeated = Noise(300, 1);
-  for (int k = 0; k < 4; ++k) repeated.insert(repeated.end(), repeated.begin(), repeated.begin() + 300);
+  for (int k = 0; k < 4; ++k)
+    repeated.insert(repeated.end(), repeated.begin(), repeated.begin() + 300);
   Bytes narrow_repeats;  // lines of 3 bytes: the same line many times over is one long copy
   for (int k = 0; k < 500; ++k) narrow_repeats.insert(narrow_repeats.end(), {0, 0x5A, 0xC3});
   Bytes alternating;  // each line the same as the one two above, never as the one above
@@ -68,11 +73,12 @@ TEST(PictureDeflateTest, LinesComeBackAsTheyWere) {
     alternating.insert(alternating.end(), line.begin(), line.end());
   }
   Bytes skewed;  // value k about 1.6^k times over, in no order: a Huffman code deeper than 15 bits
-  for (std::uint32_t k = 0, count = 1, before = 1; k < 25; ++k, std::swap(count, before), count += before)
+  for (std::uint32_t k = 0, count = 1, before = 1; k < 25;
+       ++k, std::swap(count, before), count += before)
     skewed.insert(skewed.end(), count, static_cast<std::uint8_t>(k * 10));
   std::shuffle(skewed.begin(), skewed.end(), std::mt19937(6));
   Bytes mixed = LinesWithRun(241, 30, 241 * 5 + 100, 241 * 3, 0x00);  // a black run over lines
-  mixed[241 * 12 + 7] = 0x81;                                       // one line differing
+  mixed[241 * 12 + 7] = 0x81;                                         // one line differing
   const Case cases[] = {
       {"empty", 10, {}},
       {"one byte", 1, {0x42}},
@@ -122,8 +128,8 @@ TEST(PictureDeflateTest, HuffmanLengthsAreLimitedAndComplete) {
     std::vector<std::uint32_t> counts;
     std::size_t coded;
   };
-  const Case cases[] = {{fibonacci, 30}, {sparse, 3}, {std::vector<std::uint32_t>(286, 9), 286},
-                        {{0, 0, 4}, 3}, {{0, 0, 0}, 2}, {{7, 7}, 2}};
+  const Case cases[] = {{fibonacci, 30}, {sparse, 3},    {std::vector<std::uint32_t>(286, 9), 286},
+                        {{0, 0, 4}, 3},  {{0, 0, 0}, 2}, {{7, 7}, 2}};
   for (const auto& [counts, expected_coded] : cases) {
     for (std::uint32_t limit = 5; limit <= 15; ++limit) {
       if ((std::uint64_t{1} << limit) < counts.size()) continue;
@@ -149,8 +155,8 @@ TEST(PictureDeflateTest, HuffmanLengthsAreLimitedAndComplete) {
 // A line of noise and the same again, for the first and the last line length of every distance
 // code; one longer than a copy can reach back.
 TEST(PictureDeflateTest, LinesRepeatAtEveryDistance) {
-  constexpr std::size_t Firsts[] = {3,    4,    5,    7,     9,     13,    17,   25,   33,  49,
-                                    65,   97,   129,  193,   257,   385,   513,  769,  1025, 1537,
+  constexpr std::size_t Firsts[] = {3,    4,    5,    7,    9,    13,    17,    25,    33,   49,
+                                    65,   97,   129,  193,  257,  385,   513,   769,   1025, 1537,
                                     2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577, 32769};
   std::vector<std::size_t> line_lengths = {32769};
   for (std::size_t i = 0; i + 1 < std::size(Firsts); ++i)
@@ -178,6 +184,26 @@ Bitmap ReadPng(const fs::path& file) {
   return picture;
 }
 
+// The types of the chunks of a PNG, in order, up to the first whose length or CRC is wrong.
+std::vector<std::string> ChunksWithTheirCrcs(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
+  const auto big_endian = [&](std::size_t i) {
+    return std::uint32_t{at(i)} << 24 | std::uint32_t{at(i + 1)} << 16 | at(i + 2) << 8 | at(i + 3);
+  };
+  std::vector<std::string> types;
+  for (std::size_t i = 8; i + 12 <= bytes.size();) {
+    const std::size_t length = big_endian(i);
+    if (i + 12 + length > bytes.size()) break;
+    const auto* typed = reinterpret_cast<const Bytef*>(bytes.data() + i + 4);
+    if (crc32(0, typed, static_cast<uInt>(length + 4)) != big_endian(i + 8 + length)) break;
+    types.push_back(bytes.substr(i + 4, 4));
+    i += 12 + length;
+  }
+  return types;
+}
+
 bool SamePixels(const Bitmap& a, const Bitmap& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
   for (int y = 0; y < a.Height(); ++y)
@@ -196,7 +222,8 @@ Bitmap Picture(int width, int height, const std::function<bool(int, int)>& black
 
 Bitmap TextPage(int width, int height) {
   std::string text;
-  for (int k = 0; k < 300; ++k) text += "bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi 1234 ";
+  for (int k = 0; k < 300; ++k)
+    text += "bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi 1234 ";
   Bitmap page(width, height);
   ClearCanvas(page);
   DrawCodeText(page, width - 1, 0, LatinToCodes(text));
@@ -227,7 +254,8 @@ TEST(PictureDeflateTest, PngComesBackThroughLibpng) {
   }
   cases.push_back({"text page", TextPage(1920, 1080)});
   cases.push_back({"text page, odd width", TextPage(1001, 300)});
-  const fs::path file = fs::temp_directory_path() / ("picture_deflate_test_" + std::to_string(getpid()) + ".png");
+  const fs::path file =
+      fs::temp_directory_path() / ("picture_deflate_test_" + std::to_string(getpid()) + ".png");
   for (const PngDeflate deflate : {FastPngDeflate, ZlibRleDeflate}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.picture.Width()) + "x" +
@@ -235,6 +263,10 @@ TEST(PictureDeflateTest, PngComesBackThroughLibpng) {
       std::string error;
       ASSERT_TRUE(WritePng(c.picture, file, error, deflate)) << error;
       EXPECT_TRUE(SamePixels(ReadPng(file), c.picture));
+      const std::vector<std::string> chunks = ChunksWithTheirCrcs(file);
+      ASSERT_GE(chunks.size(), 3u);
+      EXPECT_EQ(chunks.front(), "IHDR");
+      EXPECT_EQ(chunks.back(), "IEND");
     }
   }
   fs::remove(file);
