@@ -80,6 +80,8 @@ struct Code {
   std::uint32_t count = 0;
 };
 
+constexpr std::uint32_t MaxPutBits = 56;  // with at most 7 pending, 64 bits
+
 // Bits into a buffer with room for every byte written plus eight: each Put stores the whole 64-bit
 // accumulator and moves on by the bytes it completed, so there is no branch on the fill.
 class BitWriter {
@@ -87,7 +89,7 @@ class BitWriter {
   explicit BitWriter(std::uint8_t* out) : out_(out) {}
 
   void Put(Code code) { Put(code.bits, code.count); }
-  void Put(std::uint64_t bits, std::uint32_t count) {  // count <= 56
+  void Put(std::uint64_t bits, std::uint32_t count) {  // count <= MaxPutBits
     pending_ |= bits << filled_;
     filled_ += count;
     StoreLittleEndian(pending_, out_);
@@ -130,6 +132,9 @@ class Parse {
   explicit Parse(std::size_t most) : tokens_(std::make_unique_for_overwrite<Token[]>(most)) {}
 
   void Literal(std::uint8_t value) { Add(value); }
+  void Literals(const std::uint8_t* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) Add(bytes[i]);
+  }
   // A copy of `length` bytes (at least 3) in pieces of at most 258 of which none is shorter
   // than 3.
   void Copy(std::size_t length, CopyFrom from) {
@@ -172,8 +177,42 @@ std::size_t RunOf(const std::uint8_t* from, const std::uint8_t* end, std::uint8_
   return static_cast<std::size_t>(at - from);
 }
 
+std::uint64_t LoadLittleEndian(const std::uint8_t* bytes) {
+  std::uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, bytes, sizeof word);
+  } else {
+    for (int i = 0; i < 8; ++i) word |= std::uint64_t{bytes[i]} << (8 * i);
+  }
+  return word;
+}
+
+// A flag at each zero byte of `word`: the lowest is exact, those above it may not be.
+constexpr std::uint64_t ZeroBytes(std::uint64_t word) {
+  return (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
+}
+
 // Literals, but a byte followed by at least three more of itself is a copy at distance 1.
 void ParseBytes(const std::uint8_t* from, const std::uint8_t* end, Parse& out) {
+  // Eight bytes at a time: where one is the same as the next three, their difference is zero.
+  while (end - from >= 8 + 3) {
+    const std::uint64_t word = LoadLittleEndian(from);
+    const std::uint64_t starts = ZeroBytes((word ^ LoadLittleEndian(from + 1)) |
+                                           (word ^ LoadLittleEndian(from + 2)) |
+                                           (word ^ LoadLittleEndian(from + 3)));
+    if (starts == 0) {
+      out.Literals(from, 8);
+      from += 8;
+      continue;
+    }
+    const std::size_t first = static_cast<std::size_t>(std::countr_zero(starts)) / 8;
+    out.Literals(from, first + 1);
+    const std::uint8_t value = from[first];
+    from += first + 1;
+    const std::size_t run = RunOf(from, end, value);
+    out.Copy(run, ByteBefore);
+    from += run;
+  }
   while (from < end) {
     const std::uint8_t value = *from++;
     out.Literal(value);
@@ -271,7 +310,20 @@ class TokenCodes {
   }
 
   void Write(std::span<const Token> tokens, BitWriter& out) const {
-    for (const Token token : tokens) out.Put(codes_[token]);
+    // Two codes at a time where they fit in one Put (literals always do): half the steps of the
+    // writer's chain of shifts.
+    std::size_t i = 0;
+    for (; i + 1 < tokens.size(); i += 2) {
+      const Code& first = codes_[tokens[i]];
+      const Code& second = codes_[tokens[i + 1]];
+      if (first.count + second.count <= MaxPutBits) {
+        out.Put(first.bits | second.bits << first.count, first.count + second.count);
+      } else {
+        out.Put(first);
+        out.Put(second);
+      }
+    }
+    if (i < tokens.size()) out.Put(codes_[tokens[i]]);
     out.Put(end_);
   }
 
