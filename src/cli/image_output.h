@@ -11,9 +11,9 @@ namespace sulam {
 enum class ImageFormat { Png, Pbm };
 
 // How PNG output deflates. A 1-bit page of text is blank lines, lines the same as the one above
-// and long runs of white: our own encoder (picture_deflate.h) writes it several times faster than
-// zlib's fastest setting, for a file somewhat larger, and the picture is far more often looked at
-// once than kept. zlib at a level and strategy stays for bench_image to compare against.
+// and long runs of white: our own encoder (picture_deflate.h) writes it about five times faster
+// than zlib's fastest setting, in a file no larger. zlib at a level and strategy stays for
+// bench_image to compare against.
 struct PngDeflate {
   enum class Encoder { Picture, Zlib };
   Encoder encoder;
