@@ -23,6 +23,8 @@
 #include "layout/line_layout.h"
 #include "translit/latin_reader.h"
 
+#include "png_pictures.h"
+
 namespace sulam {
 namespace {
 
@@ -169,21 +171,6 @@ TEST(PictureDeflateTest, LinesRepeatAtEveryDistance) {
   }
 }
 
-// Reads a PNG as 8-bit grey through libpng; an empty bitmap when it cannot.
-Bitmap ReadPng(const fs::path& file) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
-  image.format = PNG_FORMAT_GRAY;
-  std::string grey(PNG_IMAGE_SIZE(image), '\0');
-  if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) return {};
-  Bitmap picture(static_cast<int>(image.width), static_cast<int>(image.height));
-  for (int y = 0; y < picture.Height(); ++y)
-    for (int x = 0; x < picture.Width(); ++x)
-      if (grey[static_cast<std::size_t>(y) * image.width + x] == 0) picture.SetBlack(x, y);
-  return picture;
-}
-
 // The types of the chunks of a PNG, in order, up to the first whose length or CRC is wrong.
 std::vector<std::string> ChunksWithTheirCrcs(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -202,14 +189,6 @@ std::vector<std::string> ChunksWithTheirCrcs(const fs::path& file) {
     i += 12 + length;
   }
   return types;
-}
-
-bool SamePixels(const Bitmap& a, const Bitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      if (a.IsBlack(x, y) != b.IsBlack(x, y)) return false;
-  return true;
 }
 
 Bitmap Picture(int width, int height, const std::function<bool(int, int)>& black) {

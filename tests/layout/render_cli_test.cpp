@@ -13,6 +13,7 @@
 #include "layout/line_layout.h"
 #include "translit/latin_reader.h"
 
+#include "png_pictures.h"
 #include "sulam_process.h"
 
 namespace sulam {
@@ -61,30 +62,6 @@ Bitmap ReadPbm(const std::string& bytes) {
       if (static_cast<unsigned char>(bytes[consumed + y * row_bytes + x / 8]) & (0x80 >> (x % 8)))
         picture.SetBlack(x, y);
   return picture;
-}
-
-// Reads a PNG as 8-bit grey through libpng; an empty bitmap when it cannot.
-Bitmap ReadPng(const fs::path& file, png_uint_32* format_out = nullptr) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
-  if (format_out) *format_out = image.format;
-  image.format = PNG_FORMAT_GRAY;
-  std::string grey(PNG_IMAGE_SIZE(image), '\0');
-  if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) return {};
-  Bitmap picture(static_cast<int>(image.width), static_cast<int>(image.height));
-  for (int y = 0; y < picture.Height(); ++y)
-    for (int x = 0; x < picture.Width(); ++x)
-      if (grey[y * image.width + x] == 0) picture.SetBlack(x, y);
-  return picture;
-}
-
-bool SamePixels(const Bitmap& a, const Bitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      if (a.IsBlack(x, y) != b.IsBlack(x, y)) return false;
-  return true;
 }
 
 bool HasInk(const Bitmap& picture) {
