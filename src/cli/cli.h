@@ -101,9 +101,8 @@ struct Converter {
 // before a TEXT that begins with "-" (after it, "-" too is a TEXT), "-h"/"--help". Converts TEXT
 // to one line of output, or standard input line by line (a line ends at LF; a CR before it is
 // removed), one output line per input line, in memory that does not grow with the input. The
-// lines are shared out among as many threads as there are CPUs the tool may use (on one, the
-// calling thread converts them), each with its own converters from make_converter (called once
-// in each of those threads, so it must be safe to call at the same time); the
+// lines are shared out among several threads, each with its own converters from make_converter
+// (called once in each of those threads, so it must be safe to call at the same time); the
 // output keeps the order of the input. What has been converted is written as soon as no more
 // input is waiting, so that a line typed in is answered at once. Returns the exit status.
 using LineConverterMaker = std::function<Converter()>;

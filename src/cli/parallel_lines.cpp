@@ -185,9 +185,7 @@ int ConvertTextOrLines(std::string_view command, Args args, const LineConverterM
 
   // The workers stay for the whole run and meet this thread twice per batch: once when the
   // batch is ready (or there is none left), once when it is converted. Meanwhile this thread
-  // writes the previous batch's output and reads what input is waiting. On a single CPU a worker
-  // would only take turns with this thread, two switches a batch: there this thread converts.
-  const bool on_this_thread = workers == 1;
+  // writes the previous batch's output and reads what input is waiting.
   std::vector<std::string_view> parts(workers);
   std::vector<std::size_t> part_lines(workers);  // counted by each worker, for the line numbers
   LinePlace batch_place;  // of the batch being converted
@@ -196,41 +194,32 @@ int ConvertTextOrLines(std::string_view command, Args args, const LineConverterM
   bool finished = false;
   std::barrier meeting(static_cast<std::ptrdiff_t>(workers) + 1);
   std::vector<std::jthread> threads;
-  // Converted into a string of the converting thread's own, and only then handed over: strings
-  // of neighbouring workers share cache lines, and appending to them there would make the
-  // workers fight over those lines at every line converted.
-  auto convert_part = [&](unsigned k, const Converter& convert, std::string& output) {
-    output.clear();
-    ConvertLinesAt(parts[k], batch_place, convert, output);
-    part_lines[k] = CountLineEnds(parts[k]);
-    std::swap(output, outputs[k]);
-  };
   auto work = [&](unsigned k) {
+      // Converted into a string of the thread's own, and only then handed over: strings of
+      // neighbouring workers share cache lines, and appending to them there would make the
+      // workers fight over those lines at every line converted.
       // The converter, too, is made in the thread, so that its buffers are its own.
       std::string output;
       const Converter convert = make_converter();
       while (true) {
         meeting.arrive_and_wait();  // a batch is ready, or none is left
         if (finished) return;
-        convert_part(k, convert, output);
+        output.clear();
+        ConvertLinesAt(parts[k], batch_place, convert, output);
+        part_lines[k] = CountLineEnds(parts[k]);
+        std::swap(output, outputs[k]);
         meeting.arrive_and_wait();  // converted
       }
   };
   // A thread's stack is address space too: under a limit (ulimit -v) only some may start, and
   // the lines are then shared among those. None at all is memory run out, as anywhere else.
   unsigned started = 0;
-  if (on_this_thread) {
-    started = 1;
-  } else {
-    try {
-      for (; started < workers; ++started) threads.emplace_back(work, started);
-    } catch (const std::system_error&) {
-      if (started == 0) return Failure("out of memory");
-      for (unsigned k = started; k < workers; ++k) meeting.arrive_and_drop();
-    }
+  try {
+    for (; started < workers; ++started) threads.emplace_back(work, started);
+  } catch (const std::system_error&) {
+    if (started == 0) return Failure("out of memory");
+    for (unsigned k = started; k < workers; ++k) meeting.arrive_and_drop();
   }
-  const Converter convert_here = on_this_thread ? make_converter() : Converter{};
-  std::string output_here;
 
   Output out;
   const LineConverter convert_long = make_converter().line;  // for lines longer than a batch
@@ -269,23 +258,17 @@ int ConvertTextOrLines(std::string_view command, Args args, const LineConverterM
     std::fill(parts.begin(), parts.end(), std::string_view());
     std::copy(split.begin(), split.end(), parts.begin());
     current.HandRestTo(next);
-    if (on_this_thread) {
-      convert_part(0, convert_here, output_here);
-      write_previous();
-      next.Fill(/*wait=*/false);
-    } else {
-      meeting.arrive_and_wait();  // start converting
-      write_previous();
-      next.Fill(/*wait=*/false);
-      meeting.arrive_and_wait();  // converted
-    }
+    meeting.arrive_and_wait();  // start converting
+    write_previous();
+    next.Fill(/*wait=*/false);
+    meeting.arrive_and_wait();  // converted
     for (const std::size_t n : part_lines) batch_place.first_line += n;
     std::swap(outputs, previous_outputs);
     have_previous = true;
     std::swap(current, next);
   }
   finished = true;
-  if (!on_this_thread) meeting.arrive_and_wait();  // let the workers go
+  meeting.arrive_and_wait();  // let the workers go
   threads.clear();
   write_previous();
   if (!failure.empty()) {
