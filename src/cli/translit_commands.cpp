@@ -35,9 +35,14 @@ void AppendHexPairs(CodeView codes, std::string& out) {
   }
 }
 
-// Writes each line's codes (they end at ends) with writer.Whole, each followed by LF.
+// Writes each line's codes (they end at ends), each followed by LF: with the writer's own Lines
+// where it has one, else line by line with Whole.
 template <typename Writer>
-void WriteEachLine(Writer& writer, CodeView codes, std::span<const std::size_t> ends, std::string& out) {
+void WriteLines(Writer& writer, CodeView codes, std::span<const std::size_t> ends, std::string& out) {
+  if constexpr (requires { writer.Lines(codes, ends, out); }) {
+    writer.Lines(codes, ends, out);
+    return;
+  }
   std::size_t begin = 0;
   for (const std::size_t end : ends) {
     writer.Whole(codes.substr(begin, end - begin), out);
@@ -48,7 +53,8 @@ void WriteEachLine(Writer& writer, CodeView codes, std::span<const std::size_t> 
 
 // Each writer writes a whole line's codes at once (Whole), or a long line's codes piece by piece
 // (Piece for each, then End), with the same output. End returns whether it has more output, which
-// a call of End with no codes gives. Lines writes many whole lines, each followed by LF.
+// a call of End with no codes gives. A writer may have Lines, which writes many whole lines at
+// once, each followed by LF.
 struct HexWriter {
   bool written = false;
   void Whole(CodeView codes, std::string& out) { AppendHexPairs(codes, out); }
@@ -61,9 +67,6 @@ struct HexWriter {
   bool End(CodeView codes, std::string& out) {
     Piece(codes, out);
     return false;
-  }
-  void Lines(CodeView codes, std::span<const std::size_t> ends, std::string& out) {
-    WriteEachLine(*this, codes, ends, out);
   }
 };
 
@@ -87,9 +90,6 @@ struct UnicodeWriter {
   bool End(CodeView codes, std::string& out) {
     Whole(codes, out);
     return false;
-  }
-  void Lines(CodeView codes, std::span<const std::size_t> ends, std::string& out) {
-    WriteEachLine(*this, codes, ends, out);
   }
 };
 
@@ -142,9 +142,6 @@ struct TallyWriter {
     out += ')';
     return false;
   }
-  void Lines(CodeView codes, std::span<const std::size_t> ends, std::string& out) {
-    WriteEachLine(*this, codes, ends, out);
-  }
   void WriteHead(std::string& out) const {
     char number[24];
     out += '(';
@@ -194,7 +191,7 @@ int ConvertThroughCodes(std::string_view command, Args args) {
       codes.clear();
       ends.clear();
       AppendLatinLinesToCodes(text, codes, ends);
-      writer.Lines(codes, ends, out);
+      WriteLines(writer, codes, ends, out);
     };
     return Converter{std::move(line), std::move(lines)};
   });
