@@ -76,8 +76,8 @@ void BM_DrawLetterGlyphs(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawLetterGlyphs)
     ->Arg(0)
-    ->Arg(1)                                    // an upper vowel
-    ->Arg(3 | sulam::DoubledBit)                // doubled, vowel below
+    ->Arg(1)                                         // an upper vowel
+    ->Arg(3 | sulam::DoubledBit)                     // doubled, vowel below
     ->Arg(2 | sulam::DoubledBit | sulam::TildeBit);  // three stacked marks
 
 void BM_DrawSignGlyphs(benchmark::State& state) {

@@ -1,5 +1,6 @@
-// Writing the picture of `sulam render` as PNG with our own encoder and at several zlib settings: the time, to /dev/null,
-// and the file's size ("file_bytes"), for a page with a few lines of varied text and for a full page.
+// Writing the picture of `sulam render` as PNG with our own encoder and at several zlib settings:
+// the time, to /dev/null, and the file's size ("file_bytes"), for a page with a few lines of varied
+// text and for a full page.
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>
@@ -10,10 +11,10 @@
 #include <string>
 
 #include "bench_report.h"
-#include "sample_text.h"
 #include "cli/image_output.h"
 #include "font/font_loader.h"
 #include "layout/line_layout.h"
+#include "sample_text.h"
 #include "translit/latin_reader.h"
 
 namespace sulam {
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
   }
   for (const std::size_t bytes : {std::size_t{1} << 10, std::size_t{100} << 10}) {
     for (const sulam::Setting& setting : sulam::Settings) {
-      const std::string name = std::string("BM_WritePng1920x1080/") + std::to_string(bytes) + "B_text/" + setting.name;
+      const std::string name =
+          std::string("BM_WritePng1920x1080/") + std::to_string(bytes) + "B_text/" + setting.name;
       benchmark::RegisterBenchmark(name.c_str(), sulam::WritePage, bytes, setting.deflate)
           ->Unit(benchmark::kMillisecond);
     }

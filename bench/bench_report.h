@@ -28,7 +28,9 @@ class WholeCsvReporter : public benchmark::BenchmarkReporter {
     csv_.SetErrorStream(&GetErrorStream());
     return csv_.ReportContext(context);
   }
-  void ReportRuns(const std::vector<Run>& runs) override { runs_.insert(runs_.end(), runs.begin(), runs.end()); }
+  void ReportRuns(const std::vector<Run>& runs) override {
+    runs_.insert(runs_.end(), runs.begin(), runs.end());
+  }
   void Finalize() override {
     if (!runs_.empty()) csv_.ReportRuns(runs_);
     csv_.Finalize();

@@ -14,7 +14,8 @@ inline std::string RealisticText(std::size_t size) {
   std::mt19937 random(42);
   auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
   auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
-  const char* vowels[] = {"a", "a", "a", "i", "i", "u", "u", "aa", "ii", "uu", "ai", "au", "aN", "iN", "aA"};
+  const char* vowels[] = {"a",  "a",  "a",  "i",  "i",  "u",  "u", "aa",
+                          "ii", "uu", "ai", "au", "aN", "iN", "aA"};
   std::string text;
   while (text.size() < size) {
     if (chance(15)) text += "[@l]";

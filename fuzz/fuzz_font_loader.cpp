@@ -54,8 +54,7 @@ void DrawEverything() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   sulam::GlyphFont font;
   try {
-    sulam::ParseArabFont(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz",
-                         font);
+    sulam::ParseArabFont(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz", font);
   } catch (const sulam::FontError&) {
     return 0;
   }

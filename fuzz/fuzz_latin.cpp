@@ -75,13 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string out;
   sulam::CodeText alone;
   std::vector<std::size_t> alone_ends;
-  const sulam::cli::LineConverter convert_and_keep = [&](std::string_view line, bool line_ends, std::string& o) {
+  const sulam::cli::LineConverter convert_and_keep = [&](std::string_view line, bool line_ends,
+                                                         std::string& o) {
     convert(line, line_ends, o);
     sulam::AppendLatinToCodes(line, alone);
     alone_ends.push_back(alone.size());
     return std::size_t{0};
   };
-  for (const std::string_view piece : pieces) sulam::cli::ConvertLines(piece, {convert_and_keep, {}}, out);
+  for (const std::string_view piece : pieces)
+    sulam::cli::ConvertLines(piece, {convert_and_keep, {}}, out);
   sulam::CodeText together;
   std::vector<std::size_t> ends;
   sulam::AppendLatinLinesToCodes(text, together, ends);

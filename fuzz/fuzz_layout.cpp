@@ -17,7 +17,8 @@ void DrawEverything(sulam::Bitmap& canvas, std::int64_t x, std::int64_t y, sulam
   std::size_t start = 0;
   while (true) {
     const std::size_t end = text.find(sulam::SpacePair, start);
-    const sulam::CodeView word = text.substr(start, end == sulam::CodeView::npos ? end : end - start);
+    const sulam::CodeView word =
+        text.substr(start, end == sulam::CodeView::npos ? end : end - start);
     const std::int64_t width = sulam::MeasureWord(word);
     if (x - width < 0) {
       x = canvas.Width() - 1;

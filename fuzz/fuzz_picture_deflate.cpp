@@ -20,10 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::uint8_t> stream = sulam::DeflatePictureLines(lines, line_bytes);
   std::vector<std::uint8_t> inflated(lines.size() + 1);
   uLongf inflated_size = static_cast<uLongf>(inflated.size());
-  if (uncompress(inflated.data(), &inflated_size, stream.data(), static_cast<uLong>(stream.size())) !=
-          Z_OK ||
-      inflated_size != lines.size() ||
-      !std::equal(lines.begin(), lines.end(), inflated.begin()))
+  if (uncompress(inflated.data(), &inflated_size, stream.data(),
+                 static_cast<uLong>(stream.size())) != Z_OK ||
+      inflated_size != lines.size() || !std::equal(lines.begin(), lines.end(), inflated.begin()))
     std::abort();
   return 0;
 }

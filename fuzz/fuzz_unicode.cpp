@@ -19,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   // Written the Qur'anic way, which keeps all that was read (the Naskh way writes a wasla as alif).
-  const sulam::UnicodeReading again = sulam::UnicodeToCodes(sulam::CodesToQuranicUnicode(read.codes));
-  if (again.codes != read.codes || again.dropped_characters != 0 || again.invalid_bytes != 0) std::abort();
+  const sulam::UnicodeReading again =
+      sulam::UnicodeToCodes(sulam::CodesToQuranicUnicode(read.codes));
+  if (again.codes != read.codes || again.dropped_characters != 0 || again.invalid_bytes != 0)
+    std::abort();
 
   // The same bytes taken as codes: whatever they hold, the text written is well-formed UTF-8.
   if (sulam::UnicodeToCodes(sulam::CodesToUnicode(bytes)).invalid_bytes != 0) std::abort();

@@ -17,7 +17,9 @@ using sulam::ime::Key;
 using sulam::ime::KeyKind;
 using sulam::ime::WordComposer;
 
-std::string Unicode(std::string_view latin) { return sulam::CodesToUnicode(sulam::LatinToCodes(latin)); }
+std::string Unicode(std::string_view latin) {
+  return sulam::CodesToUnicode(sulam::LatinToCodes(latin));
+}
 
 // Printable bytes are typed; the rest pick another key, with Ctrl held when the top bit is set, or
 // the focus leaving, or the Latin preedit switch.
@@ -32,14 +34,29 @@ Event EventFor(std::uint8_t byte, Key& key) {
   }
   key.with_command = (byte & 0x80) != 0 && (byte & 0x07) == 0;
   switch (byte & 0x07) {
-    case 0: key.kind = KeyKind::Character; key.character = 'c'; return Event::Press;
-    case 1: key.kind = KeyKind::Backspace; return Event::Press;
-    case 2: key.kind = KeyKind::Escape; return Event::Press;
-    case 3: key.kind = KeyKind::Return; return Event::Press;
-    case 4: key.kind = KeyKind::Tab; return Event::Press;
-    case 5: key.kind = (byte & 0x80) != 0 ? KeyKind::Other : KeyKind::Modifier; return Event::Press;
-    case 6: return Event::FocusOut;
-    default: return Event::ToggleLatin;
+    case 0:
+      key.kind = KeyKind::Character;
+      key.character = 'c';
+      return Event::Press;
+    case 1:
+      key.kind = KeyKind::Backspace;
+      return Event::Press;
+    case 2:
+      key.kind = KeyKind::Escape;
+      return Event::Press;
+    case 3:
+      key.kind = KeyKind::Return;
+      return Event::Press;
+    case 4:
+      key.kind = KeyKind::Tab;
+      return Event::Press;
+    case 5:
+      key.kind = (byte & 0x80) != 0 ? KeyKind::Other : KeyKind::Modifier;
+      return Event::Press;
+    case 6:
+      return Event::FocusOut;
+    default:
+      return Event::ToggleLatin;
   }
 }
 

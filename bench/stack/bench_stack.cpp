@@ -44,7 +44,8 @@ namespace {
 constexpr std::int32_t CanvasW = 1920;
 constexpr std::int32_t CanvasH = 1080;
 constexpr int PixelSize = 16;
-constexpr std::int32_t Baseline = 20;  // in the 30-pixel line: room for marks above and yeh tails below
+constexpr std::int32_t Baseline =
+    20;  // in the 30-pixel line: room for marks above and yeh tails below
 
 // Fully vocalised sentences with every kind of letter, mark, lam-alif, digit and sign.
 std::string SampleLatin(std::size_t bytes) {
@@ -66,7 +67,8 @@ std::string SampleLatin(std::size_t bytes) {
   return text;
 }
 
-// ---- Ours ----------------------------------------------------------------------------------------
+// ---- Ours
+// ----------------------------------------------------------------------------------------
 
 Bitmap DrawOurs(CodeView codes) {
   Bitmap canvas(CanvasW, CanvasH);
@@ -76,7 +78,8 @@ Bitmap DrawOurs(CodeView codes) {
 }
 
 bool SamePicture(const Bitmap& a, const Bitmap& b) {
-  const std::size_t size = static_cast<std::size_t>(a.Stride()) * static_cast<std::size_t>(a.Height());
+  const std::size_t size =
+      static_cast<std::size_t>(a.Stride()) * static_cast<std::size_t>(a.Height());
   return std::equal(a.Data(), a.Data() + size, b.Data());
 }
 
@@ -107,7 +110,8 @@ std::size_t WordsShownByOurs(CodeView codes) {
   return low;
 }
 
-// ---- Ours, timed ---------------------------------------------------------------------------------
+// ---- Ours, timed
+// ---------------------------------------------------------------------------------
 
 // From letter codes already read: the stack, too, is given its Unicode text already converted.
 void BM_OursFromCodes(benchmark::State& state) {
@@ -135,7 +139,8 @@ void BM_OursFromLatin(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
-// ---- HarfBuzz + FreeType -------------------------------------------------------------------------
+// ---- HarfBuzz + FreeType
+// -------------------------------------------------------------------------
 
 struct Done {
   void operator()(FT_Library lib) const { FT_Done_FreeType(lib); }
@@ -275,8 +280,8 @@ std::vector<Line> BreakLines(Stack& s, std::string_view unicode, std::size_t sho
 
 // Shapes each line once and draws it from the right edge, each glyph from the cache (or, without
 // one, freshly rasterised into `scratch`).
-void DrawWithStack(Stack& s, Bitmap& canvas, std::string_view unicode, const std::vector<Line>& lines,
-                   GlyphCache* cache, GlyphCache& scratch) {
+void DrawWithStack(Stack& s, Bitmap& canvas, std::string_view unicode,
+                   const std::vector<Line>& lines, GlyphCache* cache, GlyphCache& scratch) {
   std::int32_t line_top = 0;
   for (const Line& line : lines) {
     s.Shape(unicode, line.offset, line.length);
@@ -292,7 +297,8 @@ void DrawWithStack(Stack& s, Bitmap& canvas, std::string_view unicode, const std
       const std::uint64_t* rows = nullptr;
       if (cache != nullptr && id < cache->glyphs.size()) {
         CachedGlyph& cached = cache->glyphs[id];
-        if (!cached.ready) [[unlikely]] Rasterise(s, id, cached, cache->rows);
+        if (!cached.ready) [[unlikely]]
+          Rasterise(s, id, cached, cache->rows);
         g = &cached;
         rows = cache->rows.data() + cached.first_row;
       } else {
@@ -367,7 +373,10 @@ BENCHMARK(BM_OursFromCodes)->Arg(1 << 10)->Arg(100 << 10)->Unit(benchmark::kMicr
 BENCHMARK(BM_StackFromCodes)->Arg(1 << 10)->Arg(100 << 10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OursFromLatin)->Arg(1 << 10)->Arg(100 << 10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StackFromLatin)->Arg(1 << 10)->Arg(100 << 10)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StackEveryGlyphRasterised)->Arg(1 << 10)->Arg(100 << 10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StackEveryGlyphRasterised)
+    ->Arg(1 << 10)
+    ->Arg(100 << 10)
+    ->Unit(benchmark::kMicrosecond);
 
 // A plain PBM picture, to look at what both sides drew.
 void WritePbm(const Bitmap& canvas, const std::string& file) {
@@ -426,7 +435,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         const auto ours = times_.find(std::string(p.ours) + size);
         const auto other = times_.find(std::string(p.stack) + size);
         if (ours == times_.end() || other == times_.end()) continue;
-        std::printf("%-30s %7s bytes: ours %.1fx faster\n", p.stack, size, other->second / ours->second);
+        std::printf("%-30s %7s bytes: ours %.1fx faster\n", p.stack, size,
+                    other->second / ours->second);
       }
     }
   }

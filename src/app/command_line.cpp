@@ -9,13 +9,14 @@ namespace {
 // only on X11). Knowing them, an unknown option is refused before the toolkit starts, so that it
 // needs no display. The toolkit also takes each of them with two dashes.
 constexpr std::string_view ToolkitOptionsWithValue[] = {
-    "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry",
-    "-qwindowicon", "-qwindowtitle", "-session", "-style", "-stylesheet",
-    "-display", "-geometry", "-icon", "-name", "-title", "-visual"};
+    "-platform",    "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry",
+    "-qwindowicon", "-qwindowtitle",       "-session",       "-style",  "-stylesheet",
+    "-display",     "-geometry",           "-icon",          "-name",   "-title",
+    "-visual"};
 constexpr std::string_view ToolkitFlags[] = {"-reverse", "-testability", "-widgetcount", "-qdevel",
-                                             "-qdebug", "-nograb", "-dograb"};
-constexpr std::string_view ToolkitOptionsWithJoinedValue[] = {"-style=", "-stylesheet=",
-                                                              "-qmljsdebugger="};
+                                             "-qdebug",  "-nograb",      "-dograb"};
+constexpr std::string_view ToolkitOptionsWithJoinedValue[] = {
+    "-style=", "-stylesheet=", "-qmljsdebugger="};
 
 // How many arguments a toolkit option takes up, itself included; 0 if it is none of the toolkit's.
 int ToolkitOptionLength(std::string_view arg) {

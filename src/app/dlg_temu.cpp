@@ -103,7 +103,8 @@ QString AboutMessage() {
       QStringLiteral("Cara cepat membuat tulisan arab"),
       QStringLiteral("Bacalah BACALAH.DOC yang disertakan"),
       QStringLiteral("comments to:the Sulam32 project's issue tracker"),
-  }.join(QLatin1Char('\n'));
+  }
+      .join(QLatin1Char('\n'));
 }
 
 int MenuBarStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
@@ -198,7 +199,8 @@ void TdlgTemu::BuildMenus() {
 
   View1 = MainMenu1->addMenu(QStringLiteral("&View"));
   ZoomIn1 = View1->addAction(QStringLiteral("Zoom &In"));
-  ZoomIn1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
+  ZoomIn1->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
   ZoomOut1 = View1->addAction(QStringLiteral("Zoom &Out"));
   ZoomOut1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
   ActualSize1 = View1->addAction(QStringLiteral("&Actual Size"));
@@ -400,7 +402,8 @@ void TdlgTemu::CopyUnicodeAs(UnicodeStyle style) {
 // reach other programs as a file of 0 bytes.
 void TdlgTemu::CopyBitmap1Click() {
   if (picture_image_.isNull() || picture_image_.width() == 0 || picture_image_.height() == 0) {
-    ShowNotice(QStringLiteral("The picture has no pixels (the window is too small): nothing copied"));
+    ShowNotice(
+        QStringLiteral("The picture has no pixels (the window is too small): nothing copied"));
     return;
   }
   QGuiApplication::clipboard()->setImage(MonochromeImage(ZoomedBitmap(*picture_, zoom_)));
@@ -493,9 +496,9 @@ bool TdlgTemu::SaveTextAs() {
 void TdlgTemu::SavePicture1Click() {
   const QString folder = text_file_.isEmpty() ? QString() : QFileInfo(text_file_).path() + '/';
   QString filter = PngFilter;
-  QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Picture As"),
-                                              folder + QStringLiteral("sulam.png"),
-                                              PngFilter + QStringLiteral(";;") + SvgFilter, &filter);
+  QString path = QFileDialog::getSaveFileName(
+      this, QStringLiteral("Save Picture As"), folder + QStringLiteral("sulam.png"),
+      PngFilter + QStringLiteral(";;") + SvgFilter, &filter);
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += filter == SvgFilter ? ".svg" : ".png";
   SavePictureFile(path);

@@ -153,8 +153,8 @@ class TdlgTemu : public QMainWindow {
   std::optional<Bitmap> picture_;
   QImage picture_image_;  // wraps picture_'s memory, never owns it
   int zoom_ = 1;
-  QString text_file_;   // the file last opened or saved, empty for none
-  QString saved_text_;  // the text as it was then
+  QString text_file_;                     // the file last opened or saved, empty for none
+  QString saved_text_;                    // the text as it was then
   std::unique_ptr<QWidget> help_window_;  // made when first asked for
 };
 

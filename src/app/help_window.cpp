@@ -40,11 +40,12 @@ std::string Concat(std::initializer_list<std::string_view> pieces) {
 }
 
 HelpSection LettersSection() {
-  HelpSection section{QStringLiteral("Letters"),
-                      QStringLiteral("Case matters, and a two-character spelling wins over a "
-                                     "one-character one: kh is khah, not kaf and hah."),
-                      {QStringLiteral("Letter"), QStringLiteral("Unicode"), QStringLiteral("Abjad")},
-                      {}};
+  HelpSection section{
+      QStringLiteral("Letters"),
+      QStringLiteral("Case matters, and a two-character spelling wins over a "
+                     "one-character one: kh is khah, not kaf and hah."),
+      {QStringLiteral("Letter"), QStringLiteral("Unicode"), QStringLiteral("Abjad")},
+      {}};
   for (std::size_t code = 1; code < Letters.size(); ++code) {
     const TLetter& letter = Letters[code];
     if (letter.Latin.empty()) continue;
@@ -62,11 +63,12 @@ QString MarkUnicode(const TMark& mark) {
 }
 
 HelpSection VowelsAndMarksSection() {
-  HelpSection section{QStringLiteral("Vowels and marks"),
-                      QStringLiteral("They follow their letter. A letter with nothing after it gets "
-                                     "a sukun; a vowel with no letter before it goes on an alif."),
-                      {QStringLiteral("Unicode")},
-                      {}};
+  HelpSection section{
+      QStringLiteral("Vowels and marks"),
+      QStringLiteral("They follow their letter. A letter with nothing after it gets "
+                     "a sukun; a vowel with no letter before it goes on an alif."),
+      {QStringLiteral("Unicode")},
+      {}};
   const std::string letter = Spelling(Letters[SampleLetter].Latin);
   section.rows.push_back(
       {letter, letter, QStringLiteral("nothing typed: sukun, ") + MarkUnicode(Marks[DefaultMark])});
@@ -97,7 +99,7 @@ HelpSection LongVowelsSection() {
 }
 
 HelpSection ExamplesSection(const QString& title, const QString& intro,
-                     std::initializer_list<std::pair<const char*, const char*>> examples) {
+                            std::initializer_list<std::pair<const char*, const char*>> examples) {
   HelpSection section{title, intro, {QString()}, {}};
   for (const auto& [typed, says] : examples) {
     section.rows.push_back({typed, typed, QString::fromUtf8(says)});
@@ -118,10 +120,10 @@ HelpSection SignsSection() {
     }
     // A combining pause mark is shown on a letter, as it is used.
     const bool on_word = Spelling(sign.Latin).front() == '^';
-    section.rows.push_back(
-        {Spelling(sign.Latin),
-         Concat({on_word ? Letters[SampleLetter].Latin.view() : "", on_word ? "a" : "", sign.Latin.view()}),
-         CodePoint(sign.Unicode)});
+    section.rows.push_back({Spelling(sign.Latin),
+                            Concat({on_word ? Letters[SampleLetter].Latin.view() : "",
+                                    on_word ? "a" : "", sign.Latin.view()}),
+                            CodePoint(sign.Unicode)});
   }
   return section;
 }
@@ -133,10 +135,11 @@ HelpSection DigitsSection() {
                       {QStringLiteral("Unicode")},
                       {}};
   for (std::size_t code = FirstDigitSign; code <= LastDigitSign; ++code) {
-    section.rows.push_back({Spelling(Signs[code].Latin), Spelling(Signs[code].Latin),
-                            CodePoint(Signs[code].Unicode)});
+    section.rows.push_back(
+        {Spelling(Signs[code].Latin), Spelling(Signs[code].Latin), CodePoint(Signs[code].Unicode)});
   }
-  section.rows.push_back({"12,345", "12,345", QStringLiteral("a number with a thousands separator")});
+  section.rows.push_back(
+      {"12,345", "12,345", QStringLiteral("a number with a thousands separator")});
   section.rows.push_back({"3.14", "3.14", QStringLiteral("a number with a decimal separator")});
   return section;
 }
@@ -207,17 +210,21 @@ QString HelpHtml(const std::vector<HelpSection>& sections, QTextDocument& docume
   int image = 0;
   for (const HelpSection& section : sections) {
     html += QStringLiteral("<h3>%1</h3><p>%2</p>").arg(Html(section.title), Html(section.intro));
-    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\"><tr>"
-                           "<th>Type</th><th>Arabic</th>");
-    for (const QString& column : section.columns) html += QStringLiteral("<th>%1</th>").arg(Html(column));
+    html += QStringLiteral(
+        "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\"><tr>"
+        "<th>Type</th><th>Arabic</th>");
+    for (const QString& column : section.columns)
+      html += QStringLiteral("<th>%1</th>").arg(Html(column));
     html += QStringLiteral("</tr>");
     for (const HelpRow& row : section.rows) {
       const QUrl name(QStringLiteral("sample:%1").arg(image++));
       document.addResource(QTextDocument::ImageResource, name,
                            MonochromeImage(Cut(lines[image - 1], all.top, all.bottom)));
-      html += QStringLiteral("<tr><td valign=\"middle\"><code><b>%1</b></code></td><td align=\"right\">"
-                             "<img src=\"%2\"></td>")
-                  .arg(Html(QString::fromLatin1(row.typed.data(), static_cast<qsizetype>(row.typed.size()))),
+      html += QStringLiteral(
+                  "<tr><td valign=\"middle\"><code><b>%1</b></code></td><td align=\"right\">"
+                  "<img src=\"%2\"></td>")
+                  .arg(Html(QString::fromLatin1(row.typed.data(),
+                                                static_cast<qsizetype>(row.typed.size()))),
                        name.toString());
       for (const QString& cell : row.says.split(QLatin1Char('\t'))) {
         html += QStringLiteral("<td valign=\"middle\">%1</td>").arg(Html(cell));
@@ -236,19 +243,24 @@ std::vector<HelpSection> TransliterationHelpSections() {
       LettersSection(),
       VowelsAndMarksSection(),
       LongVowelsSection(),
-      ExamplesSection(QStringLiteral("Doubling"),
-               QStringLiteral("Type the letter twice for a shadda. Only one repetition counts."),
-               {{"bba", "doubled beh with fatha"}, {"shshu", "doubled sad with damma"},
-                {"bbba", "doubled beh, then beh with fatha"}}),
-      ExamplesSection(QStringLiteral("Tilde"),
-               QStringLiteral("~ puts the maddah sign on the letter, after its vowel."),
-               {{"ba~", "beh with fatha and maddah"}, {"baa~", "the alif of aa with maddah"}}),
-      ExamplesSection(QStringLiteral("Brackets and underscore"),
-               QStringLiteral("Letters inside [ ] carry no mark at all, not even the sukun; this "
-                              "is how the article is typed. _ keeps apart what would be read "
-                              "together and writes nothing."),
-               {{"[@l]kitaabu", "the article al-"}, {"k_h", "kaf, then hah (kh is khah)"},
-                {"ba_a", "beh with fatha, then alif with fatha (not the long aa)"}}),
+      ExamplesSection(
+          QStringLiteral("Doubling"),
+          QStringLiteral("Type the letter twice for a shadda. Only one repetition counts."),
+          {{"bba", "doubled beh with fatha"},
+           {"shshu", "doubled sad with damma"},
+           {"bbba", "doubled beh, then beh with fatha"}}),
+      ExamplesSection(
+          QStringLiteral("Tilde"),
+          QStringLiteral("~ puts the maddah sign on the letter, after its vowel."),
+          {{"ba~", "beh with fatha and maddah"}, {"baa~", "the alif of aa with maddah"}}),
+      ExamplesSection(
+          QStringLiteral("Brackets and underscore"),
+          QStringLiteral("Letters inside [ ] carry no mark at all, not even the sukun; this "
+                         "is how the article is typed. _ keeps apart what would be read "
+                         "together and writes nothing."),
+          {{"[@l]kitaabu", "the article al-"},
+           {"k_h", "kaf, then hah (kh is khah)"},
+           {"ba_a", "beh with fatha, then alif with fatha (not the long aa)"}}),
       SignsSection(),
       DigitsSection(),
   };

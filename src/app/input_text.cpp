@@ -12,8 +12,8 @@ namespace sulam {
 namespace {
 
 bool IsLineBreak(char16_t c) {
-  return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == u'\u0085' ||
-         c == u'\u2028' || c == u'\u2029';
+  return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == u'\u0085' || c == u'\u2028' ||
+         c == u'\u2029';
 }
 
 // Spaces that look like a space but are not the one the reader splits words at.

@@ -35,13 +35,13 @@ QImage MonochromeImage(const Bitmap& picture) { return MonochromeView(picture).c
 std::string PictureSvg(const Bitmap& picture, int zoom) {
   const std::string width = std::to_string(picture.Width());
   const std::string height = std::to_string(picture.Height());
-  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-                    std::to_string(picture.Width() * zoom) + "\" height=\"" +
-                    std::to_string(picture.Height() * zoom) + "\" viewBox=\"0 0 " + width + " " +
-                    height + "\" shape-rendering=\"crispEdges\">\n" +
-                    "<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"#fff\"/>\n" +
-                    "<g fill=\"#000\">\n";
+  std::string svg =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+      std::to_string(picture.Width() * zoom) + "\" height=\"" +
+      std::to_string(picture.Height() * zoom) + "\" viewBox=\"0 0 " + width + " " + height +
+      "\" shape-rendering=\"crispEdges\">\n" + "<rect width=\"" + width + "\" height=\"" + height +
+      "\" fill=\"#fff\"/>\n" + "<g fill=\"#000\">\n";
   for (int y = 0; y < picture.Height(); ++y) {
     for (int x = 0; x < picture.Width();) {
       if (!picture.IsBlack(x, y)) {
@@ -50,8 +50,8 @@ std::string PictureSvg(const Bitmap& picture, int zoom) {
       }
       const int start = x;
       while (x < picture.Width() && picture.IsBlack(x, y)) ++x;
-      svg += "<rect x=\"" + std::to_string(start) + "\" y=\"" + std::to_string(y) +
-             "\" width=\"" + std::to_string(x - start) + "\" height=\"1\"/>\n";
+      svg += "<rect x=\"" + std::to_string(start) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+             std::to_string(x - start) + "\" height=\"1\"/>\n";
     }
   }
   svg += "</g>\n</svg>\n";

@@ -141,8 +141,7 @@ void TallyLine::keyPressEvent(QKeyEvent* event) {
 
 void TallyLine::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
-  connect(menu.addAction(QStringLiteral("&Copy")), &QAction::triggered, this,
-          &TallyLine::CopyText);
+  connect(menu.addAction(QStringLiteral("&Copy")), &QAction::triggered, this, &TallyLine::CopyText);
   menu.exec(event->globalPos());
 }
 

@@ -31,8 +31,8 @@ class TallyLine : public QFrame {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  int TextArea() const;                  // the width left for text inside the margins
-  qsizetype LastFirstShown() const;      // the first character shown once scrolled to the end
+  int TextArea() const;              // the width left for text inside the margins
+  qsizetype LastFirstShown() const;  // the first character shown once scrolled to the end
   qsizetype CharactersFitting(qsizetype from) const;
   void ScrollTo(qsizetype first);
 

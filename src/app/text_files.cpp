@@ -16,7 +16,8 @@ TextFileReading ReadTextFile(const QString& path) {
   QByteArray bytes = file.read(MaxTextFileBytes + 1);
   if (file.error() != QFileDevice::NoError) return {{}, file.errorString()};
   if (bytes.size() > MaxTextFileBytes) return too_large;
-  if (bytes.contains('\0')) return {{}, QStringLiteral("it is not a text file (it holds NUL bytes)")};
+  if (bytes.contains('\0'))
+    return {{}, QStringLiteral("it is not a text file (it holds NUL bytes)")};
   if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = decoder.decode(bytes);

@@ -84,7 +84,8 @@ class Output {
 // true it returns 0, or, when the end of a long line has more output than should be held at
 // once, something else: the caller then writes out what is in out and calls again with line_ends
 // true and no text for more, until 0.
-using LineConverter = std::function<std::size_t(std::string_view text, bool line_ends, std::string& out)>;
+using LineConverter =
+    std::function<std::size_t(std::string_view text, bool line_ends, std::string& out)>;
 
 // Converts a run of whole lines (each ends at LF, the last one may lack it; a CR before the LF is
 // no part of its line) into out, each followed by LF, with the output that the line converter
@@ -106,7 +107,8 @@ struct Converter {
 // output keeps the order of the input. What has been converted is written as soon as no more
 // input is waiting, so that a line typed in is answered at once. Returns the exit status.
 using LineConverterMaker = std::function<Converter()>;
-int ConvertTextOrLines(std::string_view command, Args args, const LineConverterMaker& make_converter);
+int ConvertTextOrLines(std::string_view command, Args args,
+                       const LineConverterMaker& make_converter);
 
 // The argument parsing of ConvertTextOrLines: sets text when one is given; returns the exit
 // status when the command is done already (help, or a usage error), else nothing.

@@ -1,9 +1,9 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -93,7 +93,8 @@ void SpilledText::Append(std::string_view text) {
   if (memory_.size() < HeldInMemory) return;
   if (!file_) {
     file_.reset(std::tmpfile(), &std::fclose);
-    if (!file_) throw std::runtime_error(Concat({"cannot make a temporary file: ", std::strerror(errno)}));
+    if (!file_)
+      throw std::runtime_error(Concat({"cannot make a temporary file: ", std::strerror(errno)}));
   }
   if (std::fwrite(memory_.data(), 1, memory_.size(), file_.get()) != memory_.size()) {
     throw std::runtime_error(Concat({"cannot write a temporary file: ", std::strerror(errno)}));
@@ -104,7 +105,8 @@ void SpilledText::Append(std::string_view text) {
 
 bool SpilledText::MoveSome(std::string& out, std::size_t n) {
   if (read_back_ < in_file_) {
-    if (read_back_ == 0 && (std::fflush(file_.get()) != 0 || std::fseek(file_.get(), 0, SEEK_SET) != 0)) {
+    if (read_back_ == 0 &&
+        (std::fflush(file_.get()) != 0 || std::fseek(file_.get(), 0, SEEK_SET) != 0)) {
       throw std::runtime_error(Concat({"cannot read a temporary file: ", std::strerror(errno)}));
     }
     const std::size_t start = out.size();

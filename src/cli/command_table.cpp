@@ -8,12 +8,15 @@ namespace {
 
 constexpr std::array CommandTable = {
     //       name     synopsis  summary
-    Command{"codes", "[TEXT]", "the letter codes: one 4-hex-digit pair (letter, mark) each", RunCodes},
+    Command{"codes", "[TEXT]", "the letter codes: one 4-hex-digit pair (letter, mark) each",
+            RunCodes},
     Command{"latin", "[TEXT]", "the text rewritten in canonical transliteration", RunLatin},
     Command{"tally", "[TEXT]", "the abjad tally: (count)sum=sum(values )", RunTally},
     Command{"unicode", "[--quranic] [TEXT]",
-            "the text as Unicode Arabic (UTF-8); --quranic: as the Uthmani editions write it", RunUnicode},
-    Command{"translit", "[TEXT]", "Unicode Arabic (UTF-8) in canonical transliteration", RunTranslit},
+            "the text as Unicode Arabic (UTF-8); --quranic: as the Uthmani editions write it",
+            RunUnicode},
+    Command{"translit", "[TEXT]", "Unicode Arabic (UTF-8) in canonical transliteration",
+            RunTranslit},
     Command{"render", "[TEXT] -o FILE [--width W] [--height H]",
             "the window's picture of TEXT, or of all of standard input, as 1-bit PNG (PBM: *.pbm)",
             RunRender},

@@ -5,9 +5,9 @@
 
 namespace sulam::cli {
 
-int RunCodes(Args args);  // translit_commands.cpp
-int RunLatin(Args args);  // translit_commands.cpp
-int RunTally(Args args);  // translit_commands.cpp
+int RunCodes(Args args);     // translit_commands.cpp
+int RunLatin(Args args);     // translit_commands.cpp
+int RunTally(Args args);     // translit_commands.cpp
 int RunUnicode(Args args);   // unicode_commands.cpp
 int RunTranslit(Args args);  // unicode_commands.cpp
 int RunRender(Args args);    // render_command.cpp

@@ -109,7 +109,8 @@ void OnPngWarning(png_structp, png_const_charp) {}
 bool WritePngRows(const Bitmap& picture, std::FILE* out, PngDeflate deflate,
                   std::vector<std::uint8_t>& row, std::string& message) {
   PngErrors errors;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
   if (png == nullptr) {
     message = "out of memory";
     return false;
@@ -227,7 +228,8 @@ bool WritePngTo(const Bitmap& picture, File out, const std::filesystem::path& fi
   return CloseFile(std::move(out), file, error);
 }
 
-bool WritePbmTo(const Bitmap& picture, File out, const std::filesystem::path& file, std::string& error) {
+bool WritePbmTo(const Bitmap& picture, File out, const std::filesystem::path& file,
+                std::string& error) {
   std::fprintf(out.get(), "P4\n%d %d\n", picture.Width(), picture.Height());
   std::vector<std::uint8_t> row(PackedRowBytes(picture));
   for (std::int32_t y = 0; y < picture.Height(); ++y) {
@@ -244,7 +246,8 @@ bool CheckPngSize(const Bitmap& picture, const std::filesystem::path& file, std:
   return false;
 }
 
-bool WriteFormatTo(const Bitmap& picture, File out, const std::filesystem::path& file, std::string& error) {
+bool WriteFormatTo(const Bitmap& picture, File out, const std::filesystem::path& file,
+                   std::string& error) {
   return ImageFormatFor(file) == ImageFormat::Pbm
              ? WritePbmTo(picture, std::move(out), file, error)
              : WritePngTo(picture, std::move(out), file, FastPngDeflate, error);

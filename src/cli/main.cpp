@@ -18,7 +18,8 @@ namespace {
 std::string UsageText() {
   std::vector<std::pair<std::string, std::string_view>> rows;
   for (const Command& c : Commands()) {
-    rows.emplace_back(c.synopsis.empty() ? std::string(c.name) : Concat({c.name, " ", c.synopsis}), c.summary);
+    rows.emplace_back(c.synopsis.empty() ? std::string(c.name) : Concat({c.name, " ", c.synopsis}),
+                      c.summary);
   }
   rows.emplace_back("help", "print this text");
   std::size_t width = 0;
@@ -45,7 +46,8 @@ int Run(int argc, char** argv) {
   for (const Command& c : Commands()) {
     if (c.name == name) return c.run(Args(args).subspan(1));
   }
-  if (name.size() > 1 && name.front() == '-') return UsageError(Concat({"unknown option '", name, "'"}));
+  if (name.size() > 1 && name.front() == '-')
+    return UsageError(Concat({"unknown option '", name, "'"}));
   return UsageError(Concat({"unknown command '", name, "'"}));
 }
 

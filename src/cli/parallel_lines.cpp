@@ -55,7 +55,8 @@ thread_local LinePlace line_place;
 
 // Converts every line of text, a run of whole lines (the last one may lack its LF) of the batch
 // that `place` tells of, into out.
-void ConvertLinesAt(std::string_view text, LinePlace place, const Converter& convert, std::string& out) {
+void ConvertLinesAt(std::string_view text, LinePlace place, const Converter& convert,
+                    std::string& out) {
   line_place = place;
   ConvertLines(text, convert, out);
 }
@@ -125,7 +126,8 @@ class Batch {
 
 // The batch is full and holds no line end: converts that line piece by piece, writing each
 // piece's output as it goes, until its end. The batch then holds what follows the line.
-void ConvertLongLine(Batch& batch, std::size_t line_number, const LineConverter& convert, Output& out) {
+void ConvertLongLine(Batch& batch, std::size_t line_number, const LineConverter& convert,
+                     Output& out) {
   while (!out.Failed()) {
     const std::string_view data = batch.Data();
     line_place = {data.data(), line_number};
@@ -176,7 +178,8 @@ int ConvertText(std::string_view text, const LineConverter& convert) {
   return out.Finish();
 }
 
-int ConvertTextOrLines(std::string_view command, Args args, const LineConverterMaker& make_converter) {
+int ConvertTextOrLines(std::string_view command, Args args,
+                       const LineConverterMaker& make_converter) {
   std::optional<std::string_view> text;
   if (auto status = ParseTextArgument(command, args, text)) return *status;
   if (text) return ConvertText(*text, make_converter().line);
@@ -188,28 +191,28 @@ int ConvertTextOrLines(std::string_view command, Args args, const LineConverterM
   // writes the previous batch's output and reads what input is waiting.
   std::vector<std::string_view> parts(workers);
   std::vector<std::size_t> part_lines(workers);  // counted by each worker, for the line numbers
-  LinePlace batch_place;  // of the batch being converted
+  LinePlace batch_place;                         // of the batch being converted
   std::vector<std::string> outputs(workers);
   std::vector<std::string> previous_outputs(workers);
   bool finished = false;
   std::barrier meeting(static_cast<std::ptrdiff_t>(workers) + 1);
   std::vector<std::jthread> threads;
   auto work = [&](unsigned k) {
-      // Converted into a string of the thread's own, and only then handed over: strings of
-      // neighbouring workers share cache lines, and appending to them there would make the
-      // workers fight over those lines at every line converted.
-      // The converter, too, is made in the thread, so that its buffers are its own.
-      std::string output;
-      const Converter convert = make_converter();
-      while (true) {
-        meeting.arrive_and_wait();  // a batch is ready, or none is left
-        if (finished) return;
-        output.clear();
-        ConvertLinesAt(parts[k], batch_place, convert, output);
-        part_lines[k] = CountLineEnds(parts[k]);
-        std::swap(output, outputs[k]);
-        meeting.arrive_and_wait();  // converted
-      }
+    // Converted into a string of the thread's own, and only then handed over: strings of
+    // neighbouring workers share cache lines, and appending to them there would make the
+    // workers fight over those lines at every line converted.
+    // The converter, too, is made in the thread, so that its buffers are its own.
+    std::string output;
+    const Converter convert = make_converter();
+    while (true) {
+      meeting.arrive_and_wait();  // a batch is ready, or none is left
+      if (finished) return;
+      output.clear();
+      ConvertLinesAt(parts[k], batch_place, convert, output);
+      part_lines[k] = CountLineEnds(parts[k]);
+      std::swap(output, outputs[k]);
+      meeting.arrive_and_wait();  // converted
+    }
   };
   // A thread's stack is address space too: under a limit (ulimit -v) only some may start, and
   // the lines are then shared among those. None at all is memory run out, as anywhere else.

@@ -197,9 +197,9 @@ void ParseBytes(const std::uint8_t* from, const std::uint8_t* end, Parse& out) {
   // Eight bytes at a time: where one is the same as the next three, their difference is zero.
   while (end - from >= 8 + 3) {
     const std::uint64_t word = LoadLittleEndian(from);
-    const std::uint64_t starts = ZeroBytes((word ^ LoadLittleEndian(from + 1)) |
-                                           (word ^ LoadLittleEndian(from + 2)) |
-                                           (word ^ LoadLittleEndian(from + 3)));
+    const std::uint64_t starts =
+        ZeroBytes((word ^ LoadLittleEndian(from + 1)) | (word ^ LoadLittleEndian(from + 2)) |
+                  (word ^ LoadLittleEndian(from + 3)));
     if (starts == 0) {
       out.Literals(from, 8);
       from += 8;

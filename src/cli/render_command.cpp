@@ -108,7 +108,8 @@ RenderOptions ParseRenderArgs(Args args) {
     }
     std::string_view name = arg;
     std::optional<std::string_view> value;
-    if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+    if (const std::size_t eq = arg.find('=');
+        arg.starts_with("--") && eq != std::string_view::npos) {
       name = arg.substr(0, eq);
       value = arg.substr(eq + 1);
     }
@@ -116,7 +117,8 @@ RenderOptions ParseRenderArgs(Args args) {
       throw BadArguments{"render: unknown option '" + std::string(arg) + "'"};
     }
     if (!value) {
-      if (i + 1 == args.size()) throw BadArguments{"render: " + std::string(name) + " needs a value"};
+      if (i + 1 == args.size())
+        throw BadArguments{"render: " + std::string(name) + " needs a value"};
       value = args[++i];
     }
     if (name == "--width") {
@@ -149,10 +151,11 @@ int RunRender(Args args) {
     return Failure(Concat({"render: ", e.what()}));
   }
   Bitmap picture = options.text ? RenderLatin(*options.text, options.width, options.height)
-                                 : Bitmap(options.width, options.height);
+                                : Bitmap(options.width, options.height);
   if (!options.text && !RenderInput(picture)) return ExitFailure;
   std::string error;
-  if (!WriteImage(picture, std::string(*options.output), error)) return Failure(Concat({"render: ", error}));
+  if (!WriteImage(picture, std::string(*options.output), error))
+    return Failure(Concat({"render: ", error}));
   return ExitOk;
 }
 

@@ -38,7 +38,8 @@ void AppendHexPairs(CodeView codes, std::string& out) {
 // Writes each line's codes (they end at ends), each followed by LF: with the writer's own Lines
 // where it has one, else line by line with Whole.
 template <typename Writer>
-void WriteLines(Writer& writer, CodeView codes, std::span<const std::size_t> ends, std::string& out) {
+void WriteLines(Writer& writer, CodeView codes, std::span<const std::size_t> ends,
+                std::string& out) {
   if constexpr (requires { writer.Lines(codes, ends, out); }) {
     writer.Lines(codes, ends, out);
     return;
@@ -93,7 +94,8 @@ struct UnicodeWriter {
   }
 };
 
-// The arguments without "--quranic" (which may stand anywhere before "--"), and whether it was there.
+// The arguments without "--quranic" (which may stand anywhere before "--"), and whether it was
+// there.
 std::vector<std::string_view> WithoutQuranicFlag(Args args, bool& quranic) {
   std::vector<std::string_view> rest;
   bool options_ended = false;
@@ -158,8 +160,9 @@ struct TallyWriter {
 template <typename Writer>
 int ConvertThroughCodes(std::string_view command, Args args) {
   return ConvertTextOrLines(command, args, [] {
-    auto line = [codes = CodeText(), carry = LatinReaderCarry(), writer = Writer(), in_line = false](
-                    std::string_view text, bool line_ends, std::string& out) mutable -> std::size_t {
+    auto line = [codes = CodeText(), carry = LatinReaderCarry(), writer = Writer(),
+                 in_line = false](std::string_view text, bool line_ends,
+                                  std::string& out) mutable -> std::size_t {
       if (line_ends && !in_line) {  // a whole line
         codes.clear();
         AppendLatinToCodes(text, codes);

@@ -2,8 +2,8 @@
 // of standard input.
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -25,7 +25,8 @@ std::string Counted(std::size_t n, std::string_view one, std::string_view many) 
 std::string Hex(std::uint32_t value, int digits) {
   static constexpr char HexDigits[] = "0123456789ABCDEF";
   std::string text(static_cast<std::size_t>(digits), '0');
-  for (int k = digits - 1; k >= 0; --k, value >>= 4) text[static_cast<std::size_t>(k)] = HexDigits[value & 15];
+  for (int k = digits - 1; k >= 0; --k, value >>= 4)
+    text[static_cast<std::size_t>(k)] = HexDigits[value & 15];
   return text;
 }
 
@@ -48,11 +49,13 @@ std::string DropLine(const PlacedDrop& placed) {
 
 // Nothing is said when nothing was dropped, so that a clean conversion stays quiet. Else the first
 // DropsNamed dropped characters by place, then the totals.
-void ReportDropped(std::vector<PlacedDrop> named, std::size_t characters, std::size_t invalid_bytes) {
+void ReportDropped(std::vector<PlacedDrop> named, std::size_t characters,
+                   std::size_t invalid_bytes) {
   if (characters == 0 && invalid_bytes == 0) return;
   std::sort(named.begin(), named.end());
   std::string message;
-  for (std::size_t k = 0; k < std::min(named.size(), DropsNamed); ++k) message += DropLine(named[k]);
+  for (std::size_t k = 0; k < std::min(named.size(), DropsNamed); ++k)
+    message += DropLine(named[k]);
   message += "sulam: translit: dropped ";
   if (characters > 0) {
     message += Counted(characters, "character", "characters") + " without a letter, mark or sign";
@@ -96,29 +99,31 @@ struct DroppedCounts {
 int RunTranslit(Args args) {
   DroppedCounts dropped;
   const int status = ConvertTextOrLines("translit", args, [&dropped] {
-    return Converter{[&dropped, reader = UnicodePieceReader(), carry = LatinWriterCarry(),
-            in_line = false](std::string_view text, bool line_ends, std::string& out) mutable -> std::size_t {
-      if (line_ends && !in_line) {  // a whole line
-        const UnicodeReading reading = UnicodeToCodes(text);
-        dropped.Add(reading, text);
-        AppendCodesToLatin(reading.codes, out);
-        return 0;
-      }
-      in_line = true;
-      std::size_t used = 0;
-      if (line_ends) {
-        reader.End(text);
-      } else {
-        used = reader.Read(text);
-      }
-      AppendCodesToLatin(reader.TakeSettled(), out, carry);
-      if (!line_ends) return used;
-      dropped.Add(reader.Counts(), text);
-      reader = UnicodePieceReader();
-      carry = {};
-      in_line = false;
-      return 0;
-    }, {}};
+    return Converter{
+        [&dropped, reader = UnicodePieceReader(), carry = LatinWriterCarry(), in_line = false](
+            std::string_view text, bool line_ends, std::string& out) mutable -> std::size_t {
+          if (line_ends && !in_line) {  // a whole line
+            const UnicodeReading reading = UnicodeToCodes(text);
+            dropped.Add(reading, text);
+            AppendCodesToLatin(reading.codes, out);
+            return 0;
+          }
+          in_line = true;
+          std::size_t used = 0;
+          if (line_ends) {
+            reader.End(text);
+          } else {
+            used = reader.Read(text);
+          }
+          AppendCodesToLatin(reader.TakeSettled(), out, carry);
+          if (!line_ends) return used;
+          dropped.Add(reader.Counts(), text);
+          reader = UnicodePieceReader();
+          carry = {};
+          in_line = false;
+          return 0;
+        },
+        {}};
   });
   ReportDropped(std::move(dropped.named), dropped.characters, dropped.invalid_bytes);
   return status;

@@ -63,7 +63,8 @@ class Bitmap {
   // goes to row y + i. A block that lies wholly inside the bitmap takes no per-row checks.
   void OrBlock(std::int64_t x, std::int64_t y, const std::uint32_t* rows, int count, int width) {
     if constexpr (std::endian::native == std::endian::little) {
-      if (x >= 0 && y >= 0 && x + width <= width_ && y + count <= height_ && (x >> 3) + 4 <= stride_) {
+      if (x >= 0 && y >= 0 && x + width <= width_ && y + count <= height_ &&
+          (x >> 3) + 4 <= stride_) {
         std::uint8_t* at = Row(static_cast<std::int32_t>(y)) + (x >> 3);
         const unsigned shift = x & 7;
         for (int i = 0; i < count; ++i, at += stride_) {
@@ -101,7 +102,8 @@ class Bitmap {
         row[byte + i] |= static_cast<std::uint8_t>(low >> (8 * i));
       }
     }
-    if (shift != 0 && (bits >> (64 - shift)) != 0) row[byte + 8] |= static_cast<std::uint8_t>(bits >> (64 - shift));
+    if (shift != 0 && (bits >> (64 - shift)) != 0)
+      row[byte + 8] |= static_cast<std::uint8_t>(bits >> (64 - shift));
   }
 
   std::int32_t width_ = 0;

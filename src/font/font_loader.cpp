@@ -1,11 +1,11 @@
 #include "font/font_loader.h"
 
-#include <algorithm>
-#include <array>
-#include <bit>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <array>
+#include <bit>
 
 #include <cerrno>
 #include <cstdio>
@@ -138,11 +138,13 @@ void CheckHeader(const FontLine& line, std::string_view file_name, GlyphName gly
 }
 
 // A row line gives every pixel, "@" or ".", and in a letter glyph it may add a marker.
-void CheckRow(const FontLine& line, std::size_t width, std::string_view file_name, GlyphName glyph) {
+void CheckRow(const FontLine& line, std::size_t width, std::string_view file_name,
+              GlyphName glyph) {
   RefuseNul(line, file_name, glyph);
   const std::size_t longest = glyph.markers ? width + 1 : width;
   if (line.length < width || line.length > longest) {
-    const std::string expected = std::to_string(width) + (glyph.markers ? " or " + std::to_string(longest) : "");
+    const std::string expected =
+        std::to_string(width) + (glyph.markers ? " or " + std::to_string(longest) : "");
     Refuse(file_name, line.number, glyph,
            "row line of " + Characters(line.length) + ", where a row of this " +
                std::to_string(width) + "-column glyph has " + expected +
@@ -337,7 +339,8 @@ void ParseArabFont(std::string_view bytes, std::string_view file_name, GlyphFont
   FontText text(bytes);
   GlyphLines lines;
   for (int i = 0; i < LetterGlyphCount; ++i) {
-    const auto width = ReadGlyphLines(text, lines, file_name, {"letter", LetterGlyphColumns, i, true});
+    const auto width =
+        ReadGlyphLines(text, lines, file_name, {"letter", LetterGlyphColumns, i, true});
     ReadLetterGlyph(lines, width, font.letters[i]);
   }
   for (int i = 0; i < MarkGlyphCount; ++i) {

@@ -31,7 +31,8 @@ struct RowPicture {
 
 // Column i of a glyph goes to canvas column x - i; a width beyond the record is never read.
 template <std::size_t N>
-RowPicture RowsOf(std::uint8_t width, const std::array<std::uint16_t, N>& columns, std::uint16_t drawn = 0xFFFF) {
+RowPicture RowsOf(std::uint8_t width, const std::array<std::uint16_t, N>& columns,
+                  std::uint16_t drawn = 0xFFFF) {
   RowPicture picture;
   const std::size_t count = std::min<std::size_t>(width, N);
   picture.width = static_cast<std::uint8_t>(count);
@@ -142,7 +143,8 @@ void GlyphPainter::Mark(std::int64_t x, std::int64_t y, std::uint8_t glyph) cons
   OrPicture(canvas_, x, y + mark.top, mark.rows);
 }
 
-void GlyphPainter::Letter(std::int64_t x, std::int64_t y, std::uint8_t glyph, std::uint8_t marks) const {
+void GlyphPainter::Letter(std::int64_t x, std::int64_t y, std::uint8_t glyph,
+                          std::uint8_t marks) const {
   if (glyph >= LetterGlyphCount) return;  // 255 is "no glyph"; nothing else lies past the set
   const PreparedLetter& letter = glyphs_.letters[glyph];
   OrPicture(canvas_, x, y + letter.base, letter.body);
@@ -179,10 +181,12 @@ TMarkGlyph MarkFromLetterGlyph(const TLetterGlyph& letter) {
   return mark;
 }
 
-void GlyphPainter::FurtherMark(std::int64_t x, std::int64_t y, std::uint8_t letter_glyph, std::uint8_t marks,
-                               bool from_letters, std::uint8_t glyph, bool below,
-                               FurtherMarkStack& stack) const {
-  if (letter_glyph >= LetterGlyphCount || glyph >= (from_letters ? LetterGlyphCount : MarkGlyphCount)) return;
+void GlyphPainter::FurtherMark(std::int64_t x, std::int64_t y, std::uint8_t letter_glyph,
+                               std::uint8_t marks, bool from_letters, std::uint8_t glyph,
+                               bool below, FurtherMarkStack& stack) const {
+  if (letter_glyph >= LetterGlyphCount ||
+      glyph >= (from_letters ? LetterGlyphCount : MarkGlyphCount))
+    return;
   const PreparedLetter& letter = glyphs_.letters[letter_glyph];
   const PreparedMark& mark = from_letters ? glyphs_.letters_as_marks[glyph] : glyphs_.marks[glyph];
   const Coord column = x + letter.anchor + mark.centre;

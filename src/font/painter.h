@@ -20,9 +20,9 @@ void DrawLetterGlyph(std::int32_t x, std::int32_t y, std::uint8_t glyph, std::ui
 void DrawMarkGlyph(std::int32_t x, std::int32_t y, std::uint8_t glyph);
 void DrawSignGlyph(std::int32_t x, std::int32_t y, int glyph);
 
-// The glyph sets as rows of pixels in the canvas's bit order, so that a glyph is ORed onto the canvas
-// a row at a time. Made from the sets on first use and made again whenever they have changed since
-// (found by comparing a few kilobytes), so that glyphs set by hand draw as they are.
+// The glyph sets as rows of pixels in the canvas's bit order, so that a glyph is ORed onto the
+// canvas a row at a time. Made from the sets on first use and made again whenever they have changed
+// since (found by comparing a few kilobytes), so that glyphs set by hand draw as they are.
 struct PreparedGlyphs;
 const PreparedGlyphs& PreparedLoadedGlyphs();
 
@@ -49,7 +49,8 @@ class GlyphPainter {
   // or letter glyph `glyph` read as a mark (from_letters); above, on top of the letter's own marks
   // and of those stacked before, or below, under its own mark below.
   void FurtherMark(std::int64_t x, std::int64_t y, std::uint8_t letter_glyph, std::uint8_t marks,
-                   bool from_letters, std::uint8_t glyph, bool below, FurtherMarkStack& stack) const;
+                   bool from_letters, std::uint8_t glyph, bool below,
+                   FurtherMarkStack& stack) const;
 
  private:
   Bitmap& canvas_;

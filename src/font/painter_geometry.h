@@ -41,8 +41,9 @@ struct MarkOfCode {
 inline constexpr auto MarkCodeGlyphs = [] {
   std::array<MarkOfCode, MarkCount> glyphs{};
   for (std::size_t code = 0; code < MarkCount; ++code) {
-    glyphs[code] = {Marks[code].Place == MarkPlace::None ? NoGlyph : static_cast<std::uint8_t>(code - 1),
-                    Marks[code].Place};
+    glyphs[code] = {
+        Marks[code].Place == MarkPlace::None ? NoGlyph : static_cast<std::uint8_t>(code - 1),
+        Marks[code].Place};
   }
   return glyphs;
 }();

@@ -49,7 +49,8 @@ IBusEngineClass* ParentClass() {
 }
 
 EngineState& StateOf(IBusEngine* engine) {
-  return *std::launder(reinterpret_cast<EngineState*>(reinterpret_cast<SulamEngine*>(engine)->state_storage));
+  return *std::launder(
+      reinterpret_cast<EngineState*>(reinterpret_cast<SulamEngine*>(engine)->state_storage));
 }
 
 bool IsModifierKey(guint keyval) {
@@ -71,9 +72,11 @@ Key KeyFromIBus(guint keyval, guint modifiers) {
     key.kind = KeyKind::Backspace;
   } else if (keyval == IBUS_KEY_Escape) {
     key.kind = KeyKind::Escape;
-  } else if (keyval == IBUS_KEY_Return || keyval == IBUS_KEY_KP_Enter || keyval == IBUS_KEY_ISO_Enter) {
+  } else if (keyval == IBUS_KEY_Return || keyval == IBUS_KEY_KP_Enter ||
+             keyval == IBUS_KEY_ISO_Enter) {
     key.kind = KeyKind::Return;
-  } else if (keyval == IBUS_KEY_Tab || keyval == IBUS_KEY_KP_Tab || keyval == IBUS_KEY_ISO_Left_Tab) {
+  } else if (keyval == IBUS_KEY_Tab || keyval == IBUS_KEY_KP_Tab ||
+             keyval == IBUS_KEY_ISO_Left_Tab) {
     key.kind = KeyKind::Tab;
   } else if (IsModifierKey(keyval)) {
     key.kind = KeyKind::Modifier;
@@ -91,8 +94,11 @@ void ShowPreedit(IBusEngine* engine) {
   const WordComposer& composer = StateOf(engine).composer;
   IBusText* text = ibus_text_new_from_string(composer.Preedit().c_str());
   const auto length = static_cast<guint>(composer.CursorInCharacters());
-  if (length > 0) ibus_text_append_attribute(text, IBUS_ATTR_TYPE_UNDERLINE, IBUS_ATTR_UNDERLINE_SINGLE, 0, length);
-  ibus_engine_update_preedit_text_with_mode(engine, text, length, length > 0, IBUS_ENGINE_PREEDIT_COMMIT);
+  if (length > 0)
+    ibus_text_append_attribute(text, IBUS_ATTR_TYPE_UNDERLINE, IBUS_ATTR_UNDERLINE_SINGLE, 0,
+                               length);
+  ibus_engine_update_preedit_text_with_mode(engine, text, length, length > 0,
+                                            IBUS_ENGINE_PREEDIT_COMMIT);
 }
 
 // IBus itself commits a preedit shown in commit mode when the focus leaves, when the input context
@@ -224,17 +230,19 @@ GType SulamEngineType() {
 void RegisterComponent(IBusBus* bus, const char* program) {
   IBusComponent* component = ibus_component_new(ComponentName, EngineLongName, SULAM_VERSION, "",
                                                 "Sulam32", "", program, "sulam");
-  ibus_component_add_engine(component,
-                            ibus_engine_desc_new(EngineName, EngineLongName,
-                                                 "Vocalised Arabic typed in Latin transliteration",
-                                                 "ar", "", "Sulam32", "", "us"));
+  ibus_component_add_engine(
+      component, ibus_engine_desc_new(EngineName, EngineLongName,
+                                      "Vocalised Arabic typed in Latin transliteration", "ar", "",
+                                      "Sulam32", "", "us"));
   ibus_bus_register_component(bus, component);
 }
 
 int Usage(std::FILE* to, int status) {
+  // clang-format off
   std::fputs("usage: ibus-engine-sulam [--ibus]\n"
              "  The IBus engine \"sulam\": vocalised Arabic typed in Latin transliteration.\n"
              "  --ibus  started by ibus-daemon from the component file\n", to);
+  // clang-format on
   return status;
 }
 
@@ -258,7 +266,8 @@ int main(int argc, char** argv) {
     std::fputs("ibus-engine-sulam: cannot connect to the IBus daemon\n", stderr);
     return 1;
   }
-  g_signal_connect(bus, "disconnected", G_CALLBACK(+[](IBusBus*, gpointer) { ibus_quit(); }), nullptr);
+  g_signal_connect(bus, "disconnected", G_CALLBACK(+[](IBusBus*, gpointer) { ibus_quit(); }),
+                   nullptr);
   IBusFactory* factory = ibus_factory_new(ibus_bus_get_connection(bus));
   ibus_factory_add_engine(factory, EngineName, SulamEngineType());
   if (started_by_daemon) {

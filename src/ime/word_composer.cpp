@@ -31,7 +31,9 @@ WordComposer::WordComposer(UnicodeWriter writer) : writer_(writer ? writer : &Co
   }
 }
 
-std::string WordComposer::Write(std::string_view latin) const { return writer_(LatinToCodes(latin)); }
+std::string WordComposer::Write(std::string_view latin) const {
+  return writer_(LatinToCodes(latin));
+}
 
 bool WordComposer::EndsWord(char c) const {
   const auto byte = static_cast<unsigned char>(c);

@@ -18,19 +18,19 @@ enum class KeyKind {
   Escape,
   Return,
   Tab,
-  Modifier,   // Shift, Ctrl, Alt and the like pressed on their own
-  Other,      // anything else: arrows, function keys, characters beyond ASCII
+  Modifier,  // Shift, Ctrl, Alt and the like pressed on their own
+  Other,     // anything else: arrows, function keys, characters beyond ASCII
 };
 
 struct Key {
   KeyKind kind = KeyKind::Other;
-  char character = 0;            // for KeyKind::Character
-  bool with_command = false;     // Ctrl, Alt or Super held: a shortcut for the program
+  char character = 0;         // for KeyKind::Character
+  bool with_command = false;  // Ctrl, Alt or Super held: a shortcut for the program
 };
 
 struct KeyOutcome {
-  std::string commit;            // Unicode to commit before anything else happens
-  bool consumed = true;          // false: the key goes on to the program after the commit
+  std::string commit;    // Unicode to commit before anything else happens
+  bool consumed = true;  // false: the key goes on to the program after the commit
   bool preedit_changed = false;
 };
 

@@ -52,7 +52,8 @@ void DrawFurtherMarkStacks(Bitmap& scratch, std::int32_t x, std::int32_t y) {
           for (const FurtherMarkGlyph& f : FurtherMarkGlyphs) {
             if (f.set == FurtherMarkGlyph::Set::None || f.below != below) continue;
             FurtherMarkStack stack = lifted;
-            painter.FurtherMark(x, y, letter, marks, f.set == FurtherMarkGlyph::Set::Letter, f.glyph, below, stack);
+            painter.FurtherMark(x, y, letter, marks, f.set == FurtherMarkGlyph::Set::Letter,
+                                f.glyph, below, stack);
             next.above = std::max(next.above, stack.above);
             next.below = std::max(next.below, stack.below);
           }
@@ -93,7 +94,8 @@ InkReach MeasureInkReach() {
   }
   for (std::int32_t column = scratch.Width() - 1; column > x; --column) {
     bool inked = false;
-    for (std::int32_t row = 0; row < scratch.Height() && !inked; ++row) inked = scratch.IsBlack(column, row);
+    for (std::int32_t row = 0; row < scratch.Height() && !inked; ++row)
+      inked = scratch.IsBlack(column, row);
     if (inked) {
       reach.right = column - x;
       break;

@@ -42,6 +42,7 @@ inline constexpr int JoinFormRows = LetterCount;
 using JoinFormRow = std::array<std::uint8_t, 4>;
 inline constexpr std::array<JoinFormRow, JoinFormRows> JoinForms = {{
     //      isolated initial final medial
+    // clang-format off
     /*  0  (space)  */ {  0, 255, 255, 255},
     /*  1  "`"      */ {  1,   1,   1,   1},
     /*  2  "Y`"     */ {  2,   3,   4,   3},
@@ -84,6 +85,7 @@ inline constexpr std::array<JoinFormRow, JoinFormRows> JoinForms = {{
     /* 39  "^w"     */ { 74,  74,  74,  74},
     /* 40  "^y"     */ { 75,  75,  75,  75},
     /* 41  "^`"     */ { 81,   3,  82,   3},  // joined forward: the tooth with hamza of "Y`"
+    // clang-format on
 }};
 
 // The lam-alif ligatures: the glyph drawn for a lam followed by the alif of the row, by the lam's
@@ -94,10 +96,12 @@ struct LamAlifRow {
 };
 inline constexpr std::array<LamAlifRow, 4> LamAlifForms = {{
     //      isolated initial final medial
+    // clang-format off
     {Alif,      { 83,  83,  84,  84}},  // "@"
     {5,         { 85,  85,  86,  86}},  // "`@"
     {6,         { 87,  87,  88,  88}},  // "@`"
     {AlifMadda, { 89,  89,  90,  90}},  // "A"
+    // clang-format on
 }};
 
 // The ligature glyphs of a lam before this letter, or nullptr when the letter makes none.
@@ -113,10 +117,16 @@ inline constexpr auto LetterJoining = [] {
   std::array<Joining, LetterCount> joining{};
   for (std::size_t code = 0; code < LetterCount; ++code) {
     switch (Letters[code].Joining) {
-      case JoiningType::NonJoining: joining[code] = Joining::None; break;
-      case JoiningType::RightJoining: joining[code] = Joining::Back; break;
+      case JoiningType::NonJoining:
+        joining[code] = Joining::None;
+        break;
+      case JoiningType::RightJoining:
+        joining[code] = Joining::Back;
+        break;
       case JoiningType::DualJoining:
-      case JoiningType::JoinCausing: joining[code] = Joining::Dual; break;
+      case JoiningType::JoinCausing:
+        joining[code] = Joining::Dual;
+        break;
     }
     const auto letter = static_cast<std::uint8_t>(code);
     if (LamAlifFormsOf(letter) != nullptr) joining[code] = Joining::Alif;
@@ -167,6 +177,7 @@ struct FurtherMarkGlyph {
   bool below = false;
 };
 
+// clang-format off
 inline constexpr std::array<FurtherMarkGlyph, LastAttachedSign - FirstAttachedSign + 1> FurtherMarkGlyphs = [] {
   using enum FurtherMarkGlyph::Set;
   return std::to_array<FurtherMarkGlyph>({
@@ -182,9 +193,11 @@ inline constexpr std::array<FurtherMarkGlyph, LastAttachedSign - FirstAttachedSi
       {Letter, 80, false},  // 40  "^o"  rounded high stop with filled centre
   });
 }();
+// clang-format on
 
 constexpr FurtherMarkGlyph FurtherMarkGlyphOf(std::uint8_t sign_code) {
-  return IsAttachedSign(sign_code) ? FurtherMarkGlyphs[sign_code - FirstAttachedSign] : FurtherMarkGlyph{};
+  return IsAttachedSign(sign_code) ? FurtherMarkGlyphs[sign_code - FirstAttachedSign]
+                                   : FurtherMarkGlyph{};
 }
 
 // At most this many further marks are drawn above a letter and this many below; more are kept in

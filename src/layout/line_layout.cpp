@@ -33,7 +33,8 @@ void LineLayout::LayWord(CodeView word) {
   // Every word is measured and drawn whole, however long. Only a width beyond the reach of both
   // this line and a new one is left inexact: such a word starts a new line and leaves the column
   // negative, so the next word starts another one whatever the exact width.
-  const std::int64_t width = words_->Measure(word, std::max<std::int64_t>(column_, CanvasWidth() - 1));
+  const std::int64_t width =
+      words_->Measure(word, std::max<std::int64_t>(column_, CanvasWidth() - 1));
   // A word that would reach column -1 or beyond starts a new line; one wider than the whole line
   // is drawn from the right edge all the same and runs off the left.
   if (column_ - width < 0) {

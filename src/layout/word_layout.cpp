@@ -36,25 +36,30 @@ struct LetterGlyphPair {
 constexpr LetterGlyphPair LetterGlyphsOf(PreviousKind previous, int code, int next_code) {
   if (code > LastLetterCode) return {};
   const Joining self = TableJoining(code);
+  // clang-format off
   const Joining before = previous == PreviousLam    ? Joining::Lam
+                         // clang-format on
                          : previous == PreviousJoins ? Joining::Dual
                                                      : Joining::None;
   const std::uint8_t context = JoinContext(before, self, TableJoining(next_code));
   const JoinForm form = FormOf(context, self);
   const std::uint8_t own = JoinForms[code][form];
   if (context & AlifAfterLam) return {SpaceGlyph, own};  // only the alif's marks, over its column
-  if (context & LamBeforeAlif) return {(*LamAlifFormsOf(static_cast<std::uint8_t>(next_code)))[form], own};
+  if (context & LamBeforeAlif)
+    return {(*LamAlifFormsOf(static_cast<std::uint8_t>(next_code)))[form], own};
   return {own, own};
 }
 
 // Every letter with every previous kind and next letter code, made from the joining tables.
-using LetterStepTable = std::array<std::array<std::array<LetterGlyphPair, TableCodes>, TableCodes>, PreviousKinds>;
+using LetterStepTable =
+    std::array<std::array<std::array<LetterGlyphPair, TableCodes>, TableCodes>, PreviousKinds>;
 constexpr LetterStepTable MakeLetterSteps() {
   LetterStepTable table{};
   for (int previous = 0; previous < PreviousKinds; ++previous)
     for (int code = 0; code < TableCodes; ++code)
       for (int next = 0; next < TableCodes; ++next)
-        table[previous][code][next] = LetterGlyphsOf(static_cast<PreviousKind>(previous), code, next);
+        table[previous][code][next] =
+            LetterGlyphsOf(static_cast<PreviousKind>(previous), code, next);
   return table;
 }
 constexpr LetterStepTable LetterSteps = MakeLetterSteps();
@@ -65,8 +70,8 @@ constexpr std::array<PreviousKind, TableCodes> PreviousKindOfCode = [] {
   return kinds;
 }();
 
-// The letter code of the pair that joins with pair i on its left: the next one that is not a further
-// mark, or code 0, the sign pair, which joins nothing, past the end of the word.
+// The letter code of the pair that joins with pair i on its left: the next one that is not a
+// further mark, or code 0, the sign pair, which joins nothing, past the end of the word.
 std::uint8_t NextJoiningCode(CodeView word, std::size_t i) {
   for (const std::size_t n = PairCount(word); ++i < n;) {
     const CodePair p = PairAt(word, i);
@@ -100,7 +105,8 @@ void ForEachGlyphStep(const GlyphSteps& steps, CodeView word, Visit&& visit) {
       next_code = code_after_run;
     }
     if (!visit(steps.Step(previous, pair, next_code))) return;
-    if (!IsAttachedSignPair(pair)) [[likely]] previous = GlyphSteps::PreviousKindAfter(pair);
+    if (!IsAttachedSignPair(pair)) [[likely]]
+      previous = GlyphSteps::PreviousKindAfter(pair);
     pair = next;
   }
 }
@@ -125,18 +131,20 @@ struct MarkedLetter {
   int drawn_below = 0;
 };
 
-void DrawFurtherMark(const GlyphPainter& painter, std::int64_t y, std::uint8_t sign_code, MarkedLetter& letter) {
+void DrawFurtherMark(const GlyphPainter& painter, std::int64_t y, std::uint8_t sign_code,
+                     MarkedLetter& letter) {
   const FurtherMarkGlyph further = FurtherMarkGlyphOf(sign_code);
   if (!letter.present || further.set == FurtherMarkGlyph::Set::None) return;
   int& drawn = further.below ? letter.drawn_below : letter.drawn_above;
   if (drawn == MaxFurtherMarksDrawn) return;
   ++drawn;
-  painter.FurtherMark(letter.column, y, letter.glyph, letter.marks, further.set == FurtherMarkGlyph::Set::Letter,
-                      further.glyph, further.below, letter.stack);
+  painter.FurtherMark(letter.column, y, letter.glyph, letter.marks,
+                      further.set == FurtherMarkGlyph::Set::Letter, further.glyph, further.below,
+                      letter.stack);
 }
 
-void DrawStep(const GlyphPainter& painter, std::int64_t column, std::int64_t y, const GlyphStep& step,
-              MarkedLetter& letter) {
+void DrawStep(const GlyphPainter& painter, std::int64_t column, std::int64_t y,
+              const GlyphStep& step, MarkedLetter& letter) {
   switch (step.kind) {
     case GlyphStep::Kind::Letter:
       painter.Letter(column, y, step.glyph, step.marks);
@@ -159,27 +167,33 @@ void DrawStep(const GlyphPainter& painter, std::int64_t column, std::int64_t y, 
 
 GlyphSteps::GlyphSteps() {
   for (int g = 0; g < LetterGlyphCount; ++g) letter_widths_[g] = LetterGlyphs[g].Width;
-  for (int field = 0; field <= FieldMask; ++field) signs_[field] = SignStep(static_cast<std::uint8_t>(field));
+  for (int field = 0; field <= FieldMask; ++field)
+    signs_[field] = SignStep(static_cast<std::uint8_t>(field));
 }
 
 GlyphStep GlyphSteps::SignStep(std::uint8_t sign_code) const {
   if (IsAttachedSign(sign_code)) return {GlyphStep::Kind::FurtherMark, sign_code, 0, 0};
-  if (sign_code == SpaceSign) return {GlyphStep::Kind::Letter, SpaceGlyph, 0, letter_widths_[SpaceGlyph]};
+  if (sign_code == SpaceSign)
+    return {GlyphStep::Kind::Letter, SpaceGlyph, 0, letter_widths_[SpaceGlyph]};
   // Sign codes without a glyph (41..47, or above 57) never come from the reader: nothing, no room.
   const std::uint8_t glyph = SignGlyphOf(sign_code);
   if (glyph == NoGlyph) return {};
   return {GlyphStep::Kind::Sign, glyph, 0, SignGlyphs[glyph].Width};
 }
 
-GlyphStep GlyphSteps::Step(std::uint8_t previous_kind, CodePair pair, std::uint8_t next_code) const {
+GlyphStep GlyphSteps::Step(std::uint8_t previous_kind, CodePair pair,
+                           std::uint8_t next_code) const {
   const std::uint8_t code = LetterCodeOf(pair);
   if (code == SignLetter) return signs_[FieldOf(pair)];
-  if (code > LastLetterCode) [[unlikely]] return {};
+  if (code > LastLetterCode) [[unlikely]]
+    return {};
   const LetterGlyphPair glyphs = LetterSteps[previous_kind][code][TableCode(next_code)];
   return {GlyphStep::Kind::Letter, glyphs.drawn, FieldOf(pair), letter_widths_[glyphs.sized]};
 }
 
-std::uint8_t GlyphSteps::PreviousKindAfter(CodePair pair) { return PreviousKindOfCode[TableCode(LetterCodeOf(pair))]; }
+std::uint8_t GlyphSteps::PreviousKindAfter(CodePair pair) {
+  return PreviousKindOfCode[TableCode(LetterCodeOf(pair))];
+}
 
 GlyphStep GlyphStepOf(std::uint8_t previous_code, CodePair pair, std::uint8_t next_code) {
   return GlyphSteps().Step(PreviousKindOfCode[TableCode(previous_code)], pair, next_code);
@@ -247,13 +261,16 @@ void WordLayout::DrawMeasured(std::int64_t x, std::int64_t y, std::int64_t right
   std::int64_t column = x;
   MarkedLetter letter;
   // A further mark is drawn from its letter's column, which was visible when the letter was.
-  for (std::size_t i = 0; i < kept_count_ && (column >= -right_reach || kept_[i].kind == GlyphStep::Kind::FurtherMark); ++i) {
+  for (std::size_t i = 0;
+       i < kept_count_ && (column >= -right_reach || kept_[i].kind == GlyphStep::Kind::FurtherMark);
+       ++i) {
     DrawStep(painter_, column, y, kept_[i], letter);
     column -= kept_[i].advance;
   }
 }
 
-void WordLayout::Draw(CodeView word, std::int64_t x, std::int64_t y, std::int64_t right_reach) const {
+void WordLayout::Draw(CodeView word, std::int64_t x, std::int64_t y,
+                      std::int64_t right_reach) const {
   std::int64_t column = x;
   const std::int64_t last_visible_column = -right_reach;
   MarkedLetter letter;

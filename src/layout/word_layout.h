@@ -28,7 +28,8 @@ constexpr std::uint8_t JoinContext(Joining previous, Joining self, Joining next)
 // A letter that does not join forward never takes a form joined to the next letter, whatever
 // follows it: without this a teh marbuta before a letter would pick its empty initial form.
 constexpr JoinForm FormOf(std::uint8_t context, Joining self) {
-  const std::uint8_t sides = JoinsForward(self) ? (JoinedToPrevious | JoinedToNext) : JoinedToPrevious;
+  const std::uint8_t sides =
+      JoinsForward(self) ? (JoinedToPrevious | JoinedToNext) : JoinedToPrevious;
   return static_cast<JoinForm>(context & sides);
 }
 

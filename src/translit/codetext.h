@@ -35,16 +35,16 @@ inline constexpr int LastMarkCode = static_cast<int>(MarkCount) - 1;
 inline constexpr int LastSignCode = static_cast<int>(SignCount) - 1;
 
 // Letter codes the other subsystems single out.
-inline constexpr std::uint8_t SignLetter = 0;      // the pair is a sign pair
-inline constexpr std::uint8_t Alif = 4;            // also the carrier of a vowel without letter
+inline constexpr std::uint8_t SignLetter = 0;  // the pair is a sign pair
+inline constexpr std::uint8_t Alif = 4;        // also the carrier of a vowel without letter
 inline constexpr std::uint8_t AlifMadda = 7;
 inline constexpr std::uint8_t Lam = 29;
 inline constexpr std::uint8_t TehMarbuta = 36;
-inline constexpr std::uint8_t Tatweel = 37;        // the elongation stroke
-inline constexpr std::uint8_t Wasla = 38;          // ALEF WASLA
+inline constexpr std::uint8_t Tatweel = 37;  // the elongation stroke
+inline constexpr std::uint8_t Wasla = 38;    // ALEF WASLA
 inline constexpr std::uint8_t SmallWaw = 39;
 inline constexpr std::uint8_t SmallYeh = 40;
-inline constexpr std::uint8_t TatweelHamza = 41;   // hamza on an elongation stroke, drawn on a tooth
+inline constexpr std::uint8_t TatweelHamza = 41;  // hamza on an elongation stroke, drawn on a tooth
 
 // Sign codes the other subsystems single out.
 inline constexpr std::uint8_t SpaceSign = 0;
@@ -75,11 +75,19 @@ constexpr std::uint8_t LetterCodeOf(CodePair p) { return p.letter_byte & 0x7F; }
 constexpr std::uint8_t FieldOf(CodePair p) { return p.mark_byte & FieldMask; }
 constexpr std::uint8_t MarkCodeOf(CodePair p) { return p.mark_byte & MarkCodeMask; }
 constexpr bool IsSignPair(CodePair p) { return LetterCodeOf(p) == SignLetter; }
-constexpr bool IsDigitSign(std::uint8_t sign) { return sign >= FirstDigitSign && sign <= LastDigitSign; }
-constexpr bool IsAttachedSign(std::uint8_t sign) { return sign >= FirstAttachedSign && sign <= LastAttachedSign; }
-constexpr bool IsAttachedSignPair(CodePair p) { return IsSignPair(p) && IsAttachedSign(FieldOf(p)); }
+constexpr bool IsDigitSign(std::uint8_t sign) {
+  return sign >= FirstDigitSign && sign <= LastDigitSign;
+}
+constexpr bool IsAttachedSign(std::uint8_t sign) {
+  return sign >= FirstAttachedSign && sign <= LastAttachedSign;
+}
+constexpr bool IsAttachedSignPair(CodePair p) {
+  return IsSignPair(p) && IsAttachedSign(FieldOf(p));
+}
 // A period or comma is part of a number only between two digits ("3.14", "12,345").
-constexpr bool IsNumberSeparatorSign(std::uint8_t sign) { return sign == PeriodSign || sign == CommaSign; }
+constexpr bool IsNumberSeparatorSign(std::uint8_t sign) {
+  return sign == PeriodSign || sign == CommaSign;
+}
 
 constexpr CodePair MakePair(std::uint8_t letter_code, std::uint8_t field) {
   return {static_cast<std::uint8_t>(LetterByteBase | letter_code),
@@ -94,7 +102,8 @@ inline CodePair PairAt(CodeView text, std::size_t i) {
 }
 
 inline bool IsDigitPair(CodeView text, std::size_t i) {
-  return i < PairCount(text) && IsSignPair(PairAt(text, i)) && IsDigitSign(FieldOf(PairAt(text, i)));
+  return i < PairCount(text) && IsSignPair(PairAt(text, i)) &&
+         IsDigitSign(FieldOf(PairAt(text, i)));
 }
 
 // A number is reversed as a whole, so it must be held whole: one of more pairs than this (a

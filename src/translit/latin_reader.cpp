@@ -23,8 +23,9 @@ struct alignas(8) OwnSpelling {
 constexpr std::array<OwnSpelling, 64> MakeOwnSpellings() {
   std::array<OwnSpelling, 64> own{};
   for (std::size_t code = 0; code < own.size(); ++code) {
-    const TSpelling s = code == MarkedTatweelRead ? MarkedTatweelSpelling
-                        : code < LatinLetters.size() ? LatinLetters[code] : TSpelling{};
+    const TSpelling s = code == MarkedTatweelRead    ? MarkedTatweelSpelling
+                        : code < LatinLetters.size() ? LatinLetters[code]
+                                                     : TSpelling{};
     own[code].length = s.length;
     own[code].chars = static_cast<std::uint16_t>(static_cast<unsigned char>(s.chars[0]) |
                                                  (static_cast<unsigned char>(s.chars[1]) << 8));
@@ -60,11 +61,14 @@ struct ReaderState {
   bool CharRemains() const { return pos < size; }
   bool TwoCharsRemain() const { return pos + 1 < size; }
   bool CharIs(unsigned char c) const { return CharRemains() && text[pos] == c; }
-  std::uint16_t TwoCharsAt() const { return static_cast<std::uint16_t>(text[pos] | (text[pos + 1] << 8)); }
+  std::uint16_t TwoCharsAt() const {
+    return static_cast<std::uint16_t>(text[pos] | (text[pos + 1] << 8));
+  }
 
   // The lookup of table at pos: two characters before one. Call only while a character remains.
   TReaderMatch Look(ReaderTable table) const {
-    return TwoCharsRemain() ? index.AtTwo(table, text[pos], text[pos + 1]) : index.AtLast(table, text[pos]);
+    return TwoCharsRemain() ? index.AtTwo(table, text[pos], text[pos + 1])
+                            : index.AtLast(table, text[pos]);
   }
   void Advance(std::size_t n) { pos += n; }
 
@@ -152,7 +156,8 @@ void MatchDoubling(ReaderState& s) {
 // A long vowel closes the current pair at once and leaves its lengthening letter's pair open;
 // otherwise a mark, or the default.
 void MatchVowel(ReaderState& s) {
-  const TReaderMatch vowel = s.CharRemains() ? s.Look(ReaderTable::Vowels) : TReaderMatch{DefaultMark, 0};
+  const TReaderMatch vowel =
+      s.CharRemains() ? s.Look(ReaderTable::Vowels) : TReaderMatch{DefaultMark, 0};
   if (vowel.code() >= LongVowelCode) {
     const TLongVowel& long_vowel = LongVowels[vowel.code() - LongVowelCode];
     s.mark += long_vowel.VowelMark;
@@ -195,7 +200,8 @@ struct VowelAction {
 
 constexpr std::array<VowelAction, LongVowelCode + LongVowels.size()> MakeVowelActions() {
   std::array<VowelAction, LongVowelCode + LongVowels.size()> actions{};
-  for (std::uint8_t code = 0; code < LongVowelCode; ++code) actions[code] = {code, false, 0, 0, 0, 0xFF};
+  for (std::uint8_t code = 0; code < LongVowelCode; ++code)
+    actions[code] = {code, false, 0, 0, 0, 0xFF};
   for (std::size_t row = 0; row < LongVowels.size(); ++row) {
     const TLongVowel& v = LongVowels[row];
     actions[LongVowelCode + row] = {v.VowelMark, true, v.NextLetter, v.NextMark, 2, 0};
@@ -216,7 +222,8 @@ constexpr std::array<VowelStep, VowelActions.size()> MakeVowelSteps() {
   std::array<VowelStep, VowelActions.size()> steps{};
   for (std::size_t code = 0; code < steps.size(); ++code) {
     const VowelAction& a = VowelActions[code];
-    const std::uint32_t next = a.long_vowel ? (LetterByteBase | a.next_letter) | (MarkByteBase | a.next_mark) << 8 : 0u;
+    const std::uint32_t next =
+        a.long_vowel ? (LetterByteBase | a.next_letter) | (MarkByteBase | a.next_mark) << 8 : 0u;
     steps[code] = {(MarkByteBase | std::uint32_t{a.add}) << 8 | next << 16, a.closed_bytes,
                    static_cast<std::uint8_t>(a.long_vowel ? 24 : 8)};
   }
@@ -315,7 +322,8 @@ struct StepPrefix {
     used += own.length;
     vowel = s.index.AtWord(ReaderTable::Vowels, w >> (8 * used));
   }
-  if (prefix.bracket_mode) [[unlikely]] vowel = TReaderMatch{};  // no vowel step, no default mark
+  if (prefix.bracket_mode) [[unlikely]]
+    vowel = TReaderMatch{};  // no vowel step, no default mark
   used += vowel.length();
   bool tilde = false;
   if (s.text[s.pos + used] == '~') [[unlikely]] {  // as a branch: the next step need not wait
@@ -337,9 +345,10 @@ struct StepPrefix {
   const unsigned goes_on = action.goes_on;
   const unsigned own_mark = mark + action.add;
   const unsigned tilde_bit = tilde ? TildeBit : 0u;
-  const unsigned next_pair = (LetterByteBase | action.next_letter) |
-                             (MarkByteBase | (action.next_mark + tilde_bit)) << 8;
-  const unsigned first_pair = (LetterByteBase | StoredLetter(letter)) | (MarkByteBase | (own_mark + (tilde_bit & goes_on))) << 8;
+  const unsigned next_pair =
+      (LetterByteBase | action.next_letter) | (MarkByteBase | (action.next_mark + tilde_bit)) << 8;
+  const unsigned first_pair = (LetterByteBase | StoredLetter(letter)) |
+                              (MarkByteBase | (own_mark + (tilde_bit & goes_on))) << 8;
   const std::uint32_t pairs = first_pair | next_pair << 16;
   std::memcpy(s.out, &pairs, sizeof pairs);
   s.out += 2 + action.closed_bytes;
@@ -372,7 +381,8 @@ struct StepPrefix {
     used += own.length;
     vowel = s.index.AtWord(ReaderTable::Vowels, w >> (8 * used));
   }
-  if (prefix.bracket_mode) [[unlikely]] vowel = TReaderMatch{};  // no vowel step, no default mark
+  if (prefix.bracket_mode) [[unlikely]]
+    vowel = TReaderMatch{};  // no vowel step, no default mark
   vowel.bits &= static_cast<std::uint8_t>(0u - static_cast<unsigned>(takes_marks));
   used += vowel.length();
   bool tilde = false;
@@ -400,10 +410,14 @@ struct StepPrefix {
 // lookup finds what it finds where no character remains, and the last steps need no other way.
 constexpr bool NoSpellingHasAZero() {
   auto zero = [](const TSpelling& s) { return s.view().find('\0') != std::string_view::npos; };
-  for (const TSpelling& s : LatinLetters) if (zero(s)) return false;
-  for (const TSpelling& s : LatinMarks) if (zero(s)) return false;
-  for (const TSpelling& s : LatinSigns) if (zero(s)) return false;
-  for (const TLongVowel& v : LongVowels) if (zero(v.Spelling)) return false;
+  for (const TSpelling& s : LatinLetters)
+    if (zero(s)) return false;
+  for (const TSpelling& s : LatinMarks)
+    if (zero(s)) return false;
+  for (const TSpelling& s : LatinSigns)
+    if (zero(s)) return false;
+  for (const TLongVowel& v : LongVowels)
+    if (zero(v.Spelling)) return false;
   return !zero(MarkedTatweelSpelling);
 }
 static_assert(NoSpellingHasAZero(), "the end of the text is read as zero bytes");
@@ -438,9 +452,9 @@ void ReadRest(ReaderState& s, bool quick) {
   s.EndDigitRun();
 }
 
-// A text of a line or more is read as two halves at once, cut just after a space near its middle: each step
-// waits for the one before it, but the two halves' steps do not wait for each other, so the
-// processor takes them side by side. A space is always a step of its own, a sign that no other
+// A text of a line or more is read as two halves at once, cut just after a space near its middle:
+// each step waits for the one before it, but the two halves' steps do not wait for each other, so
+// the processor takes them side by side. A space is always a step of its own, a sign that no other
 // spelling contains, so a step begins right after it and only bracket mode goes on across it.
 // The second half is read as if bracket mode were off there; when the first half ends with it on,
 // the second half is read again after the first.
@@ -448,11 +462,15 @@ constexpr std::size_t TwoHalvesFrom = 64;  // characters: a line of 80 already g
 
 constexpr bool OnlyTheSpaceHasASpace() {
   auto spaced = [](const TSpelling& s) { return s.view().find(' ') != std::string_view::npos; };
-  for (const TSpelling& s : LatinLetters) if (spaced(s)) return false;
-  for (const TSpelling& s : LatinMarks) if (spaced(s)) return false;
-  for (const TLongVowel& v : LongVowels) if (spaced(v.Spelling)) return false;
+  for (const TSpelling& s : LatinLetters)
+    if (spaced(s)) return false;
+  for (const TSpelling& s : LatinMarks)
+    if (spaced(s)) return false;
+  for (const TLongVowel& v : LongVowels)
+    if (spaced(v.Spelling)) return false;
   for (std::size_t code = 0; code < LatinSigns.size(); ++code) {
-    if (spaced(LatinSigns[code]) && !(code == SpaceSign && LatinSigns[code].view() == " ")) return false;
+    if (spaced(LatinSigns[code]) && !(code == SpaceSign && LatinSigns[code].view() == " "))
+      return false;
   }
   return true;
 }
@@ -526,7 +544,8 @@ char* ReadAt(std::string_view text, char* start, bool quick) {
     return s.out;
   }
   ReaderState first{ReaderIndex(), chars, cut, start};
-  char* const second_start = start + 2 * cut + StoreSlack;  // beyond anything the first half can write
+  char* const second_start =
+      start + 2 * cut + StoreSlack;  // beyond anything the first half can write
   ReaderState second{ReaderIndex(), chars, text.size(), second_start};
   second.pos = cut;
   while (first.pos + QuickMargin <= first.size && second.pos + QuickMargin <= second.size) {
@@ -557,10 +576,14 @@ void ReadInto(std::string_view text, CodeText& out, bool quick) {
 // the way a zero byte would not, so they find what they would find at the end of the text.
 constexpr bool NoSpellingHas(char c) {
   auto has = [c](const TSpelling& s) { return s.view().find(c) != std::string_view::npos; };
-  for (const TSpelling& s : LatinLetters) if (has(s)) return false;
-  for (const TSpelling& s : LatinMarks) if (has(s)) return false;
-  for (const TSpelling& s : LatinSigns) if (has(s)) return false;
-  for (const TLongVowel& v : LongVowels) if (has(v.Spelling)) return false;
+  for (const TSpelling& s : LatinLetters)
+    if (has(s)) return false;
+  for (const TSpelling& s : LatinMarks)
+    if (has(s)) return false;
+  for (const TSpelling& s : LatinSigns)
+    if (has(s)) return false;
+  for (const TLongVowel& v : LongVowels)
+    if (has(v.Spelling)) return false;
   return !has(MarkedTatweelSpelling);
 }
 static_assert(NoSpellingHas('\n'), "a line's steps end at its LF");
@@ -577,7 +600,9 @@ class LineRun {
   // text, whose characters past end may be looked at.
   LineRun(std::string_view text, std::size_t begin, std::size_t end, char* out)
       : s_{ReaderIndex(), reinterpret_cast<const unsigned char*>(text.data()), begin, out},
-        whole_(text.size()), end_(end), next_(begin) {
+        whole_(text.size()),
+        end_(end),
+        next_(begin) {
     s_.pos = begin;  // no line open yet
   }
 
@@ -648,7 +673,9 @@ std::size_t ReadCarried(std::string_view text, CodeText& out, bool piece, LatinR
   if (carry.separator != None) s.separator = out.data() + carry.separator;
   if (piece) {
     while (s.pos + QuickMargin <= s.size) CommonStep(s);
-    const auto offset = [&](const char* p) { return p == nullptr ? None : static_cast<std::size_t>(p - out.data()); };
+    const auto offset = [&](const char* p) {
+      return p == nullptr ? None : static_cast<std::size_t>(p - out.data());
+    };
     carry = {s.bracket_mode != 0, offset(s.digit_run), offset(s.separator)};
   } else {
     ReadRest(s, true);
@@ -662,7 +689,8 @@ std::size_t ReadCarried(std::string_view text, CodeText& out, bool piece, LatinR
 
 void AppendLatinToCodes(std::string_view text, CodeText& out) { ReadInto(text, out, true); }
 
-void AppendLatinLinesToCodes(std::string_view lines, CodeText& out, std::vector<std::size_t>& line_ends) {
+void AppendLatinLinesToCodes(std::string_view lines, CodeText& out,
+                             std::vector<std::size_t>& line_ends) {
   const std::size_t old_size = out.size();
   const std::size_t cut = LinesCut(lines);
   out.resize(old_size + RoomFor(cut) + RoomFor(lines.size() - cut));
@@ -681,7 +709,8 @@ void AppendLatinLinesToCodes(std::string_view lines, CodeText& out, std::vector<
   std::memmove(first.Out(), second_start, second_size);
   const auto shift = static_cast<std::size_t>(second_start - first.Out());
   for (char* end : first_ends) line_ends.push_back(static_cast<std::size_t>(end - out.data()));
-  for (char* end : second_ends) line_ends.push_back(static_cast<std::size_t>(end - out.data()) - shift);
+  for (char* end : second_ends)
+    line_ends.push_back(static_cast<std::size_t>(end - out.data()) - shift);
   out.resize(static_cast<std::size_t>(first.Out() - out.data()) + second_size);
 }
 

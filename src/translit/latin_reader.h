@@ -19,7 +19,8 @@ void AppendLatinToCodes(std::string_view text, CodeText& out);
 // LF is no part of its line) as AppendLatinToCodes reads it alone, appending their codes one after
 // another to out; line_ends gets, for each line, where its codes end in out. Reads many short lines
 // faster than one at a time.
-void AppendLatinLinesToCodes(std::string_view lines, CodeText& out, std::vector<std::size_t>& line_ends);
+void AppendLatinLinesToCodes(std::string_view lines, CodeText& out,
+                             std::vector<std::size_t>& line_ends);
 
 // The same as LatinToCodes, taking every step as the rules describe it, without the shortcut for
 // the common steps; for tests that the two agree.

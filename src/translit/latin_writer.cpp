@@ -52,8 +52,9 @@ struct alignas(16) Body {
   char chars[8] = {};  // copied as one block; only the first length count
   std::uint8_t length = 0;
   char last = '\0';  // chars[length - 1], or 0 for nothing: kept, so that no read waits for length
-  std::uint8_t as_next = 0;      // NextBits: what the separator rules ask of this piece
-  std::uint8_t as_previous = 0;  // PreviousBits: what they ask of this pair when the next is written
+  std::uint8_t as_next = 0;  // NextBits: what the separator rules ask of this piece
+  std::uint8_t as_previous =
+      0;  // PreviousBits: what they ask of this pair when the next is written
 
   constexpr void Add(const TSpelling& s) {
     for (std::size_t k = 0; k < s.size(); ++k) chars[length++] = s.chars[k];
@@ -101,7 +102,8 @@ constexpr BodyTable MakeBodies() {
       if (field & TildeBit) body.Add(TSpelling("~"));
       const bool single = LatinLetters[letter].size() == 1;
       const std::uint8_t mark = field & MarkCodeMask;
-      body.as_next = static_cast<std::uint8_t>((single ? SingleLetter : 0) | (body.First() == '~' ? TildeFirst : 0));
+      body.as_next = static_cast<std::uint8_t>((single ? SingleLetter : 0) |
+                                               (body.First() == '~' ? TildeFirst : 0));
       body.as_previous = static_cast<std::uint8_t>(
           (mark == 0 || mark == DefaultMark ? NoMarkWritten : 0) |
           (single && (field & DoubledBit) == 0 ? JoinableBefore : 0) |
@@ -145,7 +147,8 @@ constexpr LongVowelBodyTable LongVowelBodies = MakeLongVowelBodies();
 // A letter's spelling when it has one character, else 0; and its first character.
 constexpr std::array<char, LetterCount> MakeSingleChars() {
   std::array<char, LetterCount> single{};
-  for (std::size_t k = 1; k < single.size(); ++k) single[k] = LatinLetters[k].size() == 1 ? LatinLetters[k].chars[0] : 0;
+  for (std::size_t k = 1; k < single.size(); ++k)
+    single[k] = LatinLetters[k].size() == 1 ? LatinLetters[k].chars[0] : 0;
   return single;
 }
 constexpr std::array<char, LetterCount> SingleChars = MakeSingleChars();
@@ -157,7 +160,8 @@ constexpr LetterPairTable MakeRepeatsLetter() {
   LetterPairTable table{};
   for (std::size_t prev = 0; prev < LetterCount; ++prev) {
     for (std::size_t next = 0; next < LetterCount; ++next) {
-      table[prev][next] = prev == next || (SingleChars[prev] != 0 && SingleChars[prev] == LatinLetters[next].chars[0]);
+      table[prev][next] = prev == next || (SingleChars[prev] != 0 &&
+                                           SingleChars[prev] == LatinLetters[next].chars[0]);
     }
   }
   return table;
@@ -172,7 +176,7 @@ struct WriterState {
   unsigned has_previous_letter = 0;  // pair i-1 is a letter pair
   unsigned previous_letter = 0;
   unsigned previous_field = 0;
-  unsigned last = 0;  // the last character written by a letter pair
+  unsigned last = 0;           // the last character written by a letter pair
   unsigned previous_bits = 0;  // PreviousBits of pair i-1
 };
 
@@ -185,11 +189,11 @@ bool NeedsSeparator(const WriterState& s, std::uint8_t letter, const Body& body)
   const unsigned previous = s.previous_bits;
   const unsigned next = body.as_next;
   const bool no_mark_written = (previous & NoMarkWritten) != 0;
-  const bool rules12 = RepeatsLetter[s.previous_letter][letter];                 // the letter again
-  const bool rule3 = (join & EndThenMarkStart) != 0;                              // a mark
+  const bool rules12 = RepeatsLetter[s.previous_letter][letter];  // the letter again
+  const bool rule3 = (join & EndThenMarkStart) != 0;              // a mark
   const bool joinable = ((next & SingleLetter) | (previous & JoinableBefore)) != 0;
-  const bool rule4 = joinable & ((join & SpellsLetter) != 0);                     // a two-char letter
-  const bool rule5 = !s.bracket_mode & ((join & SpellsVowel) != 0);               // a vowel
+  const bool rule4 = joinable & ((join & SpellsLetter) != 0);        // a two-char letter
+  const bool rule5 = !s.bracket_mode & ((join & SpellsVowel) != 0);  // a vowel
   const bool rule6 = ((next & TildeFirst) != 0) & ((previous & TakesTildeAfter) != 0);
   return rule6 | (no_mark_written & (rules12 | rule3 | rule4)) | (!no_mark_written & rule5);
 }
@@ -246,7 +250,6 @@ void WriteSign(char*& out, std::uint8_t sign) {
   out += LatinSigns[sign].size();
 }
 
-
 // The writer's shortcut: every decision that the rules make between two letter pairs (a long
 // vowel, a separator in or out of bracket mode) read from one table, by what the rules read of
 // the pair before and of the pair being written. Both are small numbers given to each pair in
@@ -271,17 +274,18 @@ enum SwitchBits : std::uint8_t {
 // What the rules read of the letter pair being written.
 struct CurrentView {
   std::uint8_t letter = 0;
-  unsigned char first = 0;      // the first character of its body
-  std::uint8_t next_bits = 0;   // its NextBits
-  std::uint8_t long_rows = 0;   // the LongVowels rows it can end, one bit each
-  std::uint8_t switches = 0;    // its SwitchBits
+  unsigned char first = 0;     // the first character of its body
+  std::uint8_t next_bits = 0;  // its NextBits
+  std::uint8_t long_rows = 0;  // the LongVowels rows it can end, one bit each
+  std::uint8_t switches = 0;   // its SwitchBits
   constexpr bool operator==(const CurrentView&) const = default;
 };
 
 constexpr std::uint8_t VowelRowsOf(std::uint8_t field) {
   std::uint8_t rows = 0;
   for (std::size_t k = 0; k < LongVowels.size(); ++k) {
-    if ((field & ~DoubledBit) == LongVowels[k].VowelMark) rows |= static_cast<std::uint8_t>(1u << k);
+    if ((field & ~DoubledBit) == LongVowels[k].VowelMark)
+      rows |= static_cast<std::uint8_t>(1u << k);
   }
   return rows;
 }
@@ -304,7 +308,8 @@ constexpr CurrentView CurrentViewOf(std::uint8_t letter, std::uint8_t field) {
   view.first = Byte(body.First());
   view.next_bits = body.as_next;
   // The plain elongation stroke, field 0, says nothing about brackets.
-  if (letter != Tatweel || field != 0) view.switches = (field & MarkCodeMask) == 0 ? OpensBracket : ClosesBracket;
+  if (letter != Tatweel || field != 0)
+    view.switches = (field & MarkCodeMask) == 0 ? OpensBracket : ClosesBracket;
   if ((field & DoubledBit) == 0) {
     for (std::size_t k = 0; k < LongVowels.size(); ++k) {
       if (LongVowels[k].NextLetter == letter && LongVowels[k].NextMark == (field & MarkCodeMask)) {
@@ -347,7 +352,8 @@ constexpr std::uint8_t FrontFor(const PreviousView* p, const CurrentView& c, uns
 constexpr std::uint8_t DecisionFor(const PreviousView* p, const CurrentView& c) {
   const unsigned rows = p != nullptr ? p->vowel_rows & c.long_rows : 0;
   if (rows != 0) return static_cast<std::uint8_t>(std::countr_zero(rows) + 1);
-  return static_cast<std::uint8_t>(FrontFor(p, c, 0) << FrontBitsAt | FrontFor(p, c, 1) << (FrontBitsAt + 2));
+  return static_cast<std::uint8_t>(FrontFor(p, c, 0) << FrontBitsAt | FrontFor(p, c, 1)
+                                                                          << (FrontBitsAt + 2));
 }
 
 // Key 0 of the pairs before is "no letter pair before": only brackets to decide.
@@ -355,8 +361,9 @@ constexpr std::size_t MaxPreviousKeys = 256;
 constexpr std::size_t MaxCurrentKeys = 128;
 
 struct WriterKeys {
-  std::array<std::array<std::uint8_t, 64>, LetterCount> previous{};        // written as its body
-  std::array<std::array<std::uint8_t, 64>, LongVowels.size()> after_long{}; // as a long vowel's end
+  std::array<std::array<std::uint8_t, 64>, LetterCount> previous{};  // written as its body
+  std::array<std::array<std::uint8_t, 64>, LongVowels.size()>
+      after_long{};  // as a long vowel's end
   std::array<std::array<std::uint8_t, 64>, LetterCount> current{};
   std::array<PreviousView, MaxPreviousKeys> previous_views{};
   std::array<CurrentView, MaxCurrentKeys> current_views{};
@@ -365,7 +372,8 @@ struct WriterKeys {
 };
 
 template <typename View, std::size_t N>
-constexpr std::uint8_t KeyOf(const View& view, std::array<View, N>& views, std::size_t& count, std::size_t from) {
+constexpr std::uint8_t KeyOf(const View& view, std::array<View, N>& views, std::size_t& count,
+                             std::size_t from) {
   for (std::size_t k = from; k < count; ++k) {
     if (views[k] == view) return static_cast<std::uint8_t>(k);
   }
@@ -378,14 +386,17 @@ constexpr WriterKeys MakeWriterKeys() {
   WriterKeys keys;
   for (std::uint8_t letter = 1; letter <= LastLetterCode; ++letter) {
     for (std::uint8_t field = 0; field < 64; ++field) {
-      keys.previous[letter][field] = KeyOf(PreviousViewOf(letter, field, -1), keys.previous_views, keys.previous_count, 1);
-      keys.current[letter][field] = KeyOf(CurrentViewOf(letter, field), keys.current_views, keys.current_count, 0);
+      keys.previous[letter][field] =
+          KeyOf(PreviousViewOf(letter, field, -1), keys.previous_views, keys.previous_count, 1);
+      keys.current[letter][field] =
+          KeyOf(CurrentViewOf(letter, field), keys.current_views, keys.current_count, 0);
     }
   }
   for (std::size_t row = 0; row < LongVowels.size(); ++row) {
     for (std::uint8_t field = 0; field < 64; ++field) {
-      keys.after_long[row][field] = KeyOf(PreviousViewOf(LongVowels[row].NextLetter, field, static_cast<int>(row)),
-                                          keys.previous_views, keys.previous_count, 1);
+      keys.after_long[row][field] =
+          KeyOf(PreviousViewOf(LongVowels[row].NextLetter, field, static_cast<int>(row)),
+                keys.previous_views, keys.previous_count, 1);
     }
   }
   return keys;
@@ -397,7 +408,8 @@ constexpr DecisionTable MakeDecisions() {
   DecisionTable decisions{};
   for (std::size_t p = 0; p < Keys.previous_count; ++p) {
     for (std::size_t c = 0; c < Keys.current_count; ++c) {
-      decisions[p][c] = DecisionFor(p == 0 ? nullptr : &Keys.previous_views[p], Keys.current_views[c]);
+      decisions[p][c] =
+          DecisionFor(p == 0 ? nullptr : &Keys.previous_views[p], Keys.current_views[c]);
     }
   }
   return decisions;
@@ -428,7 +440,8 @@ constexpr FastPairTable MakeFastPairs() {
   for (std::uint8_t sign = 0; sign < 64; ++sign) {
     FastPair& pair = pairs[SignLetter][sign];
     if (sign < SignCount) {
-      for (std::size_t k = 0; k < LatinSigns[sign].size(); ++k) pair.chars[k] = LatinSigns[sign].chars[k];
+      for (std::size_t k = 0; k < LatinSigns[sign].size(); ++k)
+        pair.chars[k] = LatinSigns[sign].chars[k];
       pair.length = LatinSigns[sign].length;
     }
     pair.current = SignKey;
@@ -485,7 +498,8 @@ struct FastState {
 // The pair's own text, or its long vowel's end. The processor guesses the long vowels well, so
 // they take a branch; what goes in front of the text is worked out without one, since a branch
 // on the bracket mode measured slower.
-[[gnu::always_inline]] inline void WriteFastPair(FastState& s, const FastPair& pair, unsigned field) {
+[[gnu::always_inline]] inline void WriteFastPair(FastState& s, const FastPair& pair,
+                                                 unsigned field) {
   const unsigned decision = Decisions[s.previous][pair.current];
   const unsigned row = decision & DecisionRowBits;
   if (row != 0) [[unlikely]] {  // no bracket or separator goes in front
@@ -516,7 +530,9 @@ struct FastCursor {
   FastState s;
 };
 
-inline const unsigned char* Bytes(const char* chars) { return reinterpret_cast<const unsigned char*>(chars); }
+inline const unsigned char* Bytes(const char* chars) {
+  return reinterpret_cast<const unsigned char*>(chars);
+}
 
 // Where a cursor has got to.
 struct CursorPlace {
@@ -527,7 +543,8 @@ struct CursorPlace {
 // A digit run, a sign pair whose letter byte is of another kind, or no code of ours: the rare
 // pairs, kept out of the loops so that these stay small. Takes and gives places by value, so
 // that the cursors stay in registers.
-[[gnu::noinline]] CursorPlace WriteRarePair(const unsigned char* at, const unsigned char* end, char* out) {
+[[gnu::noinline]] CursorPlace WriteRarePair(const unsigned char* at, const unsigned char* end,
+                                            char* out) {
   const auto field = static_cast<std::uint8_t>(at[1] & FieldMask);
   if ((at[0] & 0x7F) == SignLetter) {
     if (IsDigitSign(field)) {
@@ -568,7 +585,8 @@ constexpr std::size_t WrittenBound(std::size_t code_bytes, std::size_t lines) {
 }
 
 // Where lines with these ends, beginning at begin, stop in a text of this size.
-std::size_t EffectiveEnd(std::span<const std::size_t> line_ends, std::size_t size, std::size_t begin) {
+std::size_t EffectiveEnd(std::span<const std::size_t> line_ends, std::size_t size,
+                         std::size_t begin) {
   for (const std::size_t end : line_ends) begin = std::max(begin, std::min(end, size));
   return begin;
 }
@@ -670,14 +688,16 @@ void AppendCodesToLatin(CodeView codes, std::string& out) {
 void AppendCodesToLatin(CodeView codes, std::string& out, LatinWriterCarry& carry) {
   const std::size_t old_size = out.size();
   out.resize(old_size + WrittenBound(codes.size(), 0));
-  FastCursor text{Bytes(codes.data()), Bytes(codes.data()) + 2 * PairCount(codes),
+  FastCursor text{Bytes(codes.data()),
+                  Bytes(codes.data()) + 2 * PairCount(codes),
                   {out.data() + old_size, carry.bracket_mode, carry.previous}};
   WriteRest(text);
   carry = {text.s.bracket_mode, text.s.previous};
   out.resize(static_cast<std::size_t>(text.s.out - out.data()));
 }
 
-void AppendCodeLinesToLatin(CodeView codes, std::span<const std::size_t> line_ends, std::string& out) {
+void AppendCodeLinesToLatin(CodeView codes, std::span<const std::size_t> line_ends,
+                            std::string& out) {
   const std::size_t old_size = out.size();
   const std::size_t lines = line_ends.size();
   const std::size_t half = lines / 2;
@@ -687,8 +707,16 @@ void AppendCodeLinesToLatin(CodeView codes, std::span<const std::size_t> line_en
   out.resize(old_size + first_bound + WrittenBound(end - cut, lines - half));
   char* const first_start = out.data() + old_size;
   char* const second_start = first_start + first_bound;
-  LineRun first{Bytes(codes.data()), codes.size(), line_ends.first(half), 0, {nullptr, nullptr, {first_start, 0, 0}}};
-  LineRun second{Bytes(codes.data()), codes.size(), line_ends.subspan(half), cut, {nullptr, nullptr, {second_start, 0, 0}}};
+  LineRun first{Bytes(codes.data()),
+                codes.size(),
+                line_ends.first(half),
+                0,
+                {nullptr, nullptr, {first_start, 0, 0}}};
+  LineRun second{Bytes(codes.data()),
+                 codes.size(),
+                 line_ends.subspan(half),
+                 cut,
+                 {nullptr, nullptr, {second_start, 0, 0}}};
   WriteSideBySide(first, second);
   const auto second_size = static_cast<std::size_t>(second.line.s.out - second_start);
   std::memmove(first.line.s.out, second_start, second_size);

@@ -44,7 +44,8 @@ void AppendCodesToLatin(CodeView codes, std::string& out);
 // Writes many lines, each as AppendCodesToLatin writes it alone and followed by "\n": line k's
 // codes run from line_ends[k - 1] (0 for the first) to line_ends[k], in bytes. Ends past the end
 // of codes stop there, and an end below the one before it makes an empty line.
-void AppendCodeLinesToLatin(CodeView codes, std::span<const std::size_t> line_ends, std::string& out);
+void AppendCodeLinesToLatin(CodeView codes, std::span<const std::size_t> line_ends,
+                            std::string& out);
 
 // The same as CodesToLatin, taking every step as the rules describe it, without the table of
 // decisions between pairs; for tests that the two agree.

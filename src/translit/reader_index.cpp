@@ -43,11 +43,13 @@ struct PackedReaderIndex {
 // pairs of characters calls nothing: it reads the rows of the search index for its first
 // character, and puts a word together before it stores it.
 constexpr TReaderIndex TReaderIndex::Build() {
-  static_assert(std::endian::native == std::endian::little, "the words hold their first byte lowest");
+  static_assert(std::endian::native == std::endian::little,
+                "the words hold their first byte lowest");
   static_assert(sizeof(PackedReaderIndex) == sizeof(TReaderIndex));
   PackedReaderIndex built;
   const TSearchIndex& index = SearchIndex();
-  constexpr SpellingList Lists[Tables] = {SpellingList::Signs, SpellingList::Letters, SpellingList::Marks};
+  constexpr SpellingList Lists[Tables] = {SpellingList::Signs, SpellingList::Letters,
+                                          SpellingList::Marks};
 
   // By first character: the one-character match and the row of two-character spellings.
   std::array<std::array<std::uint8_t, 256>, Tables> one{};
@@ -92,8 +94,9 @@ constexpr TReaderIndex TReaderIndex::Build() {
       for (unsigned k = 0; k < 8; ++k) {
         // A two-character spelling before a one-character one, a long vowel before a mark.
         const int sign = (*two_rows[0][c1 + k])[c2];
-        const bool marked_tatweel = c1 + k == static_cast<unsigned char>(MarkedTatweelSpelling.chars[0]) &&
-                                    c2 == static_cast<unsigned char>(MarkedTatweelSpelling.chars[1]);
+        const bool marked_tatweel =
+            c1 + k == static_cast<unsigned char>(MarkedTatweelSpelling.chars[0]) &&
+            c2 == static_cast<unsigned char>(MarkedTatweelSpelling.chars[1]);
         const int letter = marked_tatweel ? MarkedTatweelRead : (*two_rows[1][c1 + k])[c2];
         const int long_vowel = (*two_rows[3][c1 + k])[c2];
         const int mark = long_vowel >= 0 ? LongVowelCode + long_vowel : (*two_rows[2][c1 + k])[c2];

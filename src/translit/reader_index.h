@@ -54,7 +54,7 @@ struct StepHead {
   static constexpr std::uint16_t TakesMarksBit = 0x40;
   static constexpr std::uint16_t PairMask = 0x3FBF;  // the letter byte, then the field without 0xC0
   static constexpr unsigned LengthShift = 14;
-  static constexpr std::uint16_t Careful = 0xC000;   // this or more
+  static constexpr std::uint16_t Careful = 0xC000;  // this or more
 
   static constexpr std::uint16_t Of(std::uint8_t sign_bits, std::uint8_t letter_bits) {
     TReaderMatch sign, letter;
@@ -66,8 +66,8 @@ struct StepHead {
     }
     const bool takes_marks = letter.code() != Tatweel;  // the plain elongation stroke takes nothing
     const unsigned length = letter.code() == MarkedTatweelRead ? 3 : letter.length();
-    return static_cast<std::uint16_t>(LetterByteBase | letter.code() | (takes_marks ? TakesMarksBit : 0) |
-                                      length << LengthShift);
+    return static_cast<std::uint16_t>(LetterByteBase | letter.code() |
+                                      (takes_marks ? TakesMarksBit : 0) | length << LengthShift);
   }
 };
 static_assert(LetterCount <= StepHead::CodeMask + 1 && SignCount <= 64);
@@ -79,7 +79,9 @@ class TReaderIndex {
     return two_[Slot(table)][c1 | (static_cast<std::size_t>(c2) << 8)];
   }
   // The same for two characters in a little-endian word, c1 in its low byte.
-  TReaderMatch AtWord(ReaderTable table, std::uint64_t word) const { return two_[Slot(table)][word & 0xFFFF]; }
+  TReaderMatch AtWord(ReaderTable table, std::uint64_t word) const {
+    return two_[Slot(table)][word & 0xFFFF];
+  }
   // Signs and Letters at once (one memory access for the two lookups that begin every step), as
   // a StepHead.
   std::uint16_t HeadsAtWord(std::uint64_t word) const { return heads_[word & 0xFFFF]; }

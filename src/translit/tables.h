@@ -21,9 +21,11 @@ struct TSpelling {
   char chars[2] = {0, 0};
 
   constexpr TSpelling() = default;
+  // clang-format off
   template <std::size_t N>
     requires(N <= 3)
   constexpr TSpelling(const char (&literal)[N])  // NOLINT: literals are the point
+      // clang-format on
       : length(static_cast<std::uint8_t>(N - 1)),
         chars{N > 1 ? literal[0] : '\0', N > 2 ? literal[1] : '\0'} {}
 
@@ -44,18 +46,19 @@ struct TLetter {
   TSpelling Latin;
   char32_t Unicode;  // 0 for the sign pair
   JoiningType Joining;
-  std::int32_t Abjad;  // 0: not counted
+  std::int32_t Abjad;     // 0: not counted
   std::string_view Name;  // the Unicode name without "ARABIC LETTER"
 };
 
 // Indexed by letter code. Row 0 is the sign pair: the pair holds a sign code, not a letter. Codes 1
 // to 7 all count as alif; codes 4 to 7 are the alifs that make a ligature with a lam before them,
-// and 4 is also the carrier of a vowel that follows no letter. Code 37, the elongation stroke, takes
-// marks only when it is spelled "^#" (MarkedTatweelSpelling).
+// and 4 is also the carrier of a vowel that follows no letter. Code 37, the elongation stroke,
+// takes marks only when it is spelled "^#" (MarkedTatweelSpelling).
 inline constexpr auto Letters = [] {
   using enum JoiningType;
   return std::to_array<TLetter>({
       //       Latin  Unicode  Joining       Abjad  Name
+      // clang-format off
       /*  0 */ {"",    0x0000, NonJoining,   0,    "sign pair"},
       /*  1 */ {"`",   0x0621, NonJoining,   1,    "HAMZA"},
       /*  2 */ {"Y`",  0x0626, DualJoining,  1,    "YEH WITH HAMZA ABOVE"},
@@ -101,6 +104,7 @@ inline constexpr auto Letters = [] {
       /* 40 */ {"^y",  0x06E6, NonJoining,   0,    "SMALL YEH"},
       // Hamza on an elongation stroke: TATWEEL, its marks, then HAMZA ABOVE; drawn on a tooth.
       /* 41 */ {"^`",  0x0640, JoinCausing,  1,    "TATWEEL WITH HAMZA ABOVE"},
+      // clang-format on
   });
 }();
 inline constexpr std::size_t LetterCount = Letters.size();
@@ -122,6 +126,7 @@ inline constexpr auto Marks = [] {
   using enum MarkPlace;
   return std::to_array<TMark>({
       // Latin  Unicode  Second  Place
+      // clang-format off
       {"",    0x0000, 0x0000, None },  //  0  no mark (bracket mode, the elongation stroke, the alif of "aa")
       {"a",   0x064E, 0x0000, Above},  //  1  FATHA
       {"u",   0x064F, 0x0000, Above},  //  2  DAMMA
@@ -138,6 +143,7 @@ inline constexpr auto Marks = [] {
       {"aM",  0x064E, 0x06E2, Above},  // 13  FATHA, SMALL HIGH MEEM ISOLATED FORM
       {"uM",  0x064F, 0x06E2, Above},  // 14  DAMMA, SMALL HIGH MEEM ISOLATED FORM
       {"iM",  0x0650, 0x06ED, Below},  // 15  KASRA, SMALL LOW MEEM
+      // clang-format on
   });
 }();
 inline constexpr std::size_t MarkCount = Marks.size();
@@ -159,10 +165,11 @@ struct TSign {
 // The braces become the ornate parentheses, which are not mirrored: U+FD3F is the opening one (on
 // the right in Arabic), U+FD3E the closing one. The "^" signs are the Qur'anic marks that the font
 // draws for them; several are combining marks that sit on the letter before. Codes 31 to 40 are the
-// further marks of Qur'anic text: each belongs to the letter pair before it, after that letter's own
-// marks, and is written right after it. Codes 41 to 47 have no spelling and are never read.
+// further marks of Qur'anic text: each belongs to the letter pair before it, after that letter's
+// own marks, and is written right after it. Codes 41 to 47 have no spelling and are never read.
 inline constexpr auto Signs = std::to_array<TSign>({
     // Latin  Unicode
+    // clang-format off
     {" ",   0x0020},  //  0  SPACE, between words
     {".",   0x002E},  //  1  FULL STOP
     {",",   0x060C},  //  2  ARABIC COMMA, also inside digit runs
@@ -221,6 +228,7 @@ inline constexpr auto Signs = std::to_array<TSign>({
     {"7",   0x0667},  // 55  ARABIC-INDIC DIGIT SEVEN
     {"8",   0x0668},  // 56  ARABIC-INDIC DIGIT EIGHT
     {"9",   0x0669},  // 57  ARABIC-INDIC DIGIT NINE
+    // clang-format on
 });
 inline constexpr std::size_t SignCount = Signs.size();
 static_assert(SignCount <= 64, "a sign code has six bits");
@@ -230,9 +238,9 @@ static_assert(SignCount <= 64, "a sign code has six bits");
 inline constexpr TSpelling MarkedTatweelSpelling = "^#";
 
 // How Qur'anic text writes what the Naskh spelling writes otherwise.
-inline constexpr char32_t NaskhWaslaUnicode = 0x0627;     // letter 38 without the Qur'anic conventions
-inline constexpr char32_t SeatHamzaUnicode = 0x0654;      // after the marks of letter 41
-inline constexpr char32_t QuranicSukunUnicode = 0x06E1;   // SMALL HIGH DOTLESS HEAD OF KHAH
+inline constexpr char32_t NaskhWaslaUnicode = 0x0627;  // letter 38 without the Qur'anic conventions
+inline constexpr char32_t SeatHamzaUnicode = 0x0654;   // after the marks of letter 41
+inline constexpr char32_t QuranicSukunUnicode = 0x06E1;  // SMALL HIGH DOTLESS HEAD OF KHAH
 // OPEN FATHATAN, OPEN DAMMATAN, OPEN KASRATAN, by the mark code of the ordinary tanwin less 5.
 inline constexpr std::array<char32_t, 3> OpenTanwinUnicode = {0x08F0, 0x08F1, 0x08F2};
 
@@ -256,7 +264,8 @@ inline constexpr auto SignUnicode = ColumnOf(Signs, &TSign::Unicode);
 inline constexpr auto AbjadValues = ColumnOf(Letters, &TLetter::Abjad);
 
 // The reader can tell every code from every other: no spelling stands for two codes, in one table
-// or across them, and no letter begins with a character that is a sign, since signs are tried first.
+// or across them, and no letter begins with a character that is a sign, since signs are tried
+// first.
 constexpr bool SpellingsTellCodesApart() {
   std::array<TSpelling, LetterCount + MarkCount + SignCount> all{};
   std::size_t n = 0;
@@ -275,7 +284,8 @@ constexpr bool SpellingsTellCodesApart() {
   }
   return true;
 }
-static_assert(SpellingsTellCodesApart(), "two codes share a spelling, or a letter begins with a sign");
+static_assert(SpellingsTellCodesApart(),
+              "two codes share a spelling, or a letter begins with a sign");
 
 // A long vowel closes the pair being read with VowelMark and opens a pair (NextLetter, NextMark).
 struct TLongVowel {
@@ -288,11 +298,13 @@ struct TLongVowel {
 // Tried in this order.
 inline constexpr std::array<TLongVowel, 5> LongVowels = {{
     //  Spelling  VowelMark  NextLetter  NextMark
+    // clang-format off
     {   "aa",     1,          4,          0 },  // alif, no mark
     {   "uu",     2,         33,          8 },  // WAW, sukun
     {   "ii",     3,         34,          8 },  // YEH, sukun
     {   "au",     1,         33,          8 },
     {   "ai",     1,         34,          8 },
+    // clang-format on
 }};
 
 }  // namespace sulam

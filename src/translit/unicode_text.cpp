@@ -82,7 +82,8 @@ enum class Role : std::uint8_t {
   Sign,        // code = sign code
   Vowel,       // code = mark code 1..12 of a one-character mark
   OpenTanwin,  // code = mark code 5..7 of the ordinary tanwin
-  SmallMeem,   // code = the sign code it takes after a tanwin; alone, or after a vowel, mark code 12..15
+  SmallMeem,   // code = the sign code it takes after a tanwin; alone, or after a vowel, mark
+               // code 12..15
   Attached,    // code = sign code of a further mark of the letter
   Shadda,
   Maddah,
@@ -107,6 +108,7 @@ constexpr AlsoReadAs SignFrom(char32_t c, int sign) {
 }
 
 inline constexpr auto OtherSpellings = std::to_array<AlsoReadAs>({
+    // clang-format off
     {0x06E1, {Role::Vowel, DefaultMark}},   // SMALL HIGH DOTLESS HEAD OF KHAH, the Qur'anic sukun
     {0x08F0, {Role::OpenTanwin, 5}},        // OPEN FATHATAN
     {0x08F1, {Role::OpenTanwin, 6}},        // OPEN DAMMATAN
@@ -120,6 +122,7 @@ inline constexpr auto OtherSpellings = std::to_array<AlsoReadAs>({
     SignFrom(0x0030, 48), SignFrom(0x0031, 49), SignFrom(0x0032, 50), SignFrom(0x0033, 51),
     SignFrom(0x0034, 52), SignFrom(0x0035, 53), SignFrom(0x0036, 54), SignFrom(0x0037, 55),
     SignFrom(0x0038, 56), SignFrom(0x0039, 57),   // European digits
+    // clang-format on
 });
 
 // The Arabic block U+0600..U+06FF, filled from the writing tables so that the two directions
@@ -132,7 +135,8 @@ constexpr std::array<CharRole, 256> MakeArabicBlockRoles() {
     if (c < 0x0600 || c > 0x06FF || roles[c - 0x0600].role != Role::Unknown) return;
     roles[c - 0x0600] = {role, static_cast<std::uint8_t>(code)};
   };
-  for (const AlsoReadAs& other : OtherSpellings) set(other.character, other.role.role, other.role.code);
+  for (const AlsoReadAs& other : OtherSpellings)
+    set(other.character, other.role.role, other.role.code);
   for (int code = 1; code <= LastLetterCode; ++code) set(LetterUnicode[code], Role::Letter, code);
   set(SignUnicode[AttachedHighMeem], Role::SmallMeem, AttachedHighMeem);
   set(SignUnicode[AttachedLowMeem], Role::SmallMeem, AttachedLowMeem);
@@ -146,7 +150,8 @@ constexpr std::array<CharRole, 256> MakeArabicBlockRoles() {
   for (int digit = 0; digit <= 9; ++digit) set(0x06F0 + digit, Role::Sign, FirstDigitSign + digit);
   for (int code = 0; code <= LastSignCode; ++code) {
     const auto sign = static_cast<std::uint8_t>(code);
-    if (SignUnicode[code] != 0) set(SignUnicode[code], IsAttachedSign(sign) ? Role::Attached : Role::Sign, code);
+    if (SignUnicode[code] != 0)
+      set(SignUnicode[code], IsAttachedSign(sign) ? Role::Attached : Role::Sign, code);
   }
   return roles;
 }
@@ -161,7 +166,8 @@ template <typename Visit>
 constexpr void ForEachRoleOutsideTheArabicBlock(Visit visit) {
   for (int code = 0; code <= LastSignCode; ++code) {
     const char32_t c = SignUnicode[code];
-    if (c != 0 && !InArabicBlock(c)) visit(c, CharRole{Role::Sign, static_cast<std::uint8_t>(code)});
+    if (c != 0 && !InArabicBlock(c))
+      visit(c, CharRole{Role::Sign, static_cast<std::uint8_t>(code)});
   }
   for (const AlsoReadAs& other : OtherSpellings) {
     if (!InArabicBlock(other.character)) visit(other.character, other.role);
@@ -207,9 +213,9 @@ CharRole RoleOf(char32_t c) {
 }
 
 const PresentationForm* FindPresentationForm(char32_t c) {
-  const auto* it = std::lower_bound(
-      PresentationForms.begin(), PresentationForms.end(), c,
-      [](const PresentationForm& row, char32_t key) { return row.form < key; });
+  const auto* it =
+      std::lower_bound(PresentationForms.begin(), PresentationForms.end(), c,
+                       [](const PresentationForm& row, char32_t key) { return row.form < key; });
   return it != PresentationForms.end() && it->form == c ? it : nullptr;
 }
 
@@ -241,7 +247,8 @@ void CloseLetter(Reading& r) {
   AppendPair(r.result.codes, MakePair(l.letter, field));
   if (l.open_tanwin) AppendPair(r.result.codes, MakePair(SignLetter, OpenTanwinSign));
   if (l.meem != 0 && !MeemJoinsVowel(l)) AppendPair(r.result.codes, MakePair(SignLetter, l.meem));
-  for (char sign : l.attached) AppendPair(r.result.codes, MakePair(SignLetter, static_cast<std::uint8_t>(sign)));
+  for (char sign : l.attached)
+    AppendPair(r.result.codes, MakePair(SignLetter, static_cast<std::uint8_t>(sign)));
   r.open = {};
 }
 
@@ -293,17 +300,23 @@ std::optional<std::uint8_t> AttachedAfterVowel(std::uint8_t vowel) {
   return std::nullopt;
 }
 
-
 // A decomposed ALEF WITH HAMZA ABOVE and the like: join the hamza with its letter.
 std::optional<std::uint8_t> LetterWithHamza(std::uint8_t letter, Role hamza) {
-  if (hamza == Role::HamzaBelow) return letter == Alif ? std::optional<std::uint8_t>(5) : std::nullopt;
+  if (hamza == Role::HamzaBelow)
+    return letter == Alif ? std::optional<std::uint8_t>(5) : std::nullopt;
   switch (letter) {
-    case Alif: return 6;
-    case 33: return 3;  // waw
-    case 34: return 2;  // yeh
-    case 35: return 2;  // alef maksura, as some keyboards write the yeh of hamza
-    case Tatweel: return TatweelHamza;  // the hamza on a stroke of Qur'anic text
-    default: return std::nullopt;
+    case Alif:
+      return 6;
+    case 33:
+      return 3;  // waw
+    case 34:
+      return 2;  // yeh
+    case 35:
+      return 2;  // alef maksura, as some keyboards write the yeh of hamza
+    case Tatweel:
+      return TatweelHamza;  // the hamza on a stroke of Qur'anic text
+    default:
+      return std::nullopt;
   }
 }
 
@@ -362,7 +375,8 @@ void ReadBaseCharacter(Reading& r, CharRole role) {
       break;
     case Role::HamzaAbove:
     case Role::HamzaBelow: {
-      const auto joined = r.open.hamza_joined ? std::nullopt : LetterWithHamza(r.open.letter, role.role);
+      const auto joined =
+          r.open.hamza_joined ? std::nullopt : LetterWithHamza(r.open.letter, role.role);
       if (joined) {
         r.open.letter = *joined;
         r.open.hamza_joined = true;
@@ -451,7 +465,8 @@ void AppendLetterPair(std::string& out, CodePair p, UnicodeStyle style, bool ope
 // stop would not be: "1,000" is one thousand, not a list of two numbers.
 void AppendSignPair(std::string& out, CodeView typed, std::size_t i) {
   const std::uint8_t sign = FieldOf(PairAt(typed, i));
-  if (IsNumberSeparatorSign(sign) && i > 0 && IsDigitPair(typed, i - 1) && IsDigitPair(typed, i + 1)) {
+  if (IsNumberSeparatorSign(sign) && i > 0 && IsDigitPair(typed, i - 1) &&
+      IsDigitPair(typed, i + 1)) {
     AppendUtf8(out, sign == PeriodSign ? ArabicDecimalSeparator : ArabicThousandsSeparator);
   } else if (sign <= LastSignCode && SignUnicode[sign] != 0) {
     AppendUtf8(out, SignUnicode[sign]);
@@ -476,7 +491,9 @@ std::string CodesToUnicodeAs(CodeView codes, UnicodeStyle style) {
 }
 
 std::string CodesToUnicode(CodeView codes) { return CodesToUnicodeAs(codes, UnicodeStyle::Naskh); }
-std::string CodesToQuranicUnicode(CodeView codes) { return CodesToUnicodeAs(codes, UnicodeStyle::Quranic); }
+std::string CodesToQuranicUnicode(CodeView codes) {
+  return CodesToUnicodeAs(codes, UnicodeStyle::Quranic);
+}
 
 namespace {
 
@@ -486,7 +503,8 @@ void NameDrop(UnicodeReading& result, DroppedCharacter drop) {
 
 // Reads characters while more than `keep` bytes remain; returns where it stopped. column counts
 // the characters read, and each invalid byte, for naming what is dropped.
-std::size_t ReadCharacters(Reading& r, std::string_view utf8, std::size_t keep, std::size_t& column) {
+std::size_t ReadCharacters(Reading& r, std::string_view utf8, std::size_t keep,
+                           std::size_t& column) {
   std::size_t pos = 0;
   std::size_t at = column;  // kept in a register: the reading loop is the hot path
   while (pos + keep < utf8.size()) {
@@ -495,7 +513,8 @@ std::size_t ReadCharacters(Reading& r, std::string_view utf8, std::size_t keep, 
     if (const std::optional<char32_t> c = NextUtf8(utf8, pos)) {
       const std::size_t dropped = r.result.dropped_characters;
       ReadCharacter(r, *c);
-      if (r.result.dropped_characters != dropped) [[unlikely]] NameDrop(r.result, {*c, false, at});
+      if (r.result.dropped_characters != dropped) [[unlikely]]
+        NameDrop(r.result, {*c, false, at});
     } else {
       // Noise, not a character: the open letter keeps its marks.
       NameDrop(r.result, {static_cast<std::uint8_t>(utf8[start]), true, at});

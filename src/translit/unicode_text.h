@@ -28,9 +28,9 @@ std::string CodesToQuranicUnicode(CodeView codes);
 
 // A character that the reader could not read, or a byte that is not well-formed UTF-8.
 struct DroppedCharacter {
-  char32_t value;       // the character, or the byte
+  char32_t value;  // the character, or the byte
   bool invalid_byte;
-  std::size_t column;   // from 1, counting characters (and each invalid byte as one)
+  std::size_t column;  // from 1, counting characters (and each invalid byte as one)
 };
 
 // How many dropped characters a reading names one by one; the counts go on beyond.
@@ -43,8 +43,8 @@ inline constexpr std::size_t MaxFurtherMarksOfALetter = 1024;
 
 struct UnicodeReading {
   CodeText codes;
-  std::size_t dropped_characters = 0;  // well-formed characters with no letter, mark or sign
-  std::size_t invalid_bytes = 0;       // bytes that are not part of well-formed UTF-8
+  std::size_t dropped_characters = 0;         // well-formed characters with no letter, mark or sign
+  std::size_t invalid_bytes = 0;              // bytes that are not part of well-formed UTF-8
   std::vector<DroppedCharacter> first_drops;  // the first DropsNamed of both, in text order
 };
 
@@ -70,12 +70,12 @@ class UnicodePieceReader {
   struct OpenLetter {
     std::uint8_t letter = 0;  // 0: no letter is open, a mark now needs the carrier
     std::uint8_t vowel = 0;   // mark code 1..12 of a one-character mark, 0 none
-    std::uint8_t meem = 0;    // the small meem read with the letter: 0, or its further-mark sign code
+    std::uint8_t meem = 0;  // the small meem read with the letter: 0, or its further-mark sign code
     bool doubled = false;
     bool tilde = false;
     bool hamza_joined = false;
     bool open_tanwin = false;
-    std::string attached;     // sign codes of the further marks, in the order read
+    std::string attached;  // sign codes of the further marks, in the order read
   };
 
  private:

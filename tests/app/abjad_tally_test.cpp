@@ -44,7 +44,9 @@ TEST_F(AbjadTallyTest, StrayBytesInLongTextsShiftNothing) {
   const std::string line = AbjadTally(codes);
   // Mark bytes and bytes of no code count nothing, wherever they stand.
   EXPECT_EQ(AbjadTally(std::string("\xC3").append(codes)), line);
-  EXPECT_EQ(AbjadTally(codes.substr(0, 5000).append("\xFF\xBF").append(codes.substr(5000)).append("\xC0")), line);
+  EXPECT_EQ(AbjadTally(
+                codes.substr(0, 5000).append("\xFF\xBF").append(codes.substr(5000)).append("\xC0")),
+            line);
   EXPECT_EQ(line.substr(0, 20), "(21000)504000=sum(2 ");
 }
 

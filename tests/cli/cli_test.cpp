@@ -35,7 +35,7 @@ class CliTest : public testing::Test {
  protected:
   // args are quoted one by one; redirect is added to the command line as it is.
   ProgramRun Run(std::initializer_list<std::string> args, const std::string& input = "",
-                const std::string& redirect = "") {
+                 const std::string& redirect = "") {
     std::string arguments;
     for (const std::string& arg : args) arguments.append(" ").append(ShellQuoted(arg));
     return process_.Run(arguments, input, redirect);
@@ -100,8 +100,12 @@ TEST_F(CliTest, LongInputKeepsEveryLine) {
 }
 
 TEST_F(CliTest, HelpAndBadArguments) {
-  for (const auto& args : {std::initializer_list<std::string>{"help"}, {"--help"}, {"-h"},
-                            {"latin", "--help"}, {"codes", "-h"}, {"render", "--help"}}) {
+  for (const auto& args : {std::initializer_list<std::string>{"help"},
+                           {"--help"},
+                           {"-h"},
+                           {"latin", "--help"},
+                           {"codes", "-h"},
+                           {"render", "--help"}}) {
     const ProgramRun r = Run(args);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("usage: sulam"), std::string::npos);
@@ -153,7 +157,8 @@ TEST_F(CliTest, OutputErrorsAreReported) {
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 1);
-  EXPECT_NE(ReadWholeFile(process_.Dir() / "err").find("cannot write output: Broken pipe"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(process_.Dir() / "err").find("cannot write output: Broken pipe"),
+            std::string::npos);
 }
 
 std::string HexPairs(std::string_view codes) {
@@ -173,8 +178,9 @@ std::string HexPairs(std::string_view codes) {
 // converted whole: brackets open across spaces and piece ends, digit runs and long vowels cut.
 TEST_F(CliTest, LongLinesComeOutAsConvertedWhole) {
   std::mt19937 random(4);
-  const std::vector<std::string> parts = {"ba", "kh", "[@l]", "[@l ", "] ", "12,", "345", "aa",
-                                          "ii~", "bb", "_", " ", "sysh", "#", "x", "^M", "e", "~"};
+  const std::vector<std::string> parts = {"ba",   "kh", "[@l]", "[@l ", "] ", "12,",
+                                          "345",  "aa", "ii~",  "bb",   "_",  " ",
+                                          "sysh", "#",  "x",    "^M",   "e",  "~"};
   auto line = [&](std::size_t size) {
     std::string text;
     while (text.size() < size) text += parts[random() % parts.size()];
@@ -197,11 +203,12 @@ TEST_F(CliTest, LongLinesComeOutAsConvertedWhole) {
   };
   for (const Command& c : commands) {
     std::string expected;
-    for (const std::string& l : lines) expected += c.convert(std::string_view(l).substr(0, l.size() - l.ends_with('\r'))) + "\n";
+    for (const std::string& l : lines)
+      expected += c.convert(std::string_view(l).substr(0, l.size() - l.ends_with('\r'))) + "\n";
     const ProgramRun r = Run({c.name}, input);
     EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
-    EXPECT_TRUE(r.out == expected) << c.name << ": output of " << r.out.size() << " bytes, not "
-                                   << expected.size();
+    EXPECT_TRUE(r.out == expected)
+        << c.name << ": output of " << r.out.size() << " bytes, not " << expected.size();
   }
   // translit reads Unicode: the same lines as Arabic, with stray bytes.
   std::string unicode_input, expected;
@@ -219,7 +226,8 @@ TEST_F(CliTest, LongLinesComeOutAsConvertedWhole) {
 // Input without a line end, endless or a single line of a hundred megabytes, goes through every
 // command in memory that does not grow with it (the address space here is 120 MB).
 TEST_F(CliTest, MemoryStaysBoundedWhateverTheInput) {
-  if (sulam::testing_support::UnderAddressSanitizer()) GTEST_SKIP() << "the address space is not limited under the sanitizer";
+  if (sulam::testing_support::UnderAddressSanitizer())
+    GTEST_SKIP() << "the address space is not limited under the sanitizer";
   struct Case {
     const char* source;
     const char* command;
@@ -238,13 +246,12 @@ TEST_F(CliTest, MemoryStaysBoundedWhateverTheInput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.source) + " | sulam " + c.command);
     // One CPU, so that the threads' own reservations of address space stay out of the figure.
-    const std::string command = std::string("ulimit -v 120000; ") + c.source + " | taskset -c 0 " +
-                                ShellQuoted(SULAM_BINARY) + " " + c.command + " 2> " +
-                                process_.QuotedPath("err") + " | tail -c " +
-                                std::to_string(std::string_view(c.output_end).size()) + " > " +
-                                process_.QuotedPath("out") + "; exit ${PIPESTATUS[" +
-                                std::to_string(std::count(c.source, c.source + std::strlen(c.source), '|') + 1) +
-                                "]}";
+    const std::string command =
+        std::string("ulimit -v 120000; ") + c.source + " | taskset -c 0 " +
+        ShellQuoted(SULAM_BINARY) + " " + c.command + " 2> " + process_.QuotedPath("err") +
+        " | tail -c " + std::to_string(std::string_view(c.output_end).size()) + " > " +
+        process_.QuotedPath("out") + "; exit ${PIPESTATUS[" +
+        std::to_string(std::count(c.source, c.source + std::strlen(c.source), '|') + 1) + "]}";
     const int raw = std::system(("bash -c " + ShellQuoted(command)).c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 0) << ReadWholeFile(process_.Dir() / "err");
@@ -255,7 +262,8 @@ TEST_F(CliTest, MemoryStaysBoundedWhateverTheInput) {
 // Memory that runs out (here a picture of 32 MB in 25 MB of address space) ends the tool with a
 // message and status 1, never an abort.
 TEST_F(CliTest, OutOfMemoryIsAMessageAndStatusOne) {
-  if (sulam::testing_support::UnderAddressSanitizer()) GTEST_SKIP() << "the address space is not limited under the sanitizer";
+  if (sulam::testing_support::UnderAddressSanitizer())
+    GTEST_SKIP() << "the address space is not limited under the sanitizer";
   const std::string command = "ulimit -v 25000; " + ShellQuoted(SULAM_BINARY) +
                               " render ba --width 16384 --height 16384 -o " +
                               process_.QuotedPath("x.png") + " 2> " + process_.QuotedPath("err");
@@ -268,15 +276,16 @@ TEST_F(CliTest, OutOfMemoryIsAMessageAndStatusOne) {
 // Thread stacks of 100 MB in 500 MB of address space: only some of the workers can start, and
 // the lines are converted by those (it aborted when a thread could not be started).
 TEST_F(CliTest, WorkersThatCannotStartLeaveTheWorkToTheOthers) {
-  if (sulam::testing_support::UnderAddressSanitizer()) GTEST_SKIP() << "the address space is not limited under the sanitizer";
+  if (sulam::testing_support::UnderAddressSanitizer())
+    GTEST_SKIP() << "the address space is not limited under the sanitizer";
   std::string input;
   while (input.size() < 4'000'000) input += "kitaabun [@l]llaAHi 12,345\n";
   const ProgramRun unlimited = Run({"latin"}, input);
   ASSERT_EQ(unlimited.status, 0) << unlimited.err;
   std::ofstream(process_.Dir() / "in", std::ios::binary) << input;
   const std::string command = "ulimit -s 100000; ulimit -v 500000; " + ShellQuoted(SULAM_BINARY) +
-                              " latin < " + process_.QuotedPath("in") + " > " + process_.QuotedPath("out") +
-                              " 2> " + process_.QuotedPath("err");
+                              " latin < " + process_.QuotedPath("in") + " > " +
+                              process_.QuotedPath("out") + " 2> " + process_.QuotedPath("err");
   const int raw = std::system(("bash -c " + ShellQuoted(command)).c_str());
   ASSERT_TRUE(WIFEXITED(raw)) << ReadWholeFile(process_.Dir() / "err");
   EXPECT_EQ(WEXITSTATUS(raw), 0) << ReadWholeFile(process_.Dir() / "err");
@@ -286,7 +295,8 @@ TEST_F(CliTest, WorkersThatCannotStartLeaveTheWorkToTheOthers) {
 // A read that fails (here after the first 14 bytes): every line read to its end before is
 // converted and written, then the failure is reported with status 1.
 TEST_F(CliTest, LinesReadBeforeAReadErrorAreWritten) {
-  if (sulam::testing_support::UnderAddressSanitizer()) GTEST_SKIP() << "the sanitizer's runtime must come first";
+  if (sulam::testing_support::UnderAddressSanitizer())
+    GTEST_SKIP() << "the sanitizer's runtime must come first";
   const std::string input = "ba\nbi\nbu\nkh\nbaa\nkitaab\n";  // bytes 0-13: four lines and "ba"
   for (const char* command : {"codes", "latin", "tally", "unicode", "translit"}) {
     SCOPED_TRACE(command);
@@ -321,7 +331,8 @@ class TerminalRun {
     if (pid_ == 0) {
       ::dup2(slave, 0);  // dup2 leaves out close-on-exec
       ::dup2(out[1], 1);
-      ::execlp("taskset", "taskset", "-c", cpus, SULAM_BINARY, command, static_cast<char*>(nullptr));
+      ::execlp("taskset", "taskset", "-c", cpus, SULAM_BINARY, command,
+               static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(slave);
@@ -333,7 +344,9 @@ class TerminalRun {
     ::close(output_);
     if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
   }
-  void Type(std::string_view text) { EXPECT_EQ(::write(master_, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
+  void Type(std::string_view text) {
+    EXPECT_EQ(::write(master_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
   // What the program has written, waiting up to 10 s for `lines` lines.
   std::string Answer(int lines) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -360,8 +373,8 @@ class TerminalRun {
   // How many threads the program runs now.
   int Threads() const {
     int n = 0;
-    for ([[maybe_unused]] const auto& t : std::filesystem::directory_iterator(
-             "/proc/" + std::to_string(pid_) + "/task")) {
+    for ([[maybe_unused]] const auto& t :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task")) {
       ++n;
     }
     return n;

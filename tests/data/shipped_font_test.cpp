@@ -1,7 +1,8 @@
 // Checks of the shipped arabfont.txt: every glyph the tables can pick exists, marks sit where the
 // painter expects them, joined letters meet on one stroke row, unjoined ones keep apart, marks
 // stay clear of their letters, their neighbours, the line above and the rows of a twin letter's
-// dots, a word space reads wider than any gap inside a word, and the zero and kaf keep their shapes.
+// dots, a word space reads wider than any gap inside a word, and the zero and kaf keep their
+// shapes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,7 +30,7 @@
 namespace sulam {
 namespace {
 
-constexpr int StrokeRow = 11;   // the joining stroke's row in every letter glyph
+constexpr int StrokeRow = 11;  // the joining stroke's row in every letter glyph
 constexpr std::uint8_t Beh = 8;
 constexpr std::uint8_t Kaf = 28;
 constexpr std::uint8_t SmallMeemMark = 12;  // "M"; 13 to 15 are the vowels with it
@@ -376,8 +377,8 @@ Ink AddedInk(const Bitmap& with, const Bitmap& without) {
 
 // Whether two inks meet, side by side or corner to corner.
 bool Touch(const Ink& a, const Ink& b) {
-  if (a.empty() || b.empty() || a.left > b.right + 1 || b.left > a.right + 1 || a.top > b.bottom + 1 ||
-      b.top > a.bottom + 1) {
+  if (a.empty() || b.empty() || a.left > b.right + 1 || b.left > a.right + 1 ||
+      a.top > b.bottom + 1 || b.top > a.bottom + 1) {
     return false;
   }
   for (const Point& p : a.points) {
@@ -418,7 +419,8 @@ std::vector<std::uint8_t> MarkFields(bool above, bool below) {
     fields.push_back(code | DoubledBit | TildeBit);
   }
   if (above) {
-    for (std::uint8_t bits : {DoubledBit, TildeBit, static_cast<std::uint8_t>(DoubledBit | TildeBit)}) {
+    for (std::uint8_t bits :
+         {DoubledBit, TildeBit, static_cast<std::uint8_t>(DoubledBit | TildeBit)}) {
       fields.push_back(bits);
     }
   }
@@ -433,11 +435,13 @@ struct Twin {
 };
 
 constexpr Twin Twins[] = {
+    // clang-format off
     {18, 19, false, "seen/sheen"},         {20, 21, false, "sad/dad"},
     {22, 23, false, "tah/zah"},            {24, 25, false, "ain/ghain"},
     {12, 13, false, "hah/khah"},           {14, 15, false, "dal/thal"},
     {16, 17, false, "reh/zain"},           {32, 36, false, "heh/teh marbuta"},
     {35, 34, true, "alef maksura/yeh"},    {12, 11, true, "hah/jeem"},
+    // clang-format on
 };
 
 // A mark must never pass for dots: over a dotless letter it keeps wholly above (below) the rows
@@ -446,10 +450,11 @@ TEST_F(ShippedFontTest, MarksOnADotlessLetterKeepOutOfItsTwinsDotRows) {
   std::map<std::string, std::string> faults;
   for (const Twin& twin : Twins) {
     for (int form = Isolated; form <= Medial; ++form) {
-      const std::uint8_t dotless = JoinForms[twin.dotless][form], dotted = JoinForms[twin.dotted][form];
+      const std::uint8_t dotless = JoinForms[twin.dotless][form],
+                         dotted = JoinForms[twin.dotted][form];
       if (dotless == NoGlyph || dotted == NoGlyph) continue;
-      const std::string key = std::string(twin.names) + ", glyphs " + std::to_string(dotless) + "/" +
-                              std::to_string(dotted);
+      const std::string key = std::string(twin.names) + ", glyphs " + std::to_string(dotless) +
+                              "/" + std::to_string(dotted);
       const Bitmap bare = Picture({{dotless, 0, PictureX}});
       const Ink dots = AddedInk(Picture({{dotted, 0, PictureX}}), bare);
       if (dots.empty()) {
@@ -458,7 +463,8 @@ TEST_F(ShippedFontTest, MarksOnADotlessLetterKeepOutOfItsTwinsDotRows) {
       }
       for (std::uint8_t marks : MarkFields(!twin.dots_below, twin.dots_below)) {
         const Ink mark = AddedInk(Picture({{dotless, marks, PictureX}}), bare);
-        const bool in_dot_rows = twin.dots_below ? mark.top <= dots.bottom : mark.bottom >= dots.top;
+        const bool in_dot_rows =
+            twin.dots_below ? mark.top <= dots.bottom : mark.bottom >= dots.top;
         if (in_dot_rows) {
           faults.emplace(key, "mark field " + std::to_string(marks) + " reaches the dot rows " +
                                   std::to_string(dots.top - PictureY) + "-" +
@@ -467,7 +473,8 @@ TEST_F(ShippedFontTest, MarksOnADotlessLetterKeepOutOfItsTwinsDotRows) {
       }
     }
   }
-  EXPECT_TRUE(faults.empty()) << faults.size() << " marks in the dot rows:\n" << FaultReport(faults);
+  EXPECT_TRUE(faults.empty()) << faults.size() << " marks in the dot rows:\n"
+                              << FaultReport(faults);
 }
 
 // The marks a letter can carry inside a word: each mark code alone, over the doubled-letter sign
@@ -488,7 +495,8 @@ std::vector<std::uint8_t> WordMarkFields(bool word_end) {
 // (the left one may end the word, so it also takes the nunation): a mark touches neither the
 // other letter nor the other letter's marks.
 TEST_F(ShippedFontTest, MarksOfNeighboursKeepApart) {
-  const std::vector<std::uint8_t> right_fields = WordMarkFields(false), left_fields = WordMarkFields(true);
+  const std::vector<std::uint8_t> right_fields = WordMarkFields(false),
+                                  left_fields = WordMarkFields(true);
   const std::array<std::vector<std::uint8_t>, 2> befores = {{{}, {Beh}}};
   const std::array<std::vector<std::uint8_t>, 2> afters = {{{}, {Beh}}};
   std::set<std::array<int, 3>> tried;
@@ -503,44 +511,50 @@ TEST_F(ShippedFontTest, MarksOfNeighboursKeepApart) {
           if (!tried.insert({right.glyph, left.glyph, right.advance}).second) continue;
           const std::int32_t left_x = PictureX - right.advance;
           const auto pair_with = [&](std::uint8_t right_marks, std::uint8_t left_marks) {
-            return Picture({{right.glyph, right_marks, PictureX}, {left.glyph, left_marks, left_x}});
+            return Picture(
+                {{right.glyph, right_marks, PictureX}, {left.glyph, left_marks, left_x}});
           };
           const Bitmap bare = pair_with(0, 0);
           const Ink right_body = AddedInk(Picture({{right.glyph, 0, PictureX}}), Bitmap(1, 1));
           const Ink left_body = AddedInk(Picture({{left.glyph, 0, left_x}}), Bitmap(1, 1));
           std::vector<Ink> right_marks, left_marks;
-          for (std::uint8_t marks : right_fields) right_marks.push_back(AddedInk(pair_with(marks, 0), bare));
+          for (std::uint8_t marks : right_fields)
+            right_marks.push_back(AddedInk(pair_with(marks, 0), bare));
           for (std::uint8_t marks : left_fields) {
             // An alif lengthens a vowel and carries no sukun.
             if (marks == DefaultMark && JoiningOf(b) == Joining::Alif) marks = 0;
             left_marks.push_back(AddedInk(pair_with(0, marks), bare));
           }
           const auto report = [&](const std::string& fault) {
-            const std::string glyphs = "glyphs " + std::to_string(right.glyph) + " | " + std::to_string(left.glyph);
+            const std::string glyphs =
+                "glyphs " + std::to_string(right.glyph) + " | " + std::to_string(left.glyph);
             faults.emplace(glyphs, fault + " (e.g. letter codes " + std::to_string(a) + " then " +
                                        std::to_string(b) + ")");
           };
           for (std::size_t f = 0; f < right_fields.size(); ++f) {
             if (Touch(right_marks[f], left_body)) {
-              report("field " + std::to_string(right_fields[f]) + " on the right touches the left letter");
+              report("field " + std::to_string(right_fields[f]) +
+                     " on the right touches the left letter");
             }
             for (std::size_t g = 0; g < left_fields.size(); ++g) {
               if (Touch(right_marks[f], left_marks[g])) {
-                report("fields " + std::to_string(right_fields[f]) + " | " + std::to_string(left_fields[g]) +
-                       " touch");
+                report("fields " + std::to_string(right_fields[f]) + " | " +
+                       std::to_string(left_fields[g]) + " touch");
               }
             }
           }
           for (std::size_t g = 0; g < left_fields.size(); ++g) {
             if (Touch(left_marks[g], right_body)) {
-              report("field " + std::to_string(left_fields[g]) + " on the left touches the right letter");
+              report("field " + std::to_string(left_fields[g]) +
+                     " on the left touches the right letter");
             }
           }
         }
       }
     }
   }
-  EXPECT_TRUE(faults.empty()) << faults.size() << " neighbours whose marks touch:\n" << FaultReport(faults);
+  EXPECT_TRUE(faults.empty()) << faults.size() << " neighbours whose marks touch:\n"
+                              << FaultReport(faults);
 }
 
 // Lines are 30 rows apart: the tallest stack of marks above a line's letters stays clear of the
@@ -569,13 +583,14 @@ TEST_F(ShippedFontTest, StackedMarksClearTheLineAbove) {
       if (alif && ((marks & DoubledBit) || marks == DefaultMark)) continue;
       const Ink ink = AddedInk(Picture({{glyph, marks, PictureX}}), Bitmap(1, 1));
       if (ink.empty()) continue;
-      const std::string what = "glyph " + std::to_string(glyph) + " with field " + std::to_string(marks);
+      const std::string what =
+          "glyph " + std::to_string(glyph) + " with field " + std::to_string(marks);
       if (ink.top < top) top = ink.top, top_glyph = what;
       if (ink.bottom > bottom) bottom = ink.bottom, bottom_glyph = what;
     }
   }
-  EXPECT_LT(bottom + 1, top + LinePitch) << bottom_glyph << " reaches row " << bottom - PictureY << ", "
-                                         << top_glyph << " row " << top - PictureY;
+  EXPECT_LT(bottom + 1, top + LinePitch) << bottom_glyph << " reaches row " << bottom - PictureY
+                                         << ", " << top_glyph << " row " << top - PictureY;
 }
 
 // ---- Gaps and shapes that are easily misread ----------------------------------------------------
@@ -626,8 +641,8 @@ TEST_F(ShippedFontTest, AWordSpaceIsClearlyWiderThanAnyGapInsideAWord) {
     }
   }
   const int narrowest_space = end_blank + LetterGlyphs[SpaceGlyph].Width + start_blank;
-  EXPECT_GE(narrowest_space, widest + 2) << "widest gap inside a word: " << widest << " blank columns, "
-                                         << widest_at;
+  EXPECT_GE(narrowest_space, widest + 2)
+      << "widest gap inside a word: " << widest << " blank columns, " << widest_at;
 }
 
 // Ink of a sign glyph as rows of columns, moved to its top left corner, for comparing shapes.
@@ -648,7 +663,8 @@ TEST_F(ShippedFontTest, ZeroIsUnlikePlusAndFullStop) {
   EXPECT_NE(shape, SignShape(SignGlyphs[SignGlyphOf(PeriodSign)])) << "zero drawn as the full stop";
   // A cross has a pixel with ink on all four sides.
   for (std::size_t i = 1; i + 1 < shape.size(); ++i) {
-    const std::uint16_t crossed = shape[i] & (shape[i] << 1) & (shape[i] >> 1) & shape[i - 1] & shape[i + 1];
+    const std::uint16_t crossed =
+        shape[i] & (shape[i] << 1) & (shape[i] >> 1) & shape[i - 1] & shape[i + 1];
     EXPECT_EQ(crossed, 0) << "zero has a cross in column " << i;
   }
 }
@@ -669,7 +685,8 @@ TEST_F(ShippedFontTest, KafJoiningForwardHasItsLongSlantedTopStroke) {
     left = std::max(left, i);
   }
   EXPECT_LE(right, 1) << "the top stroke starts away from the right edge";
-  EXPECT_GE(3 * (left - right + 1), 2 * joining.Width) << "the top stroke is short, as in a bare \"<\"";
+  EXPECT_GE(3 * (left - right + 1), 2 * joining.Width)
+      << "the top stroke is short, as in a bare \"<\"";
 }
 
 }  // namespace
@@ -691,9 +708,11 @@ TEST_F(ShippedFontTest, TheFileIsBlocksOfCrLfLinesAsLongAsTheirGlyphs) {
     from = end + 2;
   }
   constexpr int BlockLines = 1 + GlyphRows;
-  ASSERT_EQ(lines.size(), std::size_t{BlockLines} * (LetterGlyphCount + MarkGlyphCount + SignGlyphCount));
+  ASSERT_EQ(lines.size(),
+            std::size_t{BlockLines} * (LetterGlyphCount + MarkGlyphCount + SignGlyphCount));
   for (std::size_t n = 0; n < lines.size(); ++n) {
-    EXPECT_EQ(lines[n].find_first_of("\r\n"), std::string::npos) << "line " << n + 1 << ": a lone CR or LF";
+    EXPECT_EQ(lines[n].find_first_of("\r\n"), std::string::npos)
+        << "line " << n + 1 << ": a lone CR or LF";
   }
   for (std::size_t block = 0; block * BlockLines < lines.size(); ++block) {
     const std::string& header = lines[block * BlockLines];

@@ -3,9 +3,9 @@
 // typed_today.txt holds random texts made of the spellings that already read (text, tab, the codes
 // in hex, tab, a hash of the picture, tab, what "sulam latin" wrote), recorded with the program as
 // it was: the picture drawn 400 by
-// 100 with the font of synthetic_font.h, whose every glyph differs, so that the hash changes when any
-// glyph is drawn anywhere else. Digits and the full stop and comma are left out: the number rule
-// has a test of its own.
+// 100 with the font of synthetic_font.h, whose every glyph differs, so that the hash changes when
+// any glyph is drawn anywhere else. Digits and the full stop and comma are left out: the number
+// rule has a test of its own.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -39,7 +39,8 @@ std::vector<Typed> LoadTyped() {
     std::vector<std::string> fields;
     for (std::size_t start = 0;;) {
       const std::size_t tab = line.find('\t', start);
-      fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+      fields.push_back(
+          line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
       if (tab == std::string::npos) break;
       start = tab + 1;
     }
@@ -86,8 +87,10 @@ std::string PictureHash(const Bitmap& picture) {
 class TypedToday : public ::testing::Test {
  protected:
   void LoadFont(const std::string& text) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                       ("sulam_typed_today_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt");
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() /
+        ("sulam_typed_today_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         ".txt");
     std::ofstream(file, std::ios::binary) << text;
     LoadArabFontFrom(file);
     std::filesystem::remove(file);
@@ -115,7 +118,8 @@ TEST_F(TypedToday, TheNewGlyphSlotsDrawNothingThatWasTypedBefore) {
   std::vector<std::string> lines;
   for (std::size_t start = 0; start < shipped.size();) {
     const std::size_t end = shipped.find("\r\n", start);
-    lines.push_back(shipped.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    lines.push_back(
+        shipped.substr(start, end == std::string::npos ? std::string::npos : end - start));
     start = end == std::string::npos ? shipped.size() : end + 2;
   }
   ASSERT_GE(lines.size(), 83u * 17u);

@@ -17,8 +17,9 @@ namespace {
 enum class Set { Letter, Mark, Sign };
 
 int FirstBlock(Set set) {
-  return set == Set::Letter ? 0 : set == Set::Mark ? LetterGlyphCount
-                                                   : LetterGlyphCount + MarkGlyphCount;
+  return set == Set::Letter ? 0
+         : set == Set::Mark ? LetterGlyphCount
+                            : LetterGlyphCount + MarkGlyphCount;
 }
 
 // A whole font file: every glyph a one-character header (width 0) and 16 empty row lines,
@@ -100,9 +101,9 @@ bool SameFont(const GlyphFont& a, const GlyphFont& b) {
   return true;
 }
 
-const std::vector<std::string> ExampleRows = {
-    ".....", ".....", ".....", ".....", ".....", ".....", ".....", ".....", ".....", ".....",
-    "@..@T", "@..@.", "@@@@.", ".....", ".@..B", "....."};
+const std::vector<std::string> ExampleRows = {".....", ".....", ".....", ".....", ".....", ".....",
+                                              ".....", ".....", ".....", ".....", "@..@T", "@..@.",
+                                              "@@@@.", ".....", ".@..B", "....."};
 
 TEST(FontLoader, WorkedExampleRecord) {
   const GlyphFont font = Parse(FontFile().Glyph(Set::Letter, 5, ".M..0", ExampleRows).Text());
@@ -125,18 +126,25 @@ TEST(FontLoader, LetterHeaderAnchorFlagAndMarkers) {
     std::array<std::uint16_t, 3> columns;  // columns 0, 1, 2
   };
   const Case cases[] = {
-      {"...", {}, 2, 0, 0, 0, false, {}},           // no "M": Anchor 0
-      {"M.M1", {}, 3, 1, 0, 0, true, {}},           // the first "M" counts; flag "1"
+      {"...", {}, 2, 0, 0, 0, false, {}},  // no "M": Anchor 0
+      {"M.M1", {}, 3, 1, 0, 0, true, {}},  // the first "M" counts; flag "1"
       {"...0", {"@..", "..@", "@@@"}, 3, 0, 0, 0, false, {0b110, 0b100, 0b101}},
       {".0", {"@", "."}, 1, 0, 0, 0, false, {0b01}},  // one column: position 1 is column 0
       {"...0", {"...", "...", "...T", "...", "...", "...T"}, 3, 0, 5, 0, false, {}},
-      {"...0", {"", "", "", "", "", "", "", "", "", "", "", "", "", "...B", "", "...B"},
-       3, 0, 0, 1, false, {}},
+      {"...0",
+       {"", "", "", "", "", "", "", "", "", "", "", "", "", "...B", "", "...B"},
+       3,
+       0,
+       0,
+       1,
+       false,
+       {}},
       {"...0", {"....", "...."}, 3, 0, 0, 0, false, {}},  // "." in the marker place: none
       {"..0", {"@@T", "@@B"}, 2, 0, 0, 15, false, {0b11, 0b11}},
   };
   for (const Case& c : cases) {
-    const TLetterGlyph g = Parse(FontFile().Glyph(Set::Letter, 90, c.header, c.rows).Text()).letters[90];
+    const TLetterGlyph g =
+        Parse(FontFile().Glyph(Set::Letter, 90, c.header, c.rows).Text()).letters[90];
     EXPECT_EQ(g.Width, c.width) << c.header;
     EXPECT_EQ(g.Anchor, c.anchor) << c.header;
     EXPECT_EQ(g.Top, c.top) << c.header;
@@ -168,11 +176,12 @@ TEST(FontLoader, MarkRiseFromTheTopmostInk) {
 }
 
 TEST(FontLoader, WidestGlyphsOfEachSetFit) {
-  const GlyphFont font = Parse(FontFile()
-                                   .Glyph(Set::Letter, 0, "............0", {std::string(12, '@') + "T"})
-                                   .Glyph(Set::Mark, 0, "........", {std::string(7, '@')})
-                                   .Glyph(Set::Sign, 39, "..................", {std::string(17, '@')})
-                                   .Text());
+  const GlyphFont font =
+      Parse(FontFile()
+                .Glyph(Set::Letter, 0, "............0", {std::string(12, '@') + "T"})
+                .Glyph(Set::Mark, 0, "........", {std::string(7, '@')})
+                .Glyph(Set::Sign, 39, "..................", {std::string(17, '@')})
+                .Text());
   EXPECT_EQ(font.letters[0].Width, 12);
   EXPECT_EQ(font.letters[0].Columns[11], 1);
   EXPECT_EQ(font.marks[0].Width, 7);
@@ -197,10 +206,12 @@ TEST(FontLoader, LineEndsAndEndOfText) {
   const Case same[] = {
       {"CR", file.Text("\r")},
       {"LF", file.Text("\n")},
-      {"no line end after the last line", file.Text("\r\n").substr(0, file.Text("\r\n").size() - 2)},
+      {"no line end after the last line",
+       file.Text("\r\n").substr(0, file.Text("\r\n").size() - 2)},
       {"0x1A after the last line", file.Text("\r\n") + "\x1A" + "junk\r\n@@@@"},
       {"lines after the last one", file.Text("\n") + "@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@\n\n"},
-      {"mixed", Replaced(Replaced(file.Text("\r\n"), ".M..0\r\n", ".M..0\n"), "@..@T\r\n", "@..@T\r")},
+      {"mixed",
+       Replaced(Replaced(file.Text("\r\n"), ".M..0\r\n", ".M..0\n"), "@..@T\r\n", "@..@T\r")},
   };
   for (const Case& c : same) EXPECT_TRUE(SameFont(Parse(c.bytes), reference)) << c.name;
 
@@ -310,10 +321,9 @@ class FontFileTest : public ::testing::Test {
 TEST_F(FontFileTest, ARefusedFileLeavesTheSetsAsTheyWere) {
   LoadArabFontFrom(Write("good.txt", FontFile().Glyph(Set::Letter, 2, "..M1").Text()));
   EXPECT_EQ(LetterGlyphs[2].Anchor, 3);
-  const auto bad = Write("bad.txt", FontFile()
-                                        .Glyph(Set::Letter, 2, "M..0")
-                                        .Glyph(Set::Sign, 39, std::string(19, '.'))
-                                        .Text());
+  const auto bad = Write(
+      "bad.txt",
+      FontFile().Glyph(Set::Letter, 2, "M..0").Glyph(Set::Sign, 39, std::string(19, '.')).Text());
   try {
     LoadArabFontFrom(bad);
     ADD_FAILURE() << "accepted";
@@ -380,7 +390,8 @@ TEST_F(FontFileTest, WhatIsNoRegularFileIsRefused) {
        "not a regular file"},
       {"a FIFO without a writer", [] { ASSERT_EQ(::mkfifo(FontFileName.data(), 0600), 0); },
        "not a regular file"},
-      {"a directory", [] { std::filesystem::create_directory(FontFileName); }, "not a regular file"},
+      {"a directory", [] { std::filesystem::create_directory(FontFileName); },
+       "not a regular file"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(FontFileName);
@@ -439,9 +450,7 @@ TEST_F(FontFileTest, AShiftedBlockIsRefusedWhereItBegins) {
 }
 
 // The font shipped in data/ (copied beside the programs in the build directory) loads.
-TEST_F(FontFileTest, ShippedFontLoads) {
-  EXPECT_NO_THROW(LoadArabFontFrom(cwd_ / FontFileName));
-}
+TEST_F(FontFileTest, ShippedFontLoads) { EXPECT_NO_THROW(LoadArabFontFrom(cwd_ / FontFileName)); }
 
 }  // namespace
 }  // namespace sulam

@@ -87,10 +87,10 @@ class PainterTest : public ::testing::Test {
   }
   // The marks of the worked example.
   void SetExampleMarks() {
-    SetMark(0, 6, {"@@@", "@@@"});    // above, Rise 2
-    SetMark(2, 8, {"@@@", "@@@"});    // below, Rise 0
+    SetMark(0, 6, {"@@@", "@@@"});             // above, Rise 2
+    SetMark(2, 8, {"@@@", "@@@"});             // below, Rise 0
     SetMark(15, 4, {"@@", "@@", "@@", "@@"});  // doubled-letter sign, Rise 4
-    SetMark(16, 7, {"@"});                      // tilde sign, Rise 1
+    SetMark(16, 7, {"@"});                     // tilde sign, Rise 1
   }
 
   Bitmap canvas_{8, 34};
@@ -149,7 +149,7 @@ TEST_F(PainterTest, FurtherMarksStackOnTheLettersOwnMarks) {
   DrawLetterGlyph(5, 0, 1, 1);  // fatha on y + 19, 20
   FurtherMarkStack stack;
   painter.FurtherMark(5, 0, 1, 1, /*from_letters=*/false, 0, /*below=*/false, stack);  // y + 17, 18
-  painter.FurtherMark(5, 0, 1, 1, /*from_letters=*/true, 2, /*below=*/false, stack);  // y + 15, 16
+  painter.FurtherMark(5, 0, 1, 1, /*from_letters=*/true, 2, /*below=*/false, stack);   // y + 15, 16
   EXPECT_EQ(Picture(canvas_, 14, 30),
             "........\n..@@@...\n..@@@...\n..@@@...\n..@@@...\n..@@@...\n..@@@...\n........\n"
             "..@..@..\n..@..@..\n..@@@@..\n........\n...@....\n........\n........\n........\n");
@@ -159,7 +159,8 @@ TEST_F(PainterTest, FurtherMarksStackOnTheLettersOwnMarks) {
   DrawLetterGlyph(5, 0, 1, 3);  // kasra on y + 28, 29
   stack = {};
   painter.FurtherMark(5, 0, 1, 3, /*from_letters=*/false, 2, /*below=*/true, stack);
-  EXPECT_EQ(Picture(canvas_, 28, 34), "..@@@...\n..@@@...\n........\n..@@@...\n..@@@...\n........\n");
+  EXPECT_EQ(Picture(canvas_, 28, 34),
+            "..@@@...\n..@@@...\n........\n..@@@...\n..@@@...\n........\n");
 }
 
 TEST_F(PainterTest, RaisedLetterAndItsMarksLandTwoRowsHigher) {
@@ -179,7 +180,8 @@ TEST_F(PainterTest, RaisedLetterAndItsMarksLandTwoRowsHigher) {
 }
 
 TEST_F(PainterTest, NoGlyphAndIndicesOutsideTheSetsDrawNothing) {
-  for (auto& l : LetterGlyphs) SetExampleLetter(static_cast<std::uint8_t>(&l - LetterGlyphs.data()));
+  for (auto& l : LetterGlyphs)
+    SetExampleLetter(static_cast<std::uint8_t>(&l - LetterGlyphs.data()));
   SetExampleMarks();
   for (auto& s : SignGlyphs) {
     s.Width = 3;
@@ -215,21 +217,22 @@ TEST_F(PainterTest, MarksStackAndPlaceByTheTable) {
   // Upper marks: glyph 15 Rise 3 (ink row 5), vowel glyphs Rise 2 (ink row 6), glyph 16 Rise 1
   // (ink row 7). Lower marks: ink row 9, one row below the lower reference row.
   for (const MarkOfCode& mark : MarkCodeGlyphs) {
-    if (mark.place != MarkPlace::None) SetMark(mark.glyph, mark.place == MarkPlace::Below ? 9 : 6, {"@"});
+    if (mark.place != MarkPlace::None)
+      SetMark(mark.glyph, mark.place == MarkPlace::Below ? 9 : 6, {"@"});
   }
   SetMark(15, 5, {"@"});
   SetMark(16, 7, {"@"});
   const Case cases[] = {
       {0, {}},
-      {1, {14 - 1}},                     // vowel alone: ink row 6 on u - 1
-      {8, {14 - 1}},                     // code 8 (sukun): glyph 7, above
-      {1 | 64 | 128, {14 - 1}},          // bits 6 and 7 change nothing
-      {DoubledBit, {14 - 2}},            // glyph 15's row 5 on u - 2
-      {TildeBit, {14}},                  // glyph 16's row 7 on u
+      {1, {14 - 1}},             // vowel alone: ink row 6 on u - 1
+      {8, {14 - 1}},             // code 8 (sukun): glyph 7, above
+      {1 | 64 | 128, {14 - 1}},  // bits 6 and 7 change nothing
+      {DoubledBit, {14 - 2}},    // glyph 15's row 5 on u - 2
+      {TildeBit, {14}},          // glyph 16's row 7 on u
       {2 | DoubledBit | TildeBit, {14 - 3 - 2, 14 - 3 - 1, 14 - 2}},  // 16 on u-3-2, 1 on u-3
-      {3, {27 + 1}},                     // below: row 9 on the lower reference row + 1
+      {3, {27 + 1}},  // below: row 9 on the lower reference row + 1
       {3 | DoubledBit, {14 - 2, 27 + 1}},
-      {7 | TildeBit, {14, 27 + 1}},      // a lower mark does not lift the tilde
+      {7 | TildeBit, {14, 27 + 1}},  // a lower mark does not lift the tilde
       {15 | DoubledBit | TildeBit, {14 - 3, 14 - 2, 27 + 1}},
   };
   for (const Case& c : cases) {
@@ -237,15 +240,16 @@ TEST_F(PainterTest, MarksStackAndPlaceByTheTable) {
     TargetCanvas = &b;
     DrawLetterGlyph(6, 0, 3, c.marks);
     std::vector<int> rows;
-    for (int y = 0; y < 40; ++y) if (b.IsBlack(4, y)) rows.push_back(y);
+    for (int y = 0; y < 40; ++y)
+      if (b.IsBlack(4, y)) rows.push_back(y);
     EXPECT_EQ(rows, c.rows) << "marks " << int(c.marks);
     EXPECT_EQ(BlackCount(b), static_cast<int>(c.rows.size())) << "marks " << int(c.marks);
   }
 }
 
 TEST_F(PainterTest, MarksCentreOnTheAnchorColumnByTheirWidth) {
-  SetMark(0, 7, {"@@@@"});   // width 4 on anchor A covers A - 1 .. A + 2
-  SetMark(3, 7, {"@@@"});    // width 3 centred
+  SetMark(0, 7, {"@@@@"});  // width 4 on anchor A covers A - 1 .. A + 2
+  SetMark(3, 7, {"@@@"});   // width 3 centred
   struct Case {
     std::uint8_t anchor;
     std::uint8_t code;
@@ -271,9 +275,9 @@ TEST_F(PainterTest, MarksCentreOnTheAnchorColumnByTheirWidth) {
 // A mark is drawn by its Rise alone: a Rise 0 mark placed above hangs into the letter, a mark
 // with ink above row 8 placed below grows upwards; a mark without ink draws nothing.
 TEST_F(PainterTest, MarkDirectionFollowsRise) {
-  SetMark(0, 8, {"@"});        // Rise 0, placed above: hangs from u = y + 10
-  SetMark(2, 5, {"@"});        // Rise 3, placed below: stands on y + 28
-  SetMark(1, 0, {});           // no ink, Rise 0
+  SetMark(0, 8, {"@"});  // Rise 0, placed above: hangs from u = y + 10
+  SetMark(2, 5, {"@"});  // Rise 3, placed below: stands on y + 28
+  SetMark(1, 0, {});     // no ink, Rise 0
   MarkGlyphs[1].Width = 1;
   LetterGlyphs[5].Width = 1;
   LetterGlyphs[5].Anchor = 1;
@@ -281,7 +285,8 @@ TEST_F(PainterTest, MarkDirectionFollowsRise) {
   DrawLetterGlyph(5, 0, 5, 3);
   DrawLetterGlyph(5, 0, 5, 2 | TildeBit);
   std::vector<int> rows;
-  for (int y = 0; y < 34; ++y) if (canvas_.IsBlack(5, y)) rows.push_back(y);
+  for (int y = 0; y < 34; ++y)
+    if (canvas_.IsBlack(5, y)) rows.push_back(y);
   EXPECT_EQ(rows, (std::vector<int>{10, 30 - 7 + 5}));
   EXPECT_EQ(BlackCount(canvas_), 2);
 }
@@ -296,7 +301,8 @@ TEST_F(PainterTest, OversizedRiseIsTreatedAsEight) {
   LetterGlyphs[6].Top = 12;  // u = y + 22
   DrawLetterGlyph(5, 0, 6, DoubledBit | TildeBit);
   std::vector<int> rows;
-  for (int y = 0; y < 34; ++y) if (canvas_.IsBlack(5, y)) rows.push_back(y);
+  for (int y = 0; y < 34; ++y)
+    if (canvas_.IsBlack(5, y)) rows.push_back(y);
   EXPECT_EQ(rows, (std::vector<int>{22 - 8, 22 - 7}));
 }
 
@@ -317,9 +323,11 @@ TEST_F(PainterTest, ClipsAtAllFourEdges) {
   for (std::size_t i = 0; i < SignGlyphColumns; ++i)
     SignGlyphs[0].Columns[i] = static_cast<std::uint16_t>(0xA5C3u ^ (i * 0x1111u));
   const std::int32_t positions[][2] = {
+      // clang-format off
       {0, -10},  {5, -20},   {16, -24},  {-1, 0},    {30, 0},   {33, 4},  {40, 4},  {10, 8},
       {10, 12},  {10, 23},   {10, 24},   {-5, 20},   {35, 20},  {0, -26}, {20, -25},
       {INT32_MIN, 0}, {INT32_MAX, 0}, {10, INT32_MIN}, {10, INT32_MAX}, {INT32_MAX, INT32_MAX},
+      // clang-format on
       {INT32_MIN, INT32_MIN},
   };
   for (const auto& p : positions) {
@@ -350,13 +358,15 @@ TEST_F(PainterTest, ClipsAtAllFourEdges) {
 // A run of pixels ORed in at once sets exactly what SetBlack pixel by pixel would, at every offset
 // against both edges and across byte boundaries, and never touches the row padding.
 TEST(BitmapRows, OrRowAndOrBlockMatchPixelByPixel) {
-  const std::uint64_t runs[] = {1, 0x8000000000000001ull, 0xFFFFFFFFFFFFFFFFull, 0x0123456789ABCDEFull};
+  const std::uint64_t runs[] = {1, 0x8000000000000001ull, 0xFFFFFFFFFFFFFFFFull,
+                                0x0123456789ABCDEFull};
   for (const std::uint64_t bits : runs) {
     for (std::int64_t x = -70; x <= 75; ++x) {
       Bitmap fast(70, 3), slow(70, 3);
       fast.OrRow(x, 1, bits);
       for (int k = 0; k < 64; ++k)
-        if (bits >> k & 1 && x + k >= 0 && x + k < 70) slow.SetBlack(static_cast<std::int32_t>(x + k), 1);
+        if (bits >> k & 1 && x + k >= 0 && x + k < 70)
+          slow.SetBlack(static_cast<std::int32_t>(x + k), 1);
       const auto bytes = static_cast<std::size_t>(fast.Stride()) * fast.Height();
       ASSERT_TRUE(std::equal(fast.Data(), fast.Data() + bytes, slow.Data())) << bits << " at " << x;
     }

@@ -18,24 +18,33 @@ using sulam::ime::KeyOutcome;
 using sulam::ime::WordComposer;
 
 // What `sulam unicode` writes for a line.
-std::string Unicode(std::string_view latin) { return sulam::CodesToUnicode(sulam::LatinToCodes(latin)); }
+std::string Unicode(std::string_view latin) {
+  return sulam::CodesToUnicode(sulam::LatinToCodes(latin));
+}
 
 // Keys written as a string: printable ASCII is typed, and a few control characters stand for the
 // other keys.
 constexpr char BackspaceKey = '\b', EscapeKey = '\x1b', ReturnKey = '\n', TabKey = '\t';
-constexpr char CtrlKey = '\x01';    // Ctrl+c
-constexpr char FocusOut = '\x02';   // not a key: the program loses the focus
+constexpr char CtrlKey = '\x01';   // Ctrl+c
+constexpr char FocusOut = '\x02';  // not a key: the program loses the focus
 constexpr char ShiftKey = '\x03';
 
 Key KeyFor(char c) {
   switch (c) {
-    case BackspaceKey: return {.kind = KeyKind::Backspace};
-    case EscapeKey: return {.kind = KeyKind::Escape};
-    case ReturnKey: return {.kind = KeyKind::Return};
-    case TabKey: return {.kind = KeyKind::Tab};
-    case CtrlKey: return {.kind = KeyKind::Character, .character = 'c', .with_command = true};
-    case ShiftKey: return {.kind = KeyKind::Modifier};
-    default: return {.kind = KeyKind::Character, .character = c};
+    case BackspaceKey:
+      return {.kind = KeyKind::Backspace};
+    case EscapeKey:
+      return {.kind = KeyKind::Escape};
+    case ReturnKey:
+      return {.kind = KeyKind::Return};
+    case TabKey:
+      return {.kind = KeyKind::Tab};
+    case CtrlKey:
+      return {.kind = KeyKind::Character, .character = 'c', .with_command = true};
+    case ShiftKey:
+      return {.kind = KeyKind::Modifier};
+    default:
+      return {.kind = KeyKind::Character, .character = c};
   }
 }
 
@@ -48,13 +57,15 @@ Typing Type(WordComposer& composer, std::string_view keys) {
   Typing typing;
   for (char c : keys) {
     if (c == FocusOut) {
-      if (std::string unicode = composer.CommitPreedit(); !unicode.empty()) typing.commits.push_back(unicode);
+      if (std::string unicode = composer.CommitPreedit(); !unicode.empty())
+        typing.commits.push_back(unicode);
       continue;
     }
     const KeyOutcome outcome = composer.Press(KeyFor(c));
     if (!outcome.commit.empty()) typing.commits.push_back(outcome.commit);
     if (!outcome.consumed) typing.passed.push_back(c);
-    EXPECT_EQ(composer.Preedit(), Unicode(composer.Latin())) << "after key " << int(c) << " of " << keys;
+    EXPECT_EQ(composer.Preedit(), Unicode(composer.Latin()))
+        << "after key " << int(c) << " of " << keys;
   }
   return typing;
 }
@@ -71,8 +82,9 @@ TEST(WordComposer, CommitsWordsWhereNothingTypedLaterCanChangeThem) {
       {"bismi", {}, "bismi"},
       {"bismi [@l]llaAHi ", {"bismi ", "[@l]llaAHi "}, ""},
       {"kitaabun.", {"kitaabun."}, ""},
-      {"ba?ba!ba;ba:ba-ba+ba/ba=ba\"(ba){ba}", {"ba?", "ba!", "ba;", "ba:", "ba-", "ba+", "ba/", "ba=",
-                                               "ba\"", "(", "ba)", "{", "ba}"}, ""},
+      {"ba?ba!ba;ba:ba-ba+ba/ba=ba\"(ba){ba}",
+       {"ba?", "ba!", "ba;", "ba:", "ba-", "ba+", "ba/", "ba=", "ba\"", "(", "ba)", "{", "ba}"},
+       ""},
       // Not word ends: the multiplication sign, which is a letter key, and what joins letters.
       {"bxb^M#b~_b@`", {}, "bxb^M#b~_b@`"},
       // A space inside brackets leaves the vowels after it unread: the bracket is one piece.
@@ -94,9 +106,18 @@ TEST(WordComposer, CommitsWordsWhereNothingTypedLaterCanChangeThem) {
       {"\b\x1b\n", {}, "", "\b\x1b\n"},
       // Committing by force ends the word: what is typed next is read afresh, so "b" after "b" is
       // no doubling and "a" after "b" goes on an alif.
-      {"b\x02" "b ", {"b", "b "}, ""},
-      {"b\x02" "a ", {"b", "a "}, ""},
-      {"[b\x02" "a] ", {"[b", "a] "}, ""},
+      {"b\x02"
+       "b ",
+       {"b", "b "},
+       ""},
+      {"b\x02"
+       "a ",
+       {"b", "a "},
+       ""},
+      {"[b\x02"
+       "a] ",
+       {"[b", "a] "},
+       ""},
   };
   for (const Case& c : cases) {
     WordComposer composer;

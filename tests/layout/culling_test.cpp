@@ -185,14 +185,17 @@ TEST(CullingTest, MarksStackedAboveALineStillReachTheLastRow) {
   // Doubled sign, fatha and tilde each 8 rows tall on a raised "b": upper reference row y + 8,
   // so the stack reaches y + 8 - 23 = y - 15; two small high maddas (further marks, drawn with the
   // tilde's glyph) on top of them reach y + 8 - 24 - 15 = y - 31.
-  for (int mark : {ShaddaMarkGlyph, std::uint8_t{0}, TildeMarkGlyph}) MarkGlyphs[mark] = {1, 8, {0xFF}};
+  for (int mark : {ShaddaMarkGlyph, std::uint8_t{0}, TildeMarkGlyph})
+    MarkGlyphs[mark] = {1, 8, {0xFF}};
   LetterGlyphs[14].Raised = true;
   ASSERT_EQ(ReachOfLoadedGlyphs().top, -31);
 
   const std::uint8_t all_marks = DoubledBit | 1 | TildeBit;
   for (const bool further : {false, true}) {
-    const CodeText word = further ? Codes({Letter(8, all_marks), testing::Sign(37), testing::Sign(37), testing::Sign(37)})
-                                  : Codes({Letter(8, all_marks)});
+    const CodeText word =
+        further
+            ? Codes({Letter(8, all_marks), testing::Sign(37), testing::Sign(37), testing::Sign(37)})
+            : Codes({Letter(8, all_marks)});
     const CodeText text = word + std::string(SpacePair) + word + std::string(SpacePair) + word;
     // Each word fills its own line on a canvas 10 wide; the third line (top row 60) reaches row
     // 45, or row 29 with the further marks (of which only two are drawn).

@@ -51,7 +51,8 @@ std::ostream& operator<<(std::ostream& out, const Placed& p) {
 
 std::vector<Placed> Strokes(int line, int count, int from_column) {
   std::vector<Placed> placed;
-  for (int i = 0; i < count; ++i) placed.push_back({line, {'L', 71, from_column - i * StrokeWidth}});
+  for (int i = 0; i < count; ++i)
+    placed.push_back({line, {'L', 71, from_column - i * StrokeWidth}});
   return placed;
 }
 std::vector<Placed> operator+(std::vector<Placed> a, const std::vector<Placed>& b) {

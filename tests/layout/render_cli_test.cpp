@@ -143,7 +143,8 @@ TEST_F(RenderCliTest, DoubleDashMakesADashTheText) {
 // Input that never ends: reading stops once nothing more can reach the picture, which is that of
 // the text's beginning. A word of 50 MB is read in memory that does not grow with it.
 TEST_F(RenderCliTest, EndlessInputIsReadOnlyAsFarAsThePictureShows) {
-  if (testing_support::UnderAddressSanitizer()) GTEST_SKIP() << "the address space is not limited under the sanitizer";
+  if (testing_support::UnderAddressSanitizer())
+    GTEST_SKIP() << "the address space is not limited under the sanitizer";
   struct Case {
     const char* source;
     std::string beginning;
@@ -151,15 +152,18 @@ TEST_F(RenderCliTest, EndlessInputIsReadOnlyAsFarAsThePictureShows) {
   std::string words, word;
   for (int k = 0; k < 20000; ++k) words += "kitaabun ";
   for (int k = 0; k < 20000; ++k) word += "ba";
-  const Case cases[] = {{"yes kitaabun | tr '\\n' ' '", words}, {"yes ba | tr -d '\\n' | head -c 50000000", word}};
+  const Case cases[] = {{"yes kitaabun | tr '\\n' ' '", words},
+                        {"yes ba | tr -d '\\n' | head -c 50000000", word}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     const std::string command = "ulimit -v 100000; " + std::string(c.source) + " | " +
                                 testing_support::ShellQuoted(SULAM_BINARY) + " render -o " +
                                 Out("e.pbm") + " 2> " + Out("err");
-    ASSERT_EQ(std::system(("timeout 60 bash -c " + testing_support::ShellQuoted(command)).c_str()), 0)
+    ASSERT_EQ(std::system(("timeout 60 bash -c " + testing_support::ShellQuoted(command)).c_str()),
+              0)
         << Slurp(process_.Dir() / "err");
-    EXPECT_TRUE(SamePixels(ReadPbm(Slurp(process_.Dir() / "e.pbm")), Expected(c.beginning, 328, 174)));
+    EXPECT_TRUE(
+        SamePixels(ReadPbm(Slurp(process_.Dir() / "e.pbm")), Expected(c.beginning, 328, 174)));
   }
 }
 
@@ -170,10 +174,9 @@ TEST_F(RenderCliTest, AFailedWriteKeepsTheOldPicture) {
     SCOPED_TRACE(name);
     ASSERT_EQ(Render("kitaabun -o " + Out(name)), 0) << Stderr();
     const std::string old = Slurp(process_.Dir() / name);
-    const std::string command = "trap '' XFSZ; ulimit -f 4; " +
-                                testing_support::ShellQuoted(SULAM_BINARY) + " render " +
-                                Out("dummy") + " --width 9000 --height 2000 -o " + Out(name) +
-                                " 2> " + Out("err");
+    const std::string command =
+        "trap '' XFSZ; ulimit -f 4; " + testing_support::ShellQuoted(SULAM_BINARY) + " render " +
+        Out("dummy") + " --width 9000 --height 2000 -o " + Out(name) + " 2> " + Out("err");
     const int raw = std::system(("bash -c " + testing_support::ShellQuoted(command)).c_str());
     EXPECT_EQ(WEXITSTATUS(raw), 1);
     EXPECT_NE(Slurp(process_.Dir() / "err").find("File too large"), std::string::npos)

@@ -35,14 +35,16 @@ inline void LoadIdentityFont(std::initializer_list<GlyphWidth> letter_widths,
     glyph.Columns[0] = static_cast<std::uint16_t>(g | 0x80);
     LetterGlyphs[g] = glyph;
   }
-  for (const GlyphWidth& w : letter_widths) LetterGlyphs[w.glyph].Width = static_cast<std::uint8_t>(w.width);
+  for (const GlyphWidth& w : letter_widths)
+    LetterGlyphs[w.glyph].Width = static_cast<std::uint8_t>(w.width);
   for (int g = 0; g < SignGlyphCount; ++g) {
     TSignGlyph glyph{};
     glyph.Width = 5;
     glyph.Columns[0] = static_cast<std::uint16_t>((g << 2) | 0x400);
     SignGlyphs[g] = glyph;
   }
-  for (const GlyphWidth& w : sign_widths) SignGlyphs[w.glyph].Width = static_cast<std::uint8_t>(w.width);
+  for (const GlyphWidth& w : sign_widths)
+    SignGlyphs[w.glyph].Width = static_cast<std::uint8_t>(w.width);
   for (int g = 0; g < MarkGlyphCount; ++g) MarkGlyphs[g] = TMarkGlyph{1, 1, {0x80}};
   for (const MarkOfCode& mark : MarkCodeGlyphs) {
     if (mark.place == MarkPlace::Below) MarkGlyphs[mark.glyph] = TMarkGlyph{1, 0, {0x100}};

@@ -24,14 +24,19 @@ constexpr std::uint8_t A = Alif;
 class WordLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::LoadIdentityFont({{0, 4},              // the space's glyph
-                               {6, 3}, {7, 5},      // alif isolated, final
-                               {14, 6}, {15, 7},    // b isolated/final, initial/medial
-                               {26, 2},             // d
-                               {54, 8}, {55, 9},    // lam isolated/final, initial/medial
-                               {56, 10}, {57, 11},  // m isolated/final, initial/medial
-                               {70, 12},            // T
-                               {83, 2}, {84, 1}},   // lam-alif isolated, joined
+    testing::LoadIdentityFont({{0, 4},  // the space's glyph
+                               {6, 3},
+                               {7, 5},  // alif isolated, final
+                               {14, 6},
+                               {15, 7},  // b isolated/final, initial/medial
+                               {26, 2},  // d
+                               {54, 8},
+                               {55, 9},  // lam isolated/final, initial/medial
+                               {56, 10},
+                               {57, 11},  // m isolated/final, initial/medial
+                               {70, 12},  // T
+                               {83, 2},
+                               {84, 1}},  // lam-alif isolated, joined
                               {{10, 6}, {7, 4}});
     LetterGlyphs[0].Anchor = 1;  // the alif's marks go to x - 4 + 1 on glyph 0
     LetterGlyphs[7].Anchor = 3;  // and would go to x - 5 + 3 on its own glyph
@@ -57,40 +62,74 @@ TEST_F(WordLayoutTest, JoiningFormsAndAdvances) {
       {"empty", "", {}, 0},
       {"odd trailing byte", Codes({Letter(B)}) + '\x88', {{'L', 14, 80}}, 6},
       {"single letter isolated", Codes({Letter(B)}), {{'L', 14, 80}}, 6},
-      {"b b: initial then final", Codes({Letter(B), Letter(B)}), {{'L', 15, 80}, {'L', 14, 73}}, 13},
-      {"b b b: medial between", Codes({Letter(B), Letter(B), Letter(B)}),
-       {{'L', 15, 80}, {'L', 15, 73}, {'L', 14, 66}}, 20},
+      {"b b: initial then final",
+       Codes({Letter(B), Letter(B)}),
+       {{'L', 15, 80}, {'L', 14, 73}},
+       13},
+      {"b b b: medial between",
+       Codes({Letter(B), Letter(B), Letter(B)}),
+       {{'L', 15, 80}, {'L', 15, 73}, {'L', 14, 66}},
+       20},
       {"l @: ligature at the lam, glyph 0 at the alif, advances of glyphs 55 and 7",
-       Codes({Letter(L), Letter(A)}), {{'L', 83, 80}, {'L', 0, 71}}, 14},
+       Codes({Letter(L), Letter(A)}),
+       {{'L', 83, 80}, {'L', 0, 71}},
+       14},
       {"b l @ m: joined ligature, m starts afresh",
        Codes({Letter(B), Letter(L), Letter(A), Letter(M)}),
-       {{'L', 15, 80}, {'L', 84, 73}, {'L', 0, 64}, {'L', 56, 59}}, 31},
+       {{'L', 15, 80}, {'L', 84, 73}, {'L', 0, 64}, {'L', 56, 59}},
+       31},
       {"a sign between lam and alif: no ligature",
-       Codes({Letter(L), Sign(1), Letter(A)}), {{'L', 54, 80}, {'S', 10, 72}, {'L', 6, 66}}, 17},
-      {"letter after a sign is not joined back", Codes({Letter(B), Sign(55), Letter(B)}),
-       {{'L', 14, 80}, {'S', 7, 74}, {'L', 14, 70}}, 16},
-      {"letter before hamza is not joined forward", Codes({Letter(B), Letter(1)}),
-       {{'L', 14, 80}, {'L', 1, 74}}, 9},
+       Codes({Letter(L), Sign(1), Letter(A)}),
+       {{'L', 54, 80}, {'S', 10, 72}, {'L', 6, 66}},
+       17},
+      {"letter after a sign is not joined back",
+       Codes({Letter(B), Sign(55), Letter(B)}),
+       {{'L', 14, 80}, {'S', 7, 74}, {'L', 14, 70}},
+       16},
+      {"letter before hamza is not joined forward",
+       Codes({Letter(B), Letter(1)}),
+       {{'L', 14, 80}, {'L', 1, 74}},
+       9},
       {"after d, r, w or an alif a new group starts",
-       Codes({Letter(D), Letter(B), Letter(R), Letter(B), Letter(W), Letter(B), Letter(A), Letter(B)}),
-       {{'L', 26, 80}, {'L', 15, 78}, {'L', 28, 71}, {'L', 15, 68}, {'L', 63, 61}, {'L', 15, 58},
-        {'L', 7, 51}, {'L', 14, 46}},
+       Codes({Letter(D), Letter(B), Letter(R), Letter(B), Letter(W), Letter(B), Letter(A),
+              Letter(B)}),
+       {{'L', 26, 80},
+        {'L', 15, 78},
+        {'L', 28, 71},
+        {'L', 15, 68},
+        {'L', 63, 61},
+        {'L', 15, 58},
+        {'L', 7, 51},
+        {'L', 14, 46}},
        40},
-      {"T b: the T is drawn, the b is not joined to it", Codes({Letter(T), Letter(B)}),
-       {{'L', 70, 80}, {'L', 14, 68}}, 18},
-      {"b T: the T takes its final form", Codes({Letter(B), Letter(T)}),
-       {{'L', 15, 80}, {'L', 70, 73}}, 19},
-      {"b T b: the T joins back only", Codes({Letter(B), Letter(T), Letter(B)}),
-       {{'L', 15, 80}, {'L', 70, 73}, {'L', 14, 61}}, 25},
+      {"T b: the T is drawn, the b is not joined to it",
+       Codes({Letter(T), Letter(B)}),
+       {{'L', 70, 80}, {'L', 14, 68}},
+       18},
+      {"b T: the T takes its final form",
+       Codes({Letter(B), Letter(T)}),
+       {{'L', 15, 80}, {'L', 70, 73}},
+       19},
+      {"b T b: the T joins back only",
+       Codes({Letter(B), Letter(T), Letter(B)}),
+       {{'L', 15, 80}, {'L', 70, 73}, {'L', 14, 61}},
+       25},
       {"signs: '.' glyph 10, '7' glyph 7, '0' glyph 0, space letter glyph 0",
        Codes({Sign(1), Sign(55), Sign(48), Sign(SpaceSign)}),
-       {{'S', 10, 80}, {'S', 7, 74}, {'S', 0, 70}, {'L', 0, 65}}, 19},
+       {{'S', 10, 80}, {'S', 7, 74}, {'S', 0, 70}, {'L', 0, 65}},
+       19},
       {"b, a further mark, b: the mark takes no room and parts nothing",
-       Codes({Letter(B, 1), Sign(31), Sign(32), Letter(B)}), {{'L', 15, 80}, {'L', 14, 73}}, 13},
+       Codes({Letter(B, 1), Sign(31), Sign(32), Letter(B)}),
+       {{'L', 15, 80}, {'L', 14, 73}},
+       13},
       {"sign codes without a glyph draw nothing and take no room",
-       Codes({Sign(41), Sign(47), Sign(58), Sign(63), Sign(1)}), {{'S', 10, 80}}, 6},
+       Codes({Sign(41), Sign(47), Sign(58), Sign(63), Sign(1)}),
+       {{'S', 10, 80}},
+       6},
       {"letter bytes above the last code draw nothing and take no room",
-       std::string("\xAA\xC0\xFF\xC0", 4) + Codes({Letter(B)}), {{'L', 14, 80}}, 6},
+       std::string("\xAA\xC0\xFF\xC0", 4) + Codes({Letter(B)}),
+       {{'L', 14, 80}},
+       6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

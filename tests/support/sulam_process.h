@@ -76,7 +76,9 @@ class SulamProcess {
 
   const std::filesystem::path& Dir() const { return dir_; }
   // A file of the scratch folder as one shell word.
-  std::string QuotedPath(std::string_view name) const { return ShellQuoted((dir_ / name).string()); }
+  std::string QuotedPath(std::string_view name) const {
+    return ShellQuoted((dir_ / name).string());
+  }
 
   // Runs "sulam ARGUMENTS" (ARGUMENTS in shell syntax) with `input` on standard input. Standard
   // output goes to a file and comes back in `out`, unless `redirect` says where it goes instead.

@@ -1,7 +1,7 @@
 // A font file in the format of arabfont.txt whose every glyph is made up from its index: widths,
 // anchors, markers and pixels all differ from glyph to glyph, so that a picture drawn with it shows
-// which glyph went where. Marks keep their ink in the half they are drawn from (rows 0-7 above, 8-15
-// for the four marks placed below), as the painter expects.
+// which glyph went where. Marks keep their ink in the half they are drawn from (rows 0-7 above,
+// 8-15 for the four marks placed below), as the painter expects.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,9 @@ inline std::string SyntheticFontText() {
     const bool mark_below = mark && ((mark_glyph + 1) & 3) == 3 && mark_glyph < 15;
     const int width = letter ? 1 + block % 12 : mark ? 1 + block % 7 : 1 + block % 17;
     std::string header(static_cast<std::size_t>(width), '.');
-    if (letter) header[static_cast<std::size_t>(SyntheticBits(static_cast<std::uint32_t>(block)) % width)] = 'M';
+    if (letter)
+      header[static_cast<std::size_t>(SyntheticBits(static_cast<std::uint32_t>(block)) % width)] =
+          'M';
     header += letter && block % 5 == 0 ? '1' : '0';
     line(header);
     for (int row = 0; row < 16; ++row) {

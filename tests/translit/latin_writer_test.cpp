@@ -45,30 +45,72 @@ TEST_F(LatinWriterTest, Rewrites) {
   const RewriteCase cases[] = {
       {"", ""},
       // Long vowels.
-      {"baw", "bau"}, {"bay", "bai"}, {"baa", "baa"}, {"bii#", "bii#"}, {"ba~w", "ba~w"},
-      {"bauw", "bau_w"}, {"bbuu", "bbuu"}, {"baa~", "baa~"},
+      {"baw", "bau"},
+      {"bay", "bai"},
+      {"baa", "baa"},
+      {"bii#", "bii#"},
+      {"ba~w", "ba~w"},
+      {"bauw", "bau_w"},
+      {"bbuu", "bbuu"},
+      {"baa~", "baa~"},
       // Alifs.
-      {"@a", "a"}, {"a", "a"}, {"@", "@"}, {"A", "A"}, {"aa", "aa"}, {"#a", "#_a"},
+      {"@a", "a"},
+      {"a", "a"},
+      {"@", "@"},
+      {"A", "A"},
+      {"aa", "aa"},
+      {"#a", "#_a"},
       // Brackets.
-      {"[@l]", "[@l"}, {"[@l] bi", "[@l ]bi"}, {"[bb]", "[bb"}, {"[y]y", "[y]y"},
-      {"[b#]b", "[b#]b"}, {"#b", "#b"},
+      {"[@l]", "[@l"},
+      {"[@l] bi", "[@l ]bi"},
+      {"[bb]", "[bb"},
+      {"[y]y", "[y]y"},
+      {"[b#]b", "[b#]b"},
+      {"#b", "#b"},
       // Tilde.
-      {"ba~", "ba~"}, {"bb~", "bb~"}, {"b~", "b~"}, {".~", ".~"}, {"#~", "#~"}, {"b~~", "b~~"},
+      {"ba~", "ba~"},
+      {"bb~", "bb~"},
+      {"b~", "b~"},
+      {".~", ".~"},
+      {"#~", "#~"},
+      {"b~~", "b~~"},
       // Separators, by rule.
-      {"bba", "bba"}, {"b_ba", "b_ba"},              // 1
-      {"#####", "#_#_#_#_#"},                        // 1
-      {"k_kh", "k_kh"},                              // 2
-      {"b_a", "b_a"},                                // 3
-      {"t_s", "t_s"}, {"kkh", "kk_h"}, {"ssy", "ss_y"}, {"s_y", "s_y"},  // 4
-      {"ba_a", "ba_a"}, {"ba_i", "ba_i"},            // 5
-      {"b^M", "b^M"},                                // no separator around signs
+      {"bba", "bba"},
+      {"b_ba", "b_ba"},        // 1
+      {"#####", "#_#_#_#_#"},  // 1
+      {"k_kh", "k_kh"},        // 2
+      {"b_a", "b_a"},          // 3
+      {"t_s", "t_s"},
+      {"kkh", "kk_h"},
+      {"ssy", "ss_y"},
+      {"s_y", "s_y"},  // 4
+      {"ba_a", "ba_a"},
+      {"ba_i", "ba_i"},  // 5
+      {"b^M", "b^M"},    // no separator around signs
       // Digits.
-      {"12 34", "12 34"}, {"12,", "12,"}, {",12", ",12"}, {"12,345", "12,345"}, {"3.14", "3.14"},
-      {"1.5.7,9", "1.5.7,9"}, {"1bu", "1bu"}, {"1,,2", "1,,2"}, {"(1, 2.)", "(1, 2.)"},
+      {"12 34", "12 34"},
+      {"12,", "12,"},
+      {",12", ",12"},
+      {"12,345", "12,345"},
+      {"3.14", "3.14"},
+      {"1.5.7,9", "1.5.7,9"},
+      {"1bu", "1bu"},
+      {"1,,2", "1,,2"},
+      {"(1, 2.)", "(1, 2.)"},
       // Where the rewrite used to read back differently.
-      {"Aa", "Aa"}, {"A~", "A~"}, {"@@a", "@@a"}, {"AA", "AA"}, {"@@", "@@"}, {"b_~", "b_~"},
-      {"baa_~", "baa_~"}, {"ba_A", "ba_A"}, {"ba_M", "ba_M"}, {"baww", "baww"},
-      {"ba[@@]", "ba[@@"}, {"t_sh", "t_sh"}, {"Y_`@", "Y_`@"},
+      {"Aa", "Aa"},
+      {"A~", "A~"},
+      {"@@a", "@@a"},
+      {"AA", "AA"},
+      {"@@", "@@"},
+      {"b_~", "b_~"},
+      {"baa_~", "baa_~"},
+      {"ba_A", "ba_A"},
+      {"ba_M", "ba_M"},
+      {"baww", "baww"},
+      {"ba[@@]", "ba[@@"},
+      {"t_sh", "t_sh"},
+      {"Y_`@", "Y_`@"},
   };
   for (const RewriteCase& c : cases) {
     const CodeText codes = LatinToCodes(c.typed);
@@ -81,11 +123,13 @@ TEST_F(LatinWriterTest, Rewrites) {
 // Pairs given directly, for the separator rules and the codes no typed text reaches.
 TEST_F(LatinWriterTest, SeparatorRulesFromPairs) {
   const RewriteCase cases[] = {
+      // clang-format off
       {"8/8 8/1", "b_ba"},   {"28/8 13/8", "k_kh"}, {"8/8 4/1", "b_a"},
       {"9/8 18/8", "t_s"},   {"8/1 4/1", "ba_a"},   {"8/1 33/8", "bau"},
       {"9/8 20/8", "t_sh"},  {"9/24 20/8", "ttsh"}, {"8/8 4/40", "b_~"},
       {"37/0 4/40", "#~"},   {"8/40 4/40", "b~~"},  {"8/1 7/8", "ba_A"},
       {"8/1 4/12", "ba_M"},  {"S1 4/1", ".a"},
+      // clang-format on
   };
   for (const RewriteCase& c : cases) {
     const CodeText codes = FromNotation(c.typed);
@@ -132,20 +176,24 @@ TEST_F(LatinWriterTest, CodesNoReaderMakesWriteNothingAndNeverOverrun) {
 // letter pair, in and out of brackets, and random texts of any pairs, signs and digits among them.
 TEST_F(LatinWriterTest, ShortcutWritesAsTheSteps) {
   auto pair = [](int letter, int field) {
-    return std::string{static_cast<char>(LetterByteBase | letter), static_cast<char>(MarkByteBase | field)};
+    return std::string{static_cast<char>(LetterByteBase | letter),
+                       static_cast<char>(MarkByteBase | field)};
   };
   for (int before = 1; before <= LastLetterCode; ++before) {
     for (int before_field = 0; before_field < 64; ++before_field) {
       // Each letter pair both after "before" and before it; a bracket opens in front of some.
       std::string codes;
       for (int letter = 1; letter <= LastLetterCode; ++letter) {
-        for (int field = 0; field < 64; ++field) codes += pair(before, before_field) + pair(letter, field);
+        for (int field = 0; field < 64; ++field)
+          codes += pair(before, before_field) + pair(letter, field);
       }
-      ASSERT_EQ(CodesToLatin(codes), CodesToLatinStepByStep(codes)) << before << '/' << before_field;
+      ASSERT_EQ(CodesToLatin(codes), CodesToLatinStepByStep(codes))
+          << before << '/' << before_field;
     }
   }
   std::mt19937 random(15);
-  std::uniform_int_distribution<int> letter(0, LastLetterCode), field(0, 63), kind(0, 9), length(0, 80);
+  std::uniform_int_distribution<int> letter(0, LastLetterCode), field(0, 63), kind(0, 9),
+      length(0, 80);
   std::uniform_int_distribution<int> any_byte(0, 255), digit(FirstDigitSign, LastDigitSign);
   for (int n = 0; n < 3000; ++n) {
     std::string codes;
@@ -203,7 +251,7 @@ TEST_F(LatinWriterTest, LinesAtOnceAsEachAlone) {
       {""},
       {"", "", ""},
       {"bismi"},
-      {"[@l", "bi", "[@l]", "ba"},                // brackets open at a line's end
+      {"[@l", "bi", "[@l]", "ba"},                  // brackets open at a line's end
       {"b", "ba", "k", "h", "ba", "w", "ba", "a"},  // separators and long vowels a carry would make
       {"12", "34", "5 ba", "6,", "7", ",8", "[@l 9"},
       {"ba 123", "456 bu", "", "78", "9"},
@@ -225,7 +273,8 @@ TEST_F(LatinWriterTest, LinesAtOnceAsEachAlone) {
 
   // Random pairs, signs, digits and stray bytes cut anywhere, at odd offsets too.
   auto pair = [](int letter, int field) {
-    return std::string{static_cast<char>(LetterByteBase | letter), static_cast<char>(MarkByteBase | field)};
+    return std::string{static_cast<char>(LetterByteBase | letter),
+                       static_cast<char>(MarkByteBase | field)};
   };
   for (int n = 0; n < 500; ++n) {
     CodeLines lines;
@@ -239,10 +288,12 @@ TEST_F(LatinWriterTest, LinesAtOnceAsEachAlone) {
         lines.codes += static_cast<char>(random());
       } else {
         const int common[] = {0, 1, 2, 3, 8, 8, 16 + 1, 32 + 1};
-        lines.codes += pair(static_cast<int>(random() % LetterCount), what < 6 ? common[random() % 8] : random() % 64);
+        lines.codes += pair(static_cast<int>(random() % LetterCount),
+                            what < 6 ? common[random() % 8] : random() % 64);
       }
     }
-    for (std::size_t end = 0; end < lines.codes.size(); end += random() % 40) lines.ends.push_back(end);
+    for (std::size_t end = 0; end < lines.codes.size(); end += random() % 40)
+      lines.ends.push_back(end);
     lines.ends.push_back(lines.codes.size());
     ExpectLinesAsEachAlone(lines, "random codes");
   }

@@ -27,8 +27,9 @@ std::vector<std::string> Pieces() {
   for (int code = 0; code <= LastSignCode; ++code) {
     if (!LatinSigns[code].empty()) pieces.emplace_back(LatinSigns[code].view());
   }
-  for (const char* extra : {"~", "~", "_", "_", "[", "]", "a", "u", "i", "A", "M", "N", "U", "I",
-                            "@", "`", "#", "^", "g", "e", "o", "\xFF", "\x80", "\t", ",", "1"}) {
+  for (const char* extra :
+       {"~", "~", "_", "_", "[", "]", "a", "u", "i",    "A",    "M",  "N", "U",
+        "I", "@", "`", "#", "^", "g", "e", "o", "\xFF", "\x80", "\t", ",", "1"}) {
     pieces.emplace_back(extra);
   }
   return pieces;
@@ -48,8 +49,8 @@ TEST_F(RoundTripTest, RewriteReadsBackIntoTheSameCodes) {
     const CodeText again = LatinToCodes(written);
     if (again != codes) {
       ++failures;
-      ADD_FAILURE() << "typed \"" << typed << "\" -> " << Notation(codes) << "\nwritten \"" << written
-                    << "\" -> " << Notation(again);
+      ADD_FAILURE() << "typed \"" << typed << "\" -> " << Notation(codes) << "\nwritten \""
+                    << written << "\" -> " << Notation(again);
     }
   }
 }
@@ -64,11 +65,14 @@ TEST_F(RoundTripTest, ShortcutReadsAsTheSteps) {
   std::uniform_int_distribution<int> long_length(1500, 4000), middle_length(400, 900);
   for (int n = 0; n < 5000; ++n) {
     std::string typed;
-    const int pieces_in_text = n % 50 == 0 ? long_length(random) : n % 50 == 25 ? middle_length(random) : length(random);
+    const int pieces_in_text = n % 50 == 0    ? long_length(random)
+                               : n % 50 == 25 ? middle_length(random)
+                                              : length(random);
     for (int k = pieces_in_text; k > 0; --k) {
       typed += pieces[pick(random)];
     }
-    ASSERT_EQ(Notation(LatinToCodes(typed)), Notation(LatinToCodesStepByStep(typed))) << '"' << typed << '"';
+    ASSERT_EQ(Notation(LatinToCodes(typed)), Notation(LatinToCodesStepByStep(typed)))
+        << '"' << typed << '"';
   }
 }
 
@@ -82,13 +86,17 @@ TEST_F(RoundTripTest, LinesReadAtOnceAsEachAlone) {
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
   std::uniform_int_distribution<int> line_length(0, 50), lines_in_text(1, 40);
   std::vector<std::string> texts = {
-      "", "\n", "\n\n", "b", "b\n", "\nb", "[b\nb", "[b]\nb]", "12\n34", "1.\n2", "1,\n,2", "b\r\nb\r",
-      "b\r\r\n", "_\n_", "~\n~", "b\n~", "aa\naa", "bb\nb", "#\n^", std::string(3000, 'b') + "\n[" + std::string(1500, '1'),
+      "",        "\n",    "\n\n",   "b",
+      "b\n",     "\nb",   "[b\nb",  "[b]\nb]",
+      "12\n34",  "1.\n2", "1,\n,2", "b\r\nb\r",
+      "b\r\r\n", "_\n_",  "~\n~",   "b\n~",
+      "aa\naa",  "bb\nb", "#\n^",   std::string(3000, 'b') + "\n[" + std::string(1500, '1'),
   };
   for (int n = 0; n < 2000; ++n) {
     std::string typed;
     for (int line = lines_in_text(random); line > 0; --line) {
-      for (int k = n % 100 == 0 ? 700 : line_length(random); k > 0; --k) typed += pieces[pick(random)];
+      for (int k = n % 100 == 0 ? 700 : line_length(random); k > 0; --k)
+        typed += pieces[pick(random)];
       typed += n % 7 == 0 ? "\r\n" : "\n";
     }
     if (n % 3 == 0) typed.pop_back();  // no LF at the end, or a CR alone

@@ -49,6 +49,7 @@ TEST_F(SearchListsTest, LookupIsExactAndCaseSensitive) {
     int code;
   };
   const Case cases[] = {
+      // clang-format off
       {LetterSearch(), "k", 28},   {LetterSearch(), "kh", 13},  {LetterSearch(), "K", NotFound},
       {LetterSearch(), "Y`", 2},   {LetterSearch(), "#", 37},   {LetterSearch(), "`", 1},
       {LetterSearch(), "", NotFound}, {LetterSearch(), "kk", NotFound}, {LetterSearch(), "khh", NotFound},
@@ -56,8 +57,10 @@ TEST_F(SearchListsTest, LookupIsExactAndCaseSensitive) {
       {MarkSearch(), "N", NotFound}, {MarkSearch(), "ab", NotFound},
       {SignSearch(), " ", 0},      {SignSearch(), "^R", 30},    {SignSearch(), "9", 57},
       {SignSearch(), "^", NotFound}, {SignSearch(), "^A", NotFound}, {SignSearch(), "", NotFound},
+      // clang-format on
   };
-  for (const Case& c : cases) EXPECT_EQ(FindSpelling(c.list, c.text), c.code) << '"' << c.text << '"';
+  for (const Case& c : cases)
+    EXPECT_EQ(FindSpelling(c.list, c.text), c.code) << '"' << c.text << '"';
 }
 
 // The index must answer every string of one or two bytes as the scan does.
@@ -74,15 +77,17 @@ TEST_F(SearchListsTest, IndexAgreesWithTheScanOnEveryShortString) {
       ASSERT_EQ(index.FindOne(kind, static_cast<unsigned char>(c1)), FindSpelling(*list, one));
       for (int c2 = 0; c2 < 256; ++c2) {
         const std::string two{static_cast<char>(c1), static_cast<char>(c2)};
-        ASSERT_EQ(index.FindTwo(kind, static_cast<unsigned char>(c1), static_cast<unsigned char>(c2)),
-                  FindSpelling(*list, two))
+        ASSERT_EQ(
+            index.FindTwo(kind, static_cast<unsigned char>(c1), static_cast<unsigned char>(c2)),
+            FindSpelling(*list, two))
             << c1 << ' ' << c2;
       }
     }
   }
   for (std::size_t row = 0; row < LongVowels.size(); ++row) {
     const TSpelling& s = LongVowels[row].Spelling;
-    EXPECT_EQ(index.FindTwo(SpellingList::LongVowels, s.chars[0], s.chars[1]), static_cast<int>(row));
+    EXPECT_EQ(index.FindTwo(SpellingList::LongVowels, s.chars[0], s.chars[1]),
+              static_cast<int>(row));
   }
   EXPECT_EQ(index.FindTwo(SpellingList::LongVowels, 'i', 'a'), NotFound);
   EXPECT_EQ(index.FindOne(SpellingList::LongVowels, 'a'), NotFound);
@@ -119,23 +124,29 @@ TEST_F(SearchListsTest, ReaderIndexAgreesWithTheScanOnEveryPairOfCharacters) {
       for (int c2 = 0; c2 < 256; ++c2) {
         const std::string two{static_cast<char>(c1), static_cast<char>(c2)};
         int code = t.table == ReaderTable::Vowels ? long_vowel(two) : NotFound;
-        if (t.table == ReaderTable::Letters && MarkedTatweelSpelling == two) code = MarkedTatweelRead;
+        if (t.table == ReaderTable::Letters && MarkedTatweelSpelling == two)
+          code = MarkedTatweelRead;
         if (code == NotFound) code = FindSpelling(t.list, two);
         const int length = code != NotFound ? 2 : one_code != NotFound ? 1 : 0;
         if (code == NotFound) code = one_code != NotFound ? one_code : t.none;
-        const TReaderMatch match = index.AtTwo(t.table, static_cast<unsigned char>(c1), static_cast<unsigned char>(c2));
+        const TReaderMatch match =
+            index.AtTwo(t.table, static_cast<unsigned char>(c1), static_cast<unsigned char>(c2));
         ASSERT_EQ(match.code(), code) << c1 << ' ' << c2;
         ASSERT_EQ(match.length(), length) << c1 << ' ' << c2;
         // The step's head: the sign if there is one, else the letter or the carrier.
         const unsigned head = index.HeadsAtWord(static_cast<std::uint64_t>(c1 | c2 << 8));
-        const TReaderMatch sign = index.AtTwo(ReaderTable::Signs, static_cast<unsigned char>(c1), static_cast<unsigned char>(c2));
-        const TReaderMatch letter = index.AtTwo(ReaderTable::Letters, static_cast<unsigned char>(c1), static_cast<unsigned char>(c2));
-        const bool careful = sign.found() ? IsDigitSign(sign.code()) : letter.code() == MarkedTatweelRead;
+        const TReaderMatch sign = index.AtTwo(ReaderTable::Signs, static_cast<unsigned char>(c1),
+                                              static_cast<unsigned char>(c2));
+        const TReaderMatch letter = index.AtTwo(
+            ReaderTable::Letters, static_cast<unsigned char>(c1), static_cast<unsigned char>(c2));
+        const bool careful =
+            sign.found() ? IsDigitSign(sign.code()) : letter.code() == MarkedTatweelRead;
         if (careful) {
           ASSERT_GE(head, StepHead::Careful) << c1 << ' ' << c2;
           continue;
         }
-        ASSERT_EQ(head & StepHead::PairMask, LetterByteBase | (sign.found() ? sign.code() << 8 : letter.code()))
+        ASSERT_EQ(head & StepHead::PairMask,
+                  LetterByteBase | (sign.found() ? sign.code() << 8 : letter.code()))
             << c1 << ' ' << c2;
         ASSERT_EQ(head >> StepHead::LengthShift, sign.found() ? sign.length() : letter.length());
         ASSERT_EQ((head & StepHead::TakesMarksBit) != 0, !sign.found() && letter.code() != Tatweel);

@@ -34,7 +34,7 @@ TEST(UnicodeCli, TranslitWritesCanonicalLatinAndNamesWhatItDrops) {
   const ProgramRun clean = RunSulam("translit", "\u0628\u064E\u0651\n\uFEFB\n");
   EXPECT_EQ(clean.status, 0);
   EXPECT_EQ(clean.out, "bba\n[l@\n");  // the writer leaves a bracket open at the end
-  EXPECT_EQ(clean.err, "");  // nothing dropped, nothing said
+  EXPECT_EQ(clean.err, "");            // nothing dropped, nothing said
 
   // Columns count characters, an invalid byte as one; lines count from 1.
   const ProgramRun dropped = RunSulam("translit", "\u067E\u0628\xFF\nabc\n");

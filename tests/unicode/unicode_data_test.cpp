@@ -32,7 +32,8 @@ const std::map<char32_t, CharData>& UnicodeData() {
       std::stringstream row(line);
       for (std::string f; std::getline(row, f, ';');) fields.push_back(f);
       if (fields.size() < 8) continue;
-      d[static_cast<char32_t>(std::stoul(fields[0], nullptr, 16))] = {fields[1], fields[2], fields[5], fields[6]};
+      d[static_cast<char32_t>(std::stoul(fields[0], nullptr, 16))] = {fields[1], fields[2],
+                                                                      fields[5], fields[6]};
     }
     return d;
   }();
@@ -50,7 +51,8 @@ class UnicodeDataCheck : public ::testing::Test {
   static const CharData* Find(char32_t c, const std::string& role) {
     const auto it = UnicodeData().find(c);
     if (it == UnicodeData().end()) {
-      ADD_FAILURE() << role << ": U+" << std::hex << static_cast<unsigned>(c) << " is not a character";
+      ADD_FAILURE() << role << ": U+" << std::hex << static_cast<unsigned>(c)
+                    << " is not a character";
       return nullptr;
     }
     return &it->second;
@@ -64,7 +66,8 @@ TEST_F(UnicodeDataCheck, LettersAreTheArabicLettersTheyAreNamed) {
   for (int code = 1; code <= LastLetterCode; ++code) {
     const std::string role = "letter " + std::to_string(code);
     if (const CharData* d = Find(LetterUnicode[code], role)) {
-      const bool modifier = code == Tatweel || code == TatweelHamza || code == SmallWaw || code == SmallYeh;
+      const bool modifier =
+          code == Tatweel || code == TatweelHamza || code == SmallWaw || code == SmallYeh;
       EXPECT_EQ(d->category, modifier ? "Lm" : "Lo") << role << " " << d->name;
       // The hamza of letter 41 follows its TATWEEL; the small letters are not named LETTER.
       const std::string name = code == TatweelHamza ? "TATWEEL" : std::string(Letters[code].Name);
@@ -86,37 +89,46 @@ std::map<char32_t, char> JoiningTypes() {
     for (std::string f; std::getline(row, f, ';');) fields.push_back(f);
     if (fields.size() < 3) continue;
     const std::size_t type = fields[2].find_first_not_of(' ');
-    if (type != std::string::npos) types[static_cast<char32_t>(std::stoul(fields[0], nullptr, 16))] = fields[2][type];
+    if (type != std::string::npos)
+      types[static_cast<char32_t>(std::stoul(fields[0], nullptr, 16))] = fields[2][type];
   }
   return types;
 }
 
 char JoiningLetter(JoiningType type) {
   switch (type) {
-    case JoiningType::NonJoining: return 'U';
-    case JoiningType::RightJoining: return 'R';
-    case JoiningType::DualJoining: return 'D';
-    case JoiningType::JoinCausing: return 'C';
+    case JoiningType::NonJoining:
+      return 'U';
+    case JoiningType::RightJoining:
+      return 'R';
+    case JoiningType::DualJoining:
+      return 'D';
+    case JoiningType::JoinCausing:
+      return 'C';
   }
   return '?';
 }
 
 TEST_F(UnicodeDataCheck, LettersJoinAsUnicodeSays) {
   const std::map<char32_t, char> types = JoiningTypes();
-  ASSERT_FALSE(types.empty()) << "/usr/share/unicode/ArabicShaping.txt is missing: install unicode-data";
+  ASSERT_FALSE(types.empty())
+      << "/usr/share/unicode/ArabicShaping.txt is missing: install unicode-data";
   for (int code = 1; code <= LastLetterCode; ++code) {
     // The file leaves out the letters that join nothing, such as SMALL WAW: they are U.
     const auto it = types.find(LetterUnicode[code]);
     const char type = it == types.end() ? 'U' : it->second;
-    EXPECT_EQ(JoiningLetter(Letters[code].Joining), type) << "letter " << code << " " << Letters[code].Name;
+    EXPECT_EQ(JoiningLetter(Letters[code].Joining), type)
+        << "letter " << code << " " << Letters[code].Name;
   }
 }
 
 TEST_F(UnicodeDataCheck, MarksAreArabicCombiningMarks) {
-  std::vector<std::pair<char32_t, std::string>> marks = {{ShaddaUnicode, "shadda"}, {MaddahUnicode, "maddah"}};
+  std::vector<std::pair<char32_t, std::string>> marks = {{ShaddaUnicode, "shadda"},
+                                                         {MaddahUnicode, "maddah"}};
   for (int code = 1; code <= LastMarkCode; ++code) {
     marks.push_back({Marks[code].Unicode, "mark " + std::to_string(code)});
-    if (Marks[code].SecondUnicode != 0) marks.push_back({Marks[code].SecondUnicode, "mark " + std::to_string(code)});
+    if (Marks[code].SecondUnicode != 0)
+      marks.push_back({Marks[code].SecondUnicode, "mark " + std::to_string(code)});
   }
   EXPECT_EQ(Marks[0].Unicode, 0u);
   for (const auto& [c, role] : marks) {
@@ -154,7 +166,8 @@ TEST_F(UnicodeDataCheck, SignsHaveTheCategoryOfTheirRole) {
     } else if (code <= 16) {
       EXPECT_TRUE(cat[0] == 'P' || cat[0] == 'S') << role << " " << d->name << " " << cat;
     } else {  // the "^" signs: Qur'anic marks, small high ones combining with the letter before
-      EXPECT_TRUE(cat == "Mn" || cat == "So" || cat == "Po" || cat == "Cf") << role << " " << d->name << " " << cat;
+      EXPECT_TRUE(cat == "Mn" || cat == "So" || cat == "Po" || cat == "Cf")
+          << role << " " << d->name << " " << cat;
       EXPECT_TRUE(StartsWith(d->name, "ARABIC")) << role << " " << d->name;
     }
   }
@@ -169,7 +182,8 @@ TEST_F(UnicodeDataCheck, PresentationFormTableIsFromTheInstalledVersion) {
   EXPECT_EQ(first_line, "# DerivedAge-" + std::string(PresentationFormsUnicodeVersion) + ".txt");
 }
 
-// The generated table holds exactly the presentation forms that decompose, as Unicode decomposes them.
+// The generated table holds exactly the presentation forms that decompose, as Unicode decomposes
+// them.
 TEST_F(UnicodeDataCheck, PresentationFormTableMatchesTheData) {
   std::size_t decomposable = 0;
   for (const auto& [c, d] : UnicodeData()) {
@@ -185,7 +199,8 @@ TEST_F(UnicodeDataCheck, PresentationFormTableMatchesTheData) {
     parts >> tag;
     std::u16string expected;
     while (parts >> hex) expected += static_cast<char16_t>(std::stoul(hex, nullptr, 16));
-    if (expected.size() > 1 && expected[0] == u' ' && expected.size() == row.base.size() + 1) expected.erase(0, 1);
+    if (expected.size() > 1 && expected[0] == u' ' && expected.size() == row.base.size() + 1)
+      expected.erase(0, 1);
     EXPECT_TRUE(expected == row.base) << d->name;
   }
 }
@@ -210,13 +225,15 @@ std::string Utf8(const std::u16string& s) {
 // Every positional form and ligature of the letters this program writes reads as those letters.
 TEST_F(UnicodeDataCheck, EveryFormOfOurLettersReadsAsTheLetters) {
   std::u16string ours;
-  for (int code = 1; code <= LastLetterCode; ++code) ours += static_cast<char16_t>(LetterUnicode[code]);
+  for (int code = 1; code <= LastLetterCode; ++code)
+    ours += static_cast<char16_t>(LetterUnicode[code]);
   int forms = 0;
   for (const PresentationForm& row : PresentationForms) {
     const std::u16string base(row.base);
     if (base.find_first_not_of(ours) != std::u16string::npos) continue;
     ++forms;
-    const UnicodeReading form = UnicodeToCodes(Utf8(std::u16string(1, static_cast<char16_t>(row.form))));
+    const UnicodeReading form =
+        UnicodeToCodes(Utf8(std::u16string(1, static_cast<char16_t>(row.form))));
     const UnicodeReading letters = UnicodeToCodes(Utf8(base));
     EXPECT_EQ(form.codes, letters.codes) << UnicodeData().at(row.form).name;
     EXPECT_EQ(PairCount(form.codes), base.size()) << UnicodeData().at(row.form).name;

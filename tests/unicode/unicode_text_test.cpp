@@ -35,22 +35,23 @@ TEST_F(UnicodeText, WritesWordsAsArabicIsTyped) {
   };
   const Case cases[] = {
       {"", ""},
-      {"bi", "\u0628\u0650"},                                    // kasra
-      {"b", "\u0628\u0652"},                                     // the default mark is sukun
-      {"[bism]", "\u0628\u0633\u0645"},                          // bracket mode: no marks at all
-      {"rra", "\u0631\u0651\u064E"},                             // shadda before the vowel
-      {"kulluN", "\u0643\u064F\u0644\u0651\u064C"},              // shadda with dammatan
+      {"bi", "\u0628\u0650"},                                      // kasra
+      {"b", "\u0628\u0652"},                                       // the default mark is sukun
+      {"[bism]", "\u0628\u0633\u0645"},                            // bracket mode: no marks at all
+      {"rra", "\u0631\u0651\u064E"},                               // shadda before the vowel
+      {"kulluN", "\u0643\u064F\u0644\u0651\u064C"},                // shadda with dammatan
       {"kitaabaN", "\u0643\u0650\u062A\u064E\u0627\u0628\u064B"},  // long a: alif without mark
-      {"bainiN", "\u0628\u064E\u064A\u0652\u0646\u064D"},        // "ai", kasratan
-      {"nuur", "\u0646\u064F\u0648\u0652\u0631\u0652"},          // long u: waw with sukun
+      {"bainiN", "\u0628\u064E\u064A\u0652\u0646\u064D"},          // "ai", kasratan
+      {"nuur", "\u0646\u064F\u0648\u0652\u0631\u0652"},            // long u: waw with sukun
       {"kabiir", "\u0643\u064E\u0628\u0650\u064A\u0652\u0631\u0652"},
       {"[@l]llaAHi", "\u0627\u0644\u0644\u0651\u0670\u0647\u0650"},  // standing fatha
       {"HuU biI", "\u0647\u0657 \u0628\u0656"},
-      {"laa", "\u0644\u064E\u0627"},                             // lam-alif: two letters
+      {"laa", "\u0644\u064E\u0627"},  // lam-alif: two letters
       {"[l@`l`@lA]", "\u0644\u0623\u0644\u0625\u0644\u0622"},
       {"A", "\u0622\u0652"},
       {"ba~ bba~ b~", "\u0628\u064E\u0653 \u0628\u0651\u064E\u0653 \u0628\u0652\u0653"},
-      {"b* bM baM buM biM", "\u0628\u06DF \u0628\u06E2 \u0628\u064E\u06E2 \u0628\u064F\u06E2 \u0628\u0650\u06ED"},
+      {"b* bM baM buM biM",
+       "\u0628\u06DF \u0628\u06E2 \u0628\u064E\u06E2 \u0628\u064F\u06E2 \u0628\u0650\u06ED"},
       {"Y` w` Y T #", "\u0626\u0652 \u0624\u0652 \u0649\u0652 \u0629\u0652 \u0640"},
       // Digits in typed order; a period or comma inside a number is the number's separator.
       {"12,345", "\u0661\u0662\u066C\u0663\u0664\u0665"},
@@ -59,7 +60,7 @@ TEST_F(UnicodeText, WritesWordsAsArabicIsTyped) {
       {"0 9", "\u0660 \u0669"},
       {". , : ; ! ?", ". \u060C : \u061B ! \u061F"},
       {"+-x/=\"", "+-\u00D7/=\""},
-      {"(b) {b}", "(\u0628\u0652) \uFD3F\u0628\u0652\uFD3E"},    // logical characters
+      {"(b) {b}", "(\u0628\u0652) \uFD3F\u0628\u0652\uFD3E"},  // logical characters
       {"^M^L^J^S^F^P^H", "\u06D8\u06D9\u06DA\u06D6\u0615\u06E9\u06DC"},
       {"^Z^K^Q^V^X^N^R", "\u0617\u06DB\u06D7\u060E\u066D\u06DD\u06DE"},
       {"qaala ^Q", "\u0642\u064E\u0627\u0644\u064E \u06D7"},
@@ -87,43 +88,46 @@ TEST_F(UnicodeText, ReadsPastedText) {
   };
   const Case cases[] = {
       {"", "", 0},
-      {"\u0628\u064E\u0651", "bba", 0},             // normalised order: vowel before shadda
-      {"\u0628\u0653\u0651\u064E", "bba~", 0},      // any order
-      {"\u0628", "[b]", 0},                         // no mark is mark code 0, not sukun
-      {"\u064E", "a", 0},                           // a mark with no letter: on the carrier alif
+      {"\u0628\u064E\u0651", "bba", 0},         // normalised order: vowel before shadda
+      {"\u0628\u0653\u0651\u064E", "bba~", 0},  // any order
+      {"\u0628", "[b]", 0},                     // no mark is mark code 0, not sukun
+      {"\u064E", "a", 0},                       // a mark with no letter: on the carrier alif
       {" \u064F", " u", 0},
-      {"\u0640\u0650", "^#i", 0},                   // the tatweel takes its mark: nothing is added
-      {"\u0640\u0653\u0670", "^#aA~", 0},            // whatever the order of the marks
+      {"\u0640\u0650", "^#i", 0},          // the tatweel takes its mark: nothing is added
+      {"\u0640\u0653\u0670", "^#aA~", 0},  // whatever the order of the marks
       {"\u0640\u064F\u0654 \u0640\u0654\u064E", "^`u ^`a", 0},  // a hamza on a tatweel: its seat
-      {"\u0628\u064E\u064F", "ba_u", 0},            // a second vowel gets its own carrier
-      {"\u0628\u0651\u0651", "[bb@@]", 0},         // and so does a second shadda
+      {"\u0628\u064E\u064F", "ba_u", 0},    // a second vowel gets its own carrier
+      {"\u0628\u0651\u0651", "[bb@@]", 0},  // and so does a second shadda
       {"\u0628\u0650\u06ED", "biM", 0},
-      {"\u0628\u06ED\u0650", "biM", 0},           // the meem before its vowel
-      {"\u0628\u06ED \u06ED \u06E2", "[b^v @^v ]M", 0},  // a meem alone; with no letter, on the carrier
+      {"\u0628\u06ED\u0650", "biM", 0},  // the meem before its vowel
+      {"\u0628\u06ED \u06ED \u06E2", "[b^v @^v ]M",
+       0},  // a meem alone; with no letter, on the carrier
       {"\u0628\u064C\u06E2 \u0628\u064D\u06ED", "buN^m biN^v", 0},  // a small meem after a tanwin
-      {"\u0628\u08F0 \u0628\u08F1 \u0628\u08F2 \u0628\u065E", "baN^- buN^- biN^- buN^-", 0},  // open tanwin
+      {"\u0628\u08F0 \u0628\u08F1 \u0628\u08F2 \u0628\u065E", "baN^- buN^- biN^- buN^-",
+       0},  // open tanwin
       {"\u0628\u064E\u06DF \u0628\u06E0\u06E4\u06E7\u06E8\u06EC", "ba^* [b^0^~^i^n^o", 0},
-      {"\u06E7 \u0640\u06E8", "^i #^n", 0},       // further marks need no carrier
-      {"\u0627\u0654\u064E \u0627\u0655 \u0648\u0654 \u064A\u0654", "@`a [`@ w` Y`]", 0},  // decomposed
-      {"\u0627\u0653", "[@~]", 0},                  // alif + maddah stays alif with tilde
-      {"\u06F1\u06F2 12,3", "12 12,3", 0},          // other digits and the Latin comma
+      {"\u06E7 \u0640\u06E8", "^i #^n", 0},  // further marks need no carrier
+      {"\u0627\u0654\u064E \u0627\u0655 \u0648\u0654 \u064A\u0654", "@`a [`@ w` Y`]",
+       0},                                  // decomposed
+      {"\u0627\u0653", "[@~]", 0},          // alif + maddah stays alif with tilde
+      {"\u06F1\u06F2 12,3", "12 12,3", 0},  // other digits and the Latin comma
       {"\u06F1\u066C\u06F2\u066B\u06F5", "1,2.5", 0},
       {"\u0661\u066C\u0660\u0660\u0660 \u0661\u060C", "1,000 1,", 0},
       {"{\u0628}", "{[b]}", 0},
       {"\u0645\u064E\u0670 \u0645\u0670 \u0670\u064E \u0628\u0650\u0656 \u0628\u064E\u0656",
-       "ma^a maA aA biI ba_iI", 0},                   // a fatha before the superscript alef stays
-      {"\u0628\u06E2\u0670", "baA^m", 0},        // the meem then stands as a mark of its own
+       "ma^a maA aA biI ba_iI", 0},        // a fatha before the superscript alef stays
+      {"\u0628\u06E2\u0670", "baA^m", 0},  // the meem then stands as a mark of its own
       {"\u0628\u06E2\u0650 \u0628\u06ED\u064E", "bi^m ba^v", 0},  // and so does the other meem
-      {"\u0671\u0644\u0633\u06E1", "[^@l]s", 0},  // alef wasla, the Qur'anic sukun
+      {"\u0671\u0644\u0633\u06E1", "[^@l]s", 0},                  // alef wasla, the Qur'anic sukun
       {"\u0628\u0650\u0647\u0650\u06E5 \u06E6\u0653", "biHi[^w ^y~", 0},  // small waw and yeh
       // The basmala as Qur'anic text on the web spells it.
       {"\u0628\u0650\u0633\u0652\u0645\u0650 \u0671\u0644\u0644\u0651\u064E\u0647\u0650 "
        "\u0671\u0644\u0631\u0651\u064E\u062D\u0652\u0645\u064E\u0670\u0646\u0650 "
        "\u0671\u0644\u0631\u0651\u064E\u062D\u0650\u064A\u0645\u0650",
        "bismi [^@l]llaHi [^@l]rrahma^ani [^@l]rrahi[y]mi", 0},
-      {"\u067E\u064E", "a", 1},                     // PEH is dropped, its fatha goes on the carrier
+      {"\u067E\u064E", "a", 1},  // PEH is dropped, its fatha goes on the carrier
       {"abc \u200C", " ", 4},
-      {"\u0628\u0654", "[b]", 1},                   // a hamza that joins nothing
+      {"\u0628\u0654", "[b]", 1},  // a hamza that joins nothing
   };
   for (const Case& c : cases) {
     const UnicodeReading r = UnicodeToCodes(c.unicode);
@@ -140,13 +144,13 @@ TEST_F(UnicodeText, NormalisesPresentationForms) {
   };
   const Case cases[] = {
       {"\uFEFB \uFEFC \uFEF7 \uFEF8 \uFEF9 \uFEFA \uFEF5 \uFEF6",
-       "[l@ l@ l@` l@` l`@ l`@ lA lA]"},                             // every lam-alif
-      {"\uFE91\u064E\uFE92\u0650\uFE90", "babi[b]"},                // beh initial, medial, final
+       "[l@ l@ l@` l@` l`@ l`@ lA lA]"},              // every lam-alif
+      {"\uFE91\u064E\uFE92\u0650\uFE90", "babi[b]"},  // beh initial, medial, final
       {"\uFEDF\uFEE0\uFEE3\uFEE4\uFEEA", "[l_lm_mH]"},
-      {"\uFBE8\uFBE9\uFEEF\uFEF0\uFE94", "[Y_Y_Y_YT]"},              // alef maksura joins here
-      {"\u0628\uFC60", "bba"},                                       // shadda with fatha
-      {"\u0628\uFE76 \uFE77", "ba ^#a"},                             // isolated and medial fatha
-      {"\uFDF2", "[@l_lH]"},                                         // the word Allah
+      {"\uFBE8\uFBE9\uFEEF\uFEF0\uFE94", "[Y_Y_Y_YT]"},  // alef maksura joins here
+      {"\u0628\uFC60", "bba"},                           // shadda with fatha
+      {"\u0628\uFE76 \uFE77", "ba ^#a"},                 // isolated and medial fatha
+      {"\uFDF2", "[@l_lH]"},                             // the word Allah
       {"\uFDFB", "[jl jl@lH]"},
   };
   for (const Case& c : cases) {
@@ -165,13 +169,13 @@ TEST_F(UnicodeText, DropsAndCountsInvalidUtf8) {
   };
   const Case cases[] = {
       {"\xFF", "", 1},
-      {"\x80\xBF", "", 2},                      // stray continuation bytes
-      {"\xC0\xAF \xE0\x80\xAF", " ", 5},        // overlong forms
-      {"\xED\xA0\x80", "", 3},                  // a surrogate
-      {"\xF4\x90\x80\x80", "", 4},              // above U+10FFFF
-      {"\xD8\xA8\xD8", "[b]", 1},               // cut off at the end
-      {"\xD8\xA8\xD9\xD9\x8E", "ba", 1},        // cut off inside: the next character survives
-      {"\xD8\xA8\xFE\xD9\x8E", "ba", 1},        // noise between a letter and its mark
+      {"\x80\xBF", "", 2},                // stray continuation bytes
+      {"\xC0\xAF \xE0\x80\xAF", " ", 5},  // overlong forms
+      {"\xED\xA0\x80", "", 3},            // a surrogate
+      {"\xF4\x90\x80\x80", "", 4},        // above U+10FFFF
+      {"\xD8\xA8\xD8", "[b]", 1},         // cut off at the end
+      {"\xD8\xA8\xD9\xD9\x8E", "ba", 1},  // cut off inside: the next character survives
+      {"\xD8\xA8\xFE\xD9\x8E", "ba", 1},  // noise between a letter and its mark
       {std::string("\xD8\xA8\0\xD8\xA8", 5), "[b_b]", 0},  // NUL is a character, and dropped
   };
   for (const Case& c : cases) {
@@ -186,13 +190,14 @@ TEST_F(UnicodeText, DropsAndCountsInvalidUtf8) {
 // marks ("^a" and the like) are not among them: one after no letter does not come back (see below).
 std::string RandomLatin(std::mt19937& rng) {
   static const std::vector<std::string> pieces = {
-      "`", "Y`", "w`", "@", "`@", "@`", "A", "b", "t", "ts", "j", "h", "kh", "d", "dz", "r", "z",
-      "s", "sy", "sh", "dh", "th", "zh", "'", "gh", "f", "q", "k", "l", "m", "n", "H", "w", "y",
-      "Y", "T", "#", "a", "u", "i", "*", "aN", "uN", "iN", "aA", "uU", "iI", "M", "aM", "uM",
-      "iM", "aa", "uu", "ii", "au", "ai", "~", "_", "[", "]", " ", ".", ",", ":", ";", "!", "?",
-      "+", "-", "x", "/", "=", "\"", "(", ")", "{", "}", "^M", "^L", "^J", "^S", "^F", "^P",
-      "^H", "^Z", "^K", "^Q", "^V", "^X", "^N", "^R", "e", "0", "1", "2", "3", "4", "5",
-      "6", "7", "8", "9", ",", ",", "1", "2", "^@", "^w", "^y", "^`", "^#"};
+      "`",  "Y`", "w`", "@",  "`@", "@`", "A",  "b",  "t",  "ts", "j",  "h",  "kh", "d",
+      "dz", "r",  "z",  "s",  "sy", "sh", "dh", "th", "zh", "'",  "gh", "f",  "q",  "k",
+      "l",  "m",  "n",  "H",  "w",  "y",  "Y",  "T",  "#",  "a",  "u",  "i",  "*",  "aN",
+      "uN", "iN", "aA", "uU", "iI", "M",  "aM", "uM", "iM", "aa", "uu", "ii", "au", "ai",
+      "~",  "_",  "[",  "]",  " ",  ".",  ",",  ":",  ";",  "!",  "?",  "+",  "-",  "x",
+      "/",  "=",  "\"", "(",  ")",  "{",  "}",  "^M", "^L", "^J", "^S", "^F", "^P", "^H",
+      "^Z", "^K", "^Q", "^V", "^X", "^N", "^R", "e",  "0",  "1",  "2",  "3",  "4",  "5",
+      "6",  "7",  "8",  "9",  ",",  ",",  "1",  "2",  "^@", "^w", "^y", "^`", "^#"};
   std::uniform_int_distribution<std::size_t> length(0, 40), piece(0, pieces.size() - 1);
   std::string text;
   for (std::size_t n = length(rng); n > 0; --n) text += pieces[piece(rng)];
@@ -220,21 +225,23 @@ TEST_F(UnicodeText, ArbitraryPairsComeBackButForTheListedExceptions) {
     std::string back;
   };
   const Exception exceptions[] = {
-      {"\x80\xE9", ""},                    // sign codes 41-47 and 58-63 write nothing
+      {"\x80\xE9", ""},  // sign codes 41-47 and 58-63 write nothing
       {"\x80\xFA", ""},
-      {"\x80\xDF", "\x84\xC9"},            // a further mark with no letter before it
-      {"\x88\xC0\x80\xDF", "\x88\xC9"},    // a superscript alef after no vowel is the vowel
-      {"\x80\xE0", ""},                    // an open tanwin sign with no letter
-      {"\xAA\xC0", ""},                    // no letter code 42
-      {"\x88", ""},                        // an odd byte at the end
+      {"\x80\xDF", "\x84\xC9"},          // a further mark with no letter before it
+      {"\x88\xC0\x80\xDF", "\x88\xC9"},  // a superscript alef after no vowel is the vowel
+      {"\x80\xE0", ""},                  // an open tanwin sign with no letter
+      {"\xAA\xC0", ""},                  // no letter code 42
+      {"\x88", ""},                      // an odd byte at the end
   };
   for (const Exception& e : exceptions) {
     EXPECT_EQ(Hex(UnicodeToCodes(CodesToQuranicUnicode(e.codes)).codes), Hex(e.back));
   }
 
-  EXPECT_EQ(Hex(UnicodeToCodes(CodesToUnicode("\xA6\xC1")).codes), Hex("\x84\xC1"));  // Naskh: wasla as alif
+  EXPECT_EQ(Hex(UnicodeToCodes(CodesToUnicode("\xA6\xC1")).codes),
+            Hex("\x84\xC1"));  // Naskh: wasla as alif
 
-  // Further marks are left out here: after a letter without a vowel a superscript alef is its vowel.
+  // Further marks are left out here: after a letter without a vowel a superscript alef is its
+  // vowel.
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> letter(0, LastLetterCode), field(0, 63);
   for (int round = 0; round < 20000; ++round) {
@@ -271,7 +278,7 @@ TEST_F(UnicodeText, GarbageNeverBreaksEitherDirection) {
 // are dropped and counted, the letter keeps its vowel, and pieces still read as the whole.
 TEST_F(UnicodeText, FurtherMarksOfOneLetterAreLimited) {
   const std::size_t extra = 3000;
-  std::string text = "\xD8\xA8";  // beh
+  std::string text = "\xD8\xA8";                                                          // beh
   for (std::size_t k = 0; k < MaxFurtherMarksOfALetter + extra; ++k) text += "\xDB\xA4";  // U+06E4
   text += "\xD9\x8E";  // fatha, after them all
   const UnicodeReading whole = UnicodeToCodes(text);
@@ -296,11 +303,12 @@ TEST_F(UnicodeText, FurtherMarksOfOneLetterAreLimited) {
 // or a digit run, gives the codes and counts of the whole line.
 TEST_F(UnicodeText, ReadInPiecesAsWhole) {
   std::mt19937 rng(5);
-  const std::string arabic = CodesToUnicode(LatinToCodes(
-      "[@l]llaAHu @akbaru 12,345 bis#####mi kitaabun ba~ 7 ^N \xC3\xA9 ..."));
+  const std::string arabic = CodesToUnicode(
+      LatinToCodes("[@l]llaAHu @akbaru 12,345 bis#####mi kitaabun ba~ 7 ^N \xC3\xA9 ..."));
   // Numbers longer than a number may be, which are reversed in parts.
   std::string digits;
-  for (std::size_t k = 0; k < MaxNumberPairs + 7; ++k) digits += k == MaxNumberPairs - 1 ? "," : "\xD9\xA3";
+  for (std::size_t k = 0; k < MaxNumberPairs + 7; ++k)
+    digits += k == MaxNumberPairs - 1 ? "," : "\xD9\xA3";
   for (int round = 0; round < 202; ++round) {
     std::string text = round < 2 ? digits + (round == 0 ? "1" : ", b") : "";
     while (text.size() < 3000) {

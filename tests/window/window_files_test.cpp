@@ -26,7 +26,8 @@ namespace {
   }
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
-      const QRgb expected = picture.IsBlack(x / zoom, y / zoom) ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+      const QRgb expected =
+          picture.IsBlack(x / zoom, y / zoom) ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
       if (image.pixel(x, y) != expected) {
         return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") differs";
       }
@@ -88,16 +89,17 @@ TEST_F(WindowTest, ZoomScalesThePictureByWholePixelsAndIsRememberedWithTheSize) 
 TEST(PictureFiles, SvgHasOneRectanglePerRunOfBlackPixels) {
   Bitmap picture(4, 2);
   for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {3, 0}, {2, 1}}) picture.SetBlack(x, y);
-  EXPECT_EQ(PictureSvg(picture, 3),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"12\" height=\"6\" viewBox=\"0 0 4 2\" "
-            "shape-rendering=\"crispEdges\">\n"
-            "<rect width=\"4\" height=\"2\" fill=\"#fff\"/>\n"
-            "<g fill=\"#000\">\n"
-            "<rect x=\"0\" y=\"0\" width=\"2\" height=\"1\"/>\n"
-            "<rect x=\"3\" y=\"0\" width=\"1\" height=\"1\"/>\n"
-            "<rect x=\"2\" y=\"1\" width=\"1\" height=\"1\"/>\n"
-            "</g>\n</svg>\n");
+  EXPECT_EQ(
+      PictureSvg(picture, 3),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"12\" height=\"6\" viewBox=\"0 0 4 2\" "
+      "shape-rendering=\"crispEdges\">\n"
+      "<rect width=\"4\" height=\"2\" fill=\"#fff\"/>\n"
+      "<g fill=\"#000\">\n"
+      "<rect x=\"0\" y=\"0\" width=\"2\" height=\"1\"/>\n"
+      "<rect x=\"3\" y=\"0\" width=\"1\" height=\"1\"/>\n"
+      "<rect x=\"2\" y=\"1\" width=\"1\" height=\"1\"/>\n"
+      "</g>\n</svg>\n");
 }
 
 TEST_F(WindowTest, SavedPictureIsOneBitPngAtTheZoom) {
@@ -136,7 +138,8 @@ TEST_F(WindowTest, TextSavedAndOpenedComesBackWhole) {
   const QString lines = WriteFile(dir, "lines.txt", "\xEF\xBB\xBFkitaabun\r\nqalamun\nbaab\r\n");
   ASSERT_TRUE(window_.OpenTextFile(lines));
   ExpectShows(QStringLiteral("kitaabun qalamun baab"));
-  EXPECT_TRUE(Notice().contains(QStringLiteral(": line breaks became spaces"))) << Notice().toStdString();
+  EXPECT_TRUE(Notice().contains(QStringLiteral(": line breaks became spaces")))
+      << Notice().toStdString();
 }
 
 TEST_F(WindowTest, FilesThatAreNotTextAreRefusedByName) {
@@ -174,7 +177,8 @@ TEST_F(WindowTest, FilesThatAreNotTextAreRefusedByName) {
   window_.edtKata.setText(QStringLiteral("kitaabun"));
   bool saved = true;
   const QString nowhere = dir.filePath(QStringLiteral("no/such/folder/text.txt"));
-  const QString message = AnswerBox(QMessageBox::Ok, [&] { saved = window_.SaveTextFile(nowhere); });
+  const QString message =
+      AnswerBox(QMessageBox::Ok, [&] { saved = window_.SaveTextFile(nowhere); });
   EXPECT_FALSE(saved);
   EXPECT_TRUE(message.contains(QStringLiteral("text.txt"))) << message.toStdString();
   EXPECT_TRUE(window_.HasUnsavedText());
@@ -226,7 +230,9 @@ TEST(WindowCommandLine, ReadsFileHelpVersionAndRefusesTheRest) {
       {{"a.txt", "b.txt"}, Action::UsageError, ""},
       // The toolkit's own options, and the values they take, are passed over.
       {{"-style", "fusion", "a.txt"}, Action::OpenWindow, "a.txt"},
-      {{"--platform", "offscreen", "-reverse", "-style=fusion", "b.txt"}, Action::OpenWindow, "b.txt"},
+      {{"--platform", "offscreen", "-reverse", "-style=fusion", "b.txt"},
+       Action::OpenWindow,
+       "b.txt"},
       {{"-geometry", "10x10", "--bogus"}, Action::UsageError, ""},
       {{"--", "-style", "fusion"}, Action::UsageError, ""},
   };
@@ -282,8 +288,10 @@ TEST(TransliterationHelp, RowsAreTheReadersOwnTables) {
     const HelpRow& row = letters.rows[code - 1];
     const CodeText codes = pairs(row.drawn);
     ASSERT_EQ(codes.size(), 2u) << row.typed;
-    EXPECT_EQ(LetterCodeOf({static_cast<std::uint8_t>(codes[0]), static_cast<std::uint8_t>(codes[1])}),
-              code) << row.typed;
+    EXPECT_EQ(
+        LetterCodeOf({static_cast<std::uint8_t>(codes[0]), static_cast<std::uint8_t>(codes[1])}),
+        code)
+        << row.typed;
     EXPECT_TRUE(row.says.contains(QString::number(Letters[code].Abjad))) << row.typed;
   }
 
@@ -323,8 +331,9 @@ TEST_F(WindowTest, F1OpensTheTransliterationHelpDrawnByTheFont) {
     EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
   }
   // The first letter's picture is the font's drawing of it, with ink.
-  const QImage first = document.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("sample:0")))
-                           .value<QImage>();
+  const QImage first =
+      document.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("sample:0")))
+          .value<QImage>();
   ASSERT_FALSE(first.isNull());
   EXPECT_EQ(first.depth(), 1);
   EXPECT_LT(first.width(), 60);

@@ -28,7 +28,9 @@
 #include "translit/latin_reader.h"
 
 // Readable failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace sulam {
 
@@ -50,9 +52,9 @@ inline Bitmap Drawn(const QString& text, QSize size) {
 
 inline ::testing::AssertionResult SamePixels(const Bitmap& actual, const Bitmap& expected) {
   if (actual.Width() != expected.Width() || actual.Height() != expected.Height()) {
-    return ::testing::AssertionFailure() << "size " << actual.Width() << "x" << actual.Height()
-                                         << ", expected " << expected.Width() << "x"
-                                         << expected.Height();
+    return ::testing::AssertionFailure()
+           << "size " << actual.Width() << "x" << actual.Height() << ", expected "
+           << expected.Width() << "x" << expected.Height();
   }
   for (int y = 0; y < actual.Height(); ++y) {
     for (int x = 0; x < actual.Width(); ++x) {
@@ -126,7 +128,8 @@ class WindowTest : public ::testing::Test {
 
   // Runs the action, answering the message box it shows with the button; the box's text, or
   // nothing when no box came.
-  static QString AnswerBox(QMessageBox::StandardButton button, const std::function<void()>& action) {
+  static QString AnswerBox(QMessageBox::StandardButton button,
+                           const std::function<void()>& action) {
     QString text;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {

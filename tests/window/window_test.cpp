@@ -76,7 +76,7 @@ TEST_F(WindowTest, PasteIsOneEditThatUndoTakesBack) {
   window_.edtKata.redo();
   ExpectShows(QStringLiteral("qalamun"));
 
-  window_.edtKata.setSelection(0, 3);  // "qal"
+  window_.edtKata.setSelection(0, 3);                         // "qal"
   QTest::keySequence(&window_.edtKata, QKeySequence::Paste);  // in place of the selection
   ExpectShows(QStringLiteral("qalamunamun"));
   window_.edtKata.undo();
@@ -189,10 +189,12 @@ TEST_F(WindowTest, CopyQuranicUnicodeWritesTheUthmaniConventions) {
   MarkStale();
   window_.CopyQuranicUnicode1->trigger();
   EXPECT_EQ(Clipboard().text(),
-            QString::fromUtf8("\u0671\u0644\u0631\u0651\u064E\u062D\u06E1\u0645\u064E\u0640\u0670\u0646\u0650 "
-                              "\u0640\u064E\u0654"));
+            QString::fromUtf8(
+                "\u0671\u0644\u0631\u0651\u064E\u062D\u06E1\u0645\u064E\u0640\u0670\u0646\u0650 "
+                "\u0640\u064E\u0654"));
   window_.CopyUnicode1->trigger();  // the Naskh spelling: alif and the ordinary sukun
-  EXPECT_TRUE(Clipboard().text().startsWith(QString::fromUtf8("\u0627\u0644\u0631\u0651\u064E\u062D\u0652")));
+  EXPECT_TRUE(Clipboard().text().startsWith(
+      QString::fromUtf8("\u0627\u0644\u0631\u0651\u064E\u062D\u0652")));
   ExpectNotRedrawn();
 }
 
@@ -218,8 +220,10 @@ TEST_F(WindowTest, CopyBitmapGivesMonochromePictureAsDrawn) {
   Bitmap seen(328, 174);
   for (int y = 0; y < copied.height(); ++y) {
     for (int x = 0; x < copied.width(); ++x) {
-      if (copied.pixel(x, y) == qRgb(0, 0, 0)) seen.SetBlack(x, y);
-      else EXPECT_EQ(copied.pixel(x, y), qRgb(255, 255, 255));
+      if (copied.pixel(x, y) == qRgb(0, 0, 0))
+        seen.SetBlack(x, y);
+      else
+        EXPECT_EQ(copied.pixel(x, y), qRgb(255, 255, 255));
     }
   }
   EXPECT_TRUE(SamePixels(seen, expected));
@@ -286,8 +290,8 @@ TEST_F(WindowTest, ForeignCharactersStayInTheLineAndDrawNothing) {
   window_.edtKata.setText(Initial);
   window_.edtKata.end(false);
   MarkStale();
-  QTest::sendKeyEvent(QTest::Click, &window_.edtKata, Qt::Key_unknown,
-                      QString::fromUtf8("\u0628"), Qt::NoModifier);
+  QTest::sendKeyEvent(QTest::Click, &window_.edtKata, Qt::Key_unknown, QString::fromUtf8("\u0628"),
+                      Qt::NoModifier);
   EXPECT_EQ(window_.edtKata.text(), Initial + QString::fromUtf8("\u0628"));
   EXPECT_TRUE(SamePixels(Picture(), Drawn(Initial, window_.Image1.size())));
   EXPECT_EQ(window_.edtgema.text(), InitialTally);
@@ -304,12 +308,11 @@ TEST_F(WindowTest, MenusHoldTheirItemsAndShortcuts) {
     }
     return list;
   };
-  EXPECT_EQ(items(window_.MainMenu1->actions()),
-            (QStringList{"&File", "&Edit", "&View", "&Help"}));
-  EXPECT_EQ(items(window_.File1->actions()),
-            (QStringList{"&Open Text\u2026 Ctrl+O", "Save &Text As\u2026 Ctrl+S",
-                         "Save &Picture As\u2026 Ctrl+Shift+S", "-", "&Ikhwal", "-",
-                         "E&xit Ctrl+Q"}));
+  EXPECT_EQ(items(window_.MainMenu1->actions()), (QStringList{"&File", "&Edit", "&View", "&Help"}));
+  EXPECT_EQ(
+      items(window_.File1->actions()),
+      (QStringList{"&Open Text\u2026 Ctrl+O", "Save &Text As\u2026 Ctrl+S",
+                   "Save &Picture As\u2026 Ctrl+Shift+S", "-", "&Ikhwal", "-", "E&xit Ctrl+Q"}));
   EXPECT_EQ(items(window_.Edit1->actions()),
             (QStringList{"Copy &Text", "Copy &Unicode", "Copy Unicode (&Qur'anic)", "&Copy Bitmap",
                          "&Paste Text"}));
