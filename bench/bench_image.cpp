@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bench_report.h"
-#include "cli/image_output.h"
+#include "image/image_output.h"
 #include "font/font_loader.h"
 #include "layout/line_layout.h"
 #include "sample_text.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/abjad_tally.h"
+#include "translit/abjad_tally.h"
 #include "bench_report.h"
 #include "font/bitmap.h"
 #include "font/font_loader.h"

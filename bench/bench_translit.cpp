@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/abjad_tally.h"
+#include "translit/abjad_tally.h"
 #include "bench_report.h"
 #include "sample_text.h"
 #include "translit/latin_reader.h"

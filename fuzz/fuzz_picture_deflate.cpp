@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "cli/picture_deflate.h"
+#include "image/picture_deflate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/image_output.h"
+#include "image/image_output.h"
 #include "font/bitmap.h"
 #include "font/font_loader.h"
 #include "font/glyphs.h"

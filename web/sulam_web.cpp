@@ -15,7 +15,7 @@
 
 #include <emscripten/emscripten.h>
 
-#include "app/abjad_tally.h"
+#include "translit/abjad_tally.h"
 #include "font/font_loader.h"
 #include "font/glyphs.h"
 #include "layout/line_layout.h"

@@ -26,7 +26,7 @@
 #include <QSettings>
 #include <QStatusBar>
 
-#include "app/abjad_tally.h"
+#include "translit/abjad_tally.h"
 #include "app/help_window.h"
 #include "app/input_text.h"
 #include "app/picture_files.h"

@@ -26,7 +26,8 @@ add_library(sulam_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/text_files.h)
 set_target_properties(sulam_window PROPERTIES AUTOMOC ON)
 target_compile_definitions(sulam_window PRIVATE SULAM_VERSION="${PROJECT_VERSION}")
-target_link_libraries(sulam_window PUBLIC sulam_core Qt6::Widgets)
+sulam_layer_root(sulam_window app)
+target_link_libraries(sulam_window PUBLIC sulam_image sulam_layout Qt6::Widgets)
 # The window's icon, the desktop entry's icon drawn at the usual sizes (tools/icon_png.sh).
 set(SULAM_ICON_SIZES 16 24 32 48 64 128 256)
 list(TRANSFORM SULAM_ICON_SIZES REPLACE "(.+)" "${PROJECT_SOURCE_DIR}/data/icons/sulam32-\\1.png" OUTPUT_VARIABLE SULAM_ICON_FILES)

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "cli/image_output.h"
+#include "image/image_output.h"
 #include "font/font_loader.h"
 #include "layout/line_layout.h"
 #include "translit/latin_reader.h"

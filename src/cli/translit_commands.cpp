@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/abjad_tally.h"
+#include "translit/abjad_tally.h"
 #include "cli/commands.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"

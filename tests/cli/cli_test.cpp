@@ -18,7 +18,7 @@
 #include <random>
 #include <thread>
 
-#include "app/abjad_tally.h"
+#include "translit/abjad_tally.h"
 #include "sulam_process.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"

@@ -1,6 +1,6 @@
 // Our deflate for 1-bit pictures, and the PNG written with it: decoded by zlib and libpng, every
 // picture must come back bit for bit.
-#include "cli/picture_deflate.h"
+#include "image/picture_deflate.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/huffman_code.h"
-#include "cli/image_output.h"
+#include "image/huffman_code.h"
+#include "image/image_output.h"
 #include "font/bitmap.h"
 #include "font/font_loader.h"
 #include "layout/line_layout.h"

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "app/abjad_tally.h"
+#include "translit/abjad_tally.h"
 #include "font/painter_geometry.h"
 #include "layout/word_layout.h"
 #include "translit/codetext.h"

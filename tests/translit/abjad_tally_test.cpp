@@ -1,4 +1,4 @@
-#include "app/abjad_tally.h"
+#include "translit/abjad_tally.h"
 
 #include <gtest/gtest.h>
 

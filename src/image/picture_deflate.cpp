@@ -1,4 +1,4 @@
-#include "cli/picture_deflate.h"
+#include "image/picture_deflate.h"
 
 #include <zlib.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "cli/huffman_code.h"
+#include "image/huffman_code.h"
 
 namespace sulam {
 namespace {

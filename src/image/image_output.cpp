@@ -1,6 +1,6 @@
-#include "cli/image_output.h"
+#include "image/image_output.h"
 
-#include "cli/picture_deflate.h"
+#include "image/picture_deflate.h"
 
 #include <png.h>
 #include <sys/stat.h>

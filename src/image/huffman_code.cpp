@@ -1,4 +1,4 @@
-#include "cli/huffman_code.h"
+#include "image/huffman_code.h"
 
 #include <algorithm>
 #include <array>
