@@ -20,52 +20,10 @@ using reader_steps::CarefulStep;
 using reader_steps::OwnSpelling;
 using reader_steps::OwnSpellings;
 using reader_steps::ReaderState;
-
-// What a vowel table code does to the pair: a mark code is added; a long vowel adds its vowel,
-// closes the pair and opens its lengthening letter's pair.
-struct VowelAction {
-  std::uint8_t add;
-  bool long_vowel;
-  std::uint8_t next_letter;
-  std::uint8_t next_mark;
-  // The same as numbers to add and masks to pick with, so that the quick step takes no branch:
-  // the bytes the closed pair takes, and all ones where the pair being read goes on.
-  std::uint8_t closed_bytes;
-  std::uint8_t goes_on;
-};
-
-constexpr std::array<VowelAction, LongVowelCode + LongVowels.size()> MakeVowelActions() {
-  std::array<VowelAction, LongVowelCode + LongVowels.size()> actions{};
-  for (std::uint8_t code = 0; code < LongVowelCode; ++code)
-    actions[code] = {code, false, 0, 0, 0, 0xFF};
-  for (std::size_t row = 0; row < LongVowels.size(); ++row) {
-    const TLongVowel& v = LongVowels[row];
-    actions[LongVowelCode + row] = {v.VowelMark, true, v.NextLetter, v.NextMark, 2, 0};
-  }
-  return actions;
-}
-constexpr auto VowelActions = MakeVowelActions();
-
-// The same as the bytes of the two pairs that a step writes, less what its head gives: the mark
-// byte of the first pair, and the long vowel's pair; where the tilde goes (the first pair's mark
-// byte, or the long vowel's); how many bytes the first pair's bytes are followed by.
-struct alignas(8) VowelStep {
-  std::uint32_t pairs;
-  std::uint8_t closed_bytes;
-  std::uint8_t tilde_shift;
-};
-constexpr std::array<VowelStep, VowelActions.size()> MakeVowelSteps() {
-  std::array<VowelStep, VowelActions.size()> steps{};
-  for (std::size_t code = 0; code < steps.size(); ++code) {
-    const VowelAction& a = VowelActions[code];
-    const std::uint32_t next =
-        a.long_vowel ? (LetterByteBase | a.next_letter) | (MarkByteBase | a.next_mark) << 8 : 0u;
-    steps[code] = {(MarkByteBase | std::uint32_t{a.add}) << 8 | next << 16, a.closed_bytes,
-                   static_cast<std::uint8_t>(a.long_vowel ? 24 : 8)};
-  }
-  return steps;
-}
-constexpr auto VowelSteps = MakeVowelSteps();
+using reader_steps::VowelAction;
+using reader_steps::VowelActions;
+using reader_steps::VowelStep;
+using reader_steps::VowelSteps;
 
 // The same step where at least QuickMargin characters remain. The next eight characters are
 // read as one word and looked up two at a time; the rare cases ("_", brackets, doubling, the

@@ -25,7 +25,7 @@ struct TSpelling {
   template <std::size_t N>
     requires(N <= 3)
   constexpr TSpelling(const char (&literal)[N])  // NOLINT: literals are the point
-      // clang-format on
+                                                                  // clang-format on
       : length(static_cast<std::uint8_t>(N - 1)),
         chars{N > 1 ? literal[0] : '\0', N > 2 ? literal[1] : '\0'} {}
 
