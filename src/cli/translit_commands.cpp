@@ -6,9 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "translit/abjad_tally.h"
 #include "cli/commands.h"
+#include "translit/abjad_tally.h"
 #include "translit/latin_reader.h"
+#include "translit/latin_rewriter.h"
 #include "translit/latin_writer.h"
 #include "translit/unicode_text.h"
 
@@ -158,52 +159,64 @@ struct TallyWriter {
 // buffer for the letter codes, so that lines are converted without allocating anew, on as many
 // threads as there are converters. Many short lines are read at once, which is faster.
 template <typename Writer>
-int ConvertThroughCodes(std::string_view command, Args args) {
-  return ConvertTextOrLines(command, args, [] {
-    auto line = [codes = CodeText(), carry = LatinReaderCarry(), writer = Writer(),
-                 in_line = false](std::string_view text, bool line_ends,
-                                  std::string& out) mutable -> std::size_t {
-      if (line_ends && !in_line) {  // a whole line
-        codes.clear();
-        AppendLatinToCodes(text, codes);
-        writer.Whole(codes, out);
-        return 0;
-      }
-      if (line_ends) {
-        AppendLatinEnd(text, codes, carry);
-        if (writer.End(codes, out)) {
-          codes.clear();
-          return 1;  // more to come
-        }
-        codes.clear();
-        writer = Writer();
-        in_line = false;
-        return 0;
-      }
-      // A piece of a long line: the codes that nothing later changes go out at once.
-      in_line = true;
-      const std::size_t used = AppendLatinPiece(text, codes, carry);
-      const std::size_t settled = carry.Settled(codes);
-      writer.Piece(CodeView(codes).substr(0, settled), out);
-      codes.erase(0, settled);
-      carry.Dropped(settled);
-      return used;
-    };
-    auto lines = [codes = CodeText(), ends = std::vector<std::size_t>(), writer = Writer()](
-                     std::string_view text, std::string& out) mutable {
+Converter ThroughCodes() {
+  auto line = [codes = CodeText(), carry = LatinReaderCarry(), writer = Writer(), in_line = false](
+                  std::string_view text, bool line_ends, std::string& out) mutable -> std::size_t {
+    if (line_ends && !in_line) {  // a whole line
       codes.clear();
-      ends.clear();
-      AppendLatinLinesToCodes(text, codes, ends);
-      WriteLines(writer, codes, ends, out);
-    };
-    return Converter{std::move(line), std::move(lines)};
-  });
+      AppendLatinToCodes(text, codes);
+      writer.Whole(codes, out);
+      return 0;
+    }
+    if (line_ends) {
+      AppendLatinEnd(text, codes, carry);
+      if (writer.End(codes, out)) {
+        codes.clear();
+        return 1;  // more to come
+      }
+      codes.clear();
+      writer = Writer();
+      in_line = false;
+      return 0;
+    }
+    // A piece of a long line: the codes that nothing later changes go out at once.
+    in_line = true;
+    const std::size_t used = AppendLatinPiece(text, codes, carry);
+    const std::size_t settled = carry.Settled(codes);
+    writer.Piece(CodeView(codes).substr(0, settled), out);
+    codes.erase(0, settled);
+    carry.Dropped(settled);
+    return used;
+  };
+  auto lines = [codes = CodeText(), ends = std::vector<std::size_t>(), writer = Writer()](
+                   std::string_view text, std::string& out) mutable {
+    codes.clear();
+    ends.clear();
+    AppendLatinLinesToCodes(text, codes, ends);
+    WriteLines(writer, codes, ends, out);
+  };
+  return Converter{std::move(line), std::move(lines)};
+}
+
+template <typename Writer>
+int ConvertThroughCodes(std::string_view command, Args args) {
+  return ConvertTextOrLines(command, args, [] { return ThroughCodes<Writer>(); });
 }
 
 }  // namespace
 
 int RunCodes(Args args) { return ConvertThroughCodes<HexWriter>("codes", args); }
-int RunLatin(Args args) { return ConvertThroughCodes<LatinWriter>("latin", args); }
+// Many lines go in one pass from the typed Latin to the canonical, without the letter codes in
+// between; a line converted alone or in pieces goes through the codes, with the same output.
+int RunLatin(Args args) {
+  return ConvertTextOrLines("latin", args, [] {
+    Converter converter = ThroughCodes<LatinWriter>();
+    converter.lines = [](std::string_view text, std::string& out) {
+      AppendCanonicalLatinLines(text, out);
+    };
+    return converter;
+  });
+}
 int RunTally(Args args) { return ConvertThroughCodes<TallyWriter>("tally", args); }
 int RunUnicode(Args args) {
   bool quranic = false;
