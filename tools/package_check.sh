@@ -8,7 +8,8 @@ bash tools/setup.sh package
 packages=(sulam-data sulam sulam32 ibus-sulam)
 remove() { DEBIAN_FRONTEND=noninteractive apt-get remove -y --purge "${packages[@]}" >/dev/null; }
 trap remove EXIT
-DEBIAN_FRONTEND=noninteractive apt-get install -y ./build-deb/*.deb
+DEBIAN_FRONTEND=noninteractive apt-get install -y ./build-deb/sulam-data_*.deb ./build-deb/sulam_*.deb \
+  ./build-deb/sulam32_*.deb ./build-deb/ibus-sulam_*.deb
 dpkg -L sulam | grep -qx /usr/bin/sulam
 /usr/bin/sulam help >/dev/null
 echo 'bis#####mi' | /usr/bin/sulam unicode
