@@ -1,5 +1,5 @@
-#include "translit/unicode_text.h"
-
+// Unicode Arabic read into letter codes: what each character is, and one letter with the marks
+// that follow it.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -8,71 +8,11 @@
 #include "translit/latin_reader.h"
 #include "translit/tables.h"
 #include "translit/unicode_presentation_forms.h"
+#include "translit/unicode_text.h"
+#include "translit/utf8_codec.h"
 
 namespace sulam {
 namespace {
-
-// ---- UTF-8 ---------------------------------------------------------------------------------
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-// The next well-formed character at pos, advancing past it; nothing (and one byte skipped) where
-// the bytes are not well-formed UTF-8: overlong forms, surrogates and values above U+10FFFF are
-// refused like stray continuation bytes, so that resynchronising never swallows a good character.
-std::optional<char32_t> NextUtf8(std::string_view s, std::size_t& pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
-  const std::uint8_t lead = byte(pos);
-  int length = 0;
-  std::uint8_t low = 0x80, high = 0xBF;  // the range allowed for the second byte
-  if (lead < 0x80) {
-    ++pos;
-    return lead;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    ++pos;
-    return std::nullopt;
-  }
-  if (pos + length > s.size() || byte(pos + 1) < low || byte(pos + 1) > high) {
-    ++pos;
-    return std::nullopt;
-  }
-  char32_t c = lead & (0x7F >> length);
-  for (int k = 1; k < length; ++k) {
-    const std::uint8_t b = byte(pos + k);
-    if ((b & 0xC0) != 0x80) {
-      ++pos;
-      return std::nullopt;
-    }
-    c = (c << 6) | (b & 0x3F);
-  }
-  pos += length;
-  return c;
-}
 
 // ---- What each character is -------------------------------------------------------------------
 
@@ -401,101 +341,6 @@ void ReadCharacter(Reading& r, char32_t c) {
   }
   ReadBaseCharacter(r, role);
 }
-
-// ---- Writing -----------------------------------------------------------------------------------
-
-void ReversePairs(CodeText& codes, std::size_t first, std::size_t end) {
-  for (std::size_t a = first, b = end; a + 1 < b; ++a, --b) {
-    std::swap(codes[2 * a], codes[2 * (b - 1)]);
-    std::swap(codes[2 * a + 1], codes[2 * (b - 1) + 1]);
-  }
-}
-
-// Undoes the reader's reversal of numbers: each number, found by the same rule, is reversed whole.
-CodeText TypedDigitOrder(CodeView codes) {
-  CodeText typed(codes.substr(0, codes.size() & ~std::size_t{1}));
-  const std::size_t count = PairCount(typed);
-  for (std::size_t i = 0; i < count;) {
-    if (!IsDigitPair(typed, i)) {
-      ++i;
-      continue;
-    }
-    const std::size_t start = i;
-    i = DigitRunEnd(typed, i);
-    ReversePairs(typed, start, i);
-  }
-  return typed;
-}
-
-// Whether the further marks right after pair i make its tanwin the open one.
-bool HasOpenTanwin(CodeView codes, std::size_t i) {
-  for (std::size_t j = i + 1; j < PairCount(codes) && IsAttachedSignPair(PairAt(codes, j)); ++j) {
-    if (FieldOf(PairAt(codes, j)) == OpenTanwinSign) return true;
-  }
-  return false;
-}
-
-char32_t LetterCharacter(std::uint8_t letter, UnicodeStyle style) {
-  if (letter == Wasla && style == UnicodeStyle::Naskh) return NaskhWaslaUnicode;
-  return LetterUnicode[letter];
-}
-
-void AppendLetterPair(std::string& out, CodePair p, UnicodeStyle style, bool open_tanwin) {
-  const std::uint8_t letter = LetterCodeOf(p);
-  if (letter > LastLetterCode) return;
-  AppendUtf8(out, LetterCharacter(letter, style));
-  const std::uint8_t field = FieldOf(p);
-  const std::uint8_t mark_code = field & MarkCodeMask;
-  const bool quranic = style == UnicodeStyle::Quranic;
-  if (field & DoubledBit) AppendUtf8(out, ShaddaUnicode);
-  if (quranic && open_tanwin && mark_code >= 5 && mark_code <= 7) {
-    AppendUtf8(out, OpenTanwinUnicode[mark_code - 5]);
-  } else if (quranic && mark_code == DefaultMark) {
-    AppendUtf8(out, QuranicSukunUnicode);
-  } else {
-    const TMark& mark = Marks[mark_code];
-    if (mark.Unicode != 0) AppendUtf8(out, mark.Unicode);
-    if (mark.SecondUnicode != 0) AppendUtf8(out, mark.SecondUnicode);
-  }
-  if (letter == TatweelHamza) AppendUtf8(out, SeatHamzaUnicode);
-  if (field & TildeBit) AppendUtf8(out, MaddahUnicode);
-}
-
-// A period or comma between two digits is the number's own separator, which U+060C or a full
-// stop would not be: "1,000" is one thousand, not a list of two numbers.
-void AppendSignPair(std::string& out, CodeView typed, std::size_t i) {
-  const std::uint8_t sign = FieldOf(PairAt(typed, i));
-  if (IsNumberSeparatorSign(sign) && i > 0 && IsDigitPair(typed, i - 1) &&
-      IsDigitPair(typed, i + 1)) {
-    AppendUtf8(out, sign == PeriodSign ? ArabicDecimalSeparator : ArabicThousandsSeparator);
-  } else if (sign <= LastSignCode && SignUnicode[sign] != 0) {
-    AppendUtf8(out, SignUnicode[sign]);
-  }
-}
-
-}  // namespace
-
-std::string CodesToUnicodeAs(CodeView codes, UnicodeStyle style) {
-  const CodeText typed = TypedDigitOrder(codes);
-  std::string out;
-  out.reserve(typed.size() * 2);
-  for (std::size_t i = 0; i < PairCount(typed); ++i) {
-    const CodePair p = PairAt(typed, i);
-    if (IsSignPair(p)) {
-      AppendSignPair(out, typed, i);
-    } else {
-      AppendLetterPair(out, p, style, HasOpenTanwin(typed, i));
-    }
-  }
-  return out;
-}
-
-std::string CodesToUnicode(CodeView codes) { return CodesToUnicodeAs(codes, UnicodeStyle::Naskh); }
-std::string CodesToQuranicUnicode(CodeView codes) {
-  return CodesToUnicodeAs(codes, UnicodeStyle::Quranic);
-}
-
-namespace {
 
 void NameDrop(UnicodeReading& result, DroppedCharacter drop) {
   if (result.first_drops.size() < DropsNamed) result.first_drops.push_back(drop);
