@@ -87,11 +87,14 @@ struct LatinWriter {
 
 template <UnicodeStyle Style>
 struct UnicodeWriter {
-  void Whole(CodeView codes, std::string& out) { out += CodesToUnicodeAs(codes, Style); }
+  void Whole(CodeView codes, std::string& out) { AppendCodesToUnicodeAs(codes, Style, out); }
   void Piece(CodeView codes, std::string& out) { Whole(codes, out); }
   bool End(CodeView codes, std::string& out) {
     Whole(codes, out);
     return false;
+  }
+  void Lines(CodeView codes, std::span<const std::size_t> ends, std::string& out) {
+    AppendCodeLinesToUnicodeAs(codes, ends, Style, out);
   }
 };
 

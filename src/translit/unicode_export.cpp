@@ -1,5 +1,9 @@
 // Letter codes written as Unicode Arabic.
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
+#include <span>
 
 #include "translit/tables.h"
 #include "translit/unicode_text.h"
@@ -41,30 +45,42 @@ bool HasOpenTanwin(CodeView codes, std::size_t i) {
   return false;
 }
 
-char32_t LetterCharacter(std::uint8_t letter, UnicodeStyle style) {
+constexpr char32_t LetterCharacter(std::uint8_t letter, UnicodeStyle style) {
   if (letter == Wasla && style == UnicodeStyle::Naskh) return NaskhWaslaUnicode;
   return LetterUnicode[letter];
 }
 
-void AppendLetterPair(std::string& out, CodePair p, UnicodeStyle style, bool open_tanwin) {
+// The characters of a letter pair, in order, each given to sink.Add.
+template <typename Sink>
+constexpr void LetterPairCharacters(Sink& sink, CodePair p, UnicodeStyle style, bool open_tanwin) {
   const std::uint8_t letter = LetterCodeOf(p);
   if (letter > LastLetterCode) return;
-  AppendUtf8(out, LetterCharacter(letter, style));
+  sink.Add(LetterCharacter(letter, style));
   const std::uint8_t field = FieldOf(p);
   const std::uint8_t mark_code = field & MarkCodeMask;
   const bool quranic = style == UnicodeStyle::Quranic;
-  if (field & DoubledBit) AppendUtf8(out, ShaddaUnicode);
+  if (field & DoubledBit) sink.Add(ShaddaUnicode);
   if (quranic && open_tanwin && mark_code >= 5 && mark_code <= 7) {
-    AppendUtf8(out, OpenTanwinUnicode[mark_code - 5]);
+    sink.Add(OpenTanwinUnicode[mark_code - 5]);
   } else if (quranic && mark_code == DefaultMark) {
-    AppendUtf8(out, QuranicSukunUnicode);
+    sink.Add(QuranicSukunUnicode);
   } else {
     const TMark& mark = Marks[mark_code];
-    if (mark.Unicode != 0) AppendUtf8(out, mark.Unicode);
-    if (mark.SecondUnicode != 0) AppendUtf8(out, mark.SecondUnicode);
+    if (mark.Unicode != 0) sink.Add(mark.Unicode);
+    if (mark.SecondUnicode != 0) sink.Add(mark.SecondUnicode);
   }
-  if (letter == TatweelHamza) AppendUtf8(out, SeatHamzaUnicode);
-  if (field & TildeBit) AppendUtf8(out, MaddahUnicode);
+  if (letter == TatweelHamza) sink.Add(SeatHamzaUnicode);
+  if (field & TildeBit) sink.Add(MaddahUnicode);
+}
+
+struct Utf8Sink {
+  std::string& out;
+  void Add(char32_t c) { AppendUtf8(out, c); }
+};
+
+void AppendLetterPair(std::string& out, CodePair p, UnicodeStyle style, bool open_tanwin) {
+  Utf8Sink sink{out};
+  LetterPairCharacters(sink, p, style, open_tanwin);
 }
 
 // A period or comma between two digits is the number's own separator, which U+060C or a full
@@ -79,9 +95,139 @@ void AppendSignPair(std::string& out, CodeView typed, std::size_t i) {
   }
 }
 
+// The writer at speed: what each pair writes, in UTF-8, looked up in one table made at compile
+// time by the rules above (AppendLetterPair, AppendSignPair), and written straight into the
+// caller's buffer. Digit runs are written from their last pair to their first, which is the order
+// they were typed in, with no copy of the codes; an open tanwin, which depends on the pairs after
+// it, takes the rule's own way.
+
+// Up to fifteen bytes of UTF-8, copied as one block of sixteen.
+struct alignas(16) PairText {
+  char bytes[15] = {};
+  std::uint8_t size = 0;
+
+  constexpr void Add(char32_t c) {
+    if (c == 0) return;
+    if (c < 0x80) {
+      bytes[size++] = static_cast<char>(c);
+    } else if (c < 0x800) {
+      bytes[size++] = static_cast<char>(0xC0 | (c >> 6));
+      bytes[size++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else {  // the tables hold nothing beyond U+FFFF
+      bytes[size++] = static_cast<char>(0xE0 | (c >> 12));
+      bytes[size++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes[size++] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+};
+
+// By letter byte less 0x80 and field: row 0 the signs, rows beyond the letters nothing.
+using PairTextTable = std::array<std::array<PairText, 64>, 128>;
+
+constexpr PairTextTable MakePairTexts(UnicodeStyle style) {
+  PairTextTable texts{};
+  for (std::uint8_t sign = 0; sign <= LastSignCode; ++sign)
+    texts[SignLetter][sign].Add(SignUnicode[sign]);
+  for (std::uint8_t letter = 1; letter <= LastLetterCode; ++letter) {
+    for (std::uint8_t field = 0; field < 64; ++field)
+      LetterPairCharacters(texts[letter][field], MakePair(letter, field), style, false);
+  }
+  return texts;
+}
+constexpr PairTextTable NaskhTexts = MakePairTexts(UnicodeStyle::Naskh);
+constexpr PairTextTable QuranicTexts = MakePairTexts(UnicodeStyle::Quranic);
+
+// The most one pair writes, and what is copied beyond it.
+constexpr std::size_t MostPerPair = sizeof(PairText::bytes);
+constexpr std::size_t CopySlack = sizeof(PairText);
+
+// Whether the pair takes the rule's own way: a digit (which begins a number), a period or comma
+// (which may stand inside one), and in Qur'anic text a tanwin (which may be the open one).
+constexpr std::array<std::array<bool, 64>, 128> MakeRare(UnicodeStyle style) {
+  std::array<std::array<bool, 64>, 128> rare{};
+  for (std::uint8_t sign = 0; sign < 64; ++sign)
+    rare[SignLetter][sign] = IsDigitSign(sign) || IsNumberSeparatorSign(sign);
+  if (style == UnicodeStyle::Quranic) {
+    for (std::uint8_t letter = 1; letter <= LastLetterCode; ++letter) {
+      for (std::uint8_t field = 0; field < 64; ++field) {
+        const std::uint8_t mark_code = field & MarkCodeMask;
+        rare[letter][field] = mark_code >= 5 && mark_code <= 7;
+      }
+    }
+  }
+  return rare;
+}
+constexpr auto NaskhRare = MakeRare(UnicodeStyle::Naskh);
+constexpr auto QuranicRare = MakeRare(UnicodeStyle::Quranic);
+
+// Writes the rare pair i of codes (whole pairs only) at out; returns the pair after what it wrote.
+[[gnu::noinline]] std::size_t WriteRarePair(CodeView codes, std::size_t i, UnicodeStyle style,
+                                            std::string& scratch, char*& out) {
+  const CodePair p = PairAt(codes, i);
+  scratch.clear();
+  std::size_t next = i + 1;
+  if (!IsSignPair(p)) {
+    AppendLetterPair(scratch, p, style, HasOpenTanwin(codes, i));
+  } else if (IsDigitSign(FieldOf(p))) {
+    // The number, stored from its last digit to its first; a period or comma in it stands between
+    // two digits in either order.
+    next = DigitRunEnd(codes, i);
+    for (std::size_t k = next; k-- > i;) {
+      const std::uint8_t sign = FieldOf(PairAt(codes, k));
+      AppendUtf8(scratch, IsDigitSign(sign)    ? SignUnicode[sign]
+                          : sign == PeriodSign ? ArabicDecimalSeparator
+                                               : ArabicThousandsSeparator);
+    }
+  } else {
+    // A period or comma outside a number: between two digits it is still a separator, where a
+    // number stopped at MaxNumberPairs pairs and the next one begins.
+    AppendSignPair(scratch, codes, i);
+  }
+  std::memcpy(out, scratch.data(), scratch.size());
+  out += scratch.size();
+  return next;
+}
+
 }  // namespace
 
-std::string CodesToUnicodeAs(CodeView codes, UnicodeStyle style) {
+void AppendCodesToUnicodeAs(CodeView codes, UnicodeStyle style, std::string& out) {
+  const PairTextTable& texts = style == UnicodeStyle::Naskh ? NaskhTexts : QuranicTexts;
+  const auto& rare = style == UnicodeStyle::Naskh ? NaskhRare : QuranicRare;
+  codes = codes.substr(0, codes.size() & ~std::size_t{1});
+  const std::size_t pairs = PairCount(codes);
+  const std::size_t old_size = out.size();
+  // A digit writes fewer bytes than MostPerPair, so a number fits the room of its pairs.
+  out.resize(old_size + pairs * MostPerPair + CopySlack);
+  char* at = out.data() + old_size;
+  std::string scratch;
+  for (std::size_t i = 0; i < pairs;) {
+    const auto letter_byte = static_cast<std::uint8_t>(codes[2 * i]);
+    const unsigned row = letter_byte & 0x7F;  // as LetterCodeOf reads it
+    const unsigned field = static_cast<std::uint8_t>(codes[2 * i + 1]) & FieldMask;
+    if (rare[row][field]) [[unlikely]] {
+      i = WriteRarePair(codes, i, style, scratch, at);
+      continue;
+    }
+    const PairText& text = texts[row][field];
+    std::memcpy(at, text.bytes, sizeof text.bytes);
+    at += text.size;
+    ++i;
+  }
+  out.resize(static_cast<std::size_t>(at - out.data()));
+}
+
+void AppendCodeLinesToUnicodeAs(CodeView codes, std::span<const std::size_t> line_ends,
+                                UnicodeStyle style, std::string& out) {
+  std::size_t begin = 0;
+  for (const std::size_t end : line_ends) {
+    const std::size_t stop = std::max(begin, std::min(end, codes.size()));
+    AppendCodesToUnicodeAs(codes.substr(begin, stop - begin), style, out);
+    out += '\n';
+    begin = stop;
+  }
+}
+
+std::string CodesToUnicodeStepByStep(CodeView codes, UnicodeStyle style) {
   const CodeText typed = TypedDigitOrder(codes);
   std::string out;
   out.reserve(typed.size() * 2);
@@ -93,6 +239,12 @@ std::string CodesToUnicodeAs(CodeView codes, UnicodeStyle style) {
       AppendLetterPair(out, p, style, HasOpenTanwin(typed, i));
     }
   }
+  return out;
+}
+
+std::string CodesToUnicodeAs(CodeView codes, UnicodeStyle style) {
+  std::string out;
+  AppendCodesToUnicodeAs(codes, style, out);
   return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,14 @@ std::string CodesToUnicodeAs(CodeView codes, UnicodeStyle style);
 // The Naskh spelling, and the Qur'anic one.
 std::string CodesToUnicode(CodeView codes);
 std::string CodesToQuranicUnicode(CodeView codes);
+// The same, appended to out; and many lines, each as written alone and followed by "\n": line k's
+// codes run from line_ends[k - 1] (0 for the first) to line_ends[k], in bytes.
+void AppendCodesToUnicodeAs(CodeView codes, UnicodeStyle style, std::string& out);
+void AppendCodeLinesToUnicodeAs(CodeView codes, std::span<const std::size_t> line_ends,
+                                UnicodeStyle style, std::string& out);
+// The same as CodesToUnicodeAs, pair by pair as the rules have it, without the table of what each
+// pair writes; for tests that the two agree.
+std::string CodesToUnicodeStepByStep(CodeView codes, UnicodeStyle style);
 
 // A character that the reader could not read, or a byte that is not well-formed UTF-8.
 struct DroppedCharacter {

@@ -70,6 +70,65 @@ TEST_F(UnicodeText, WritesWordsAsArabicIsTyped) {
   }
 }
 
+// The writer's table of what each pair writes, and its walk of the numbers backwards, must write
+// what the rules write pair by pair: every pair before and after every other in both styles,
+// then random codes with numbers, separators, further marks after tanwin and stray bytes.
+TEST_F(UnicodeText, WriterAtSpeedWritesAsThePairByPairRules) {
+  auto pair = [](int letter, int field) {
+    return std::string{static_cast<char>(LetterByteBase | letter),
+                       static_cast<char>(MarkByteBase | field)};
+  };
+  std::vector<std::string> pairs;
+  for (int letter = 0; letter <= LastLetterCode + 1; ++letter) {
+    for (int field = 0; field < 64; ++field) pairs.push_back(pair(letter, field));
+  }
+  for (const UnicodeStyle style : {UnicodeStyle::Naskh, UnicodeStyle::Quranic}) {
+    for (const std::string& before : pairs) {
+      std::string codes;
+      for (const std::string& after : pairs) codes += before + after + before;
+      ASSERT_EQ(Hex(CodesToUnicodeAs(codes, style)), Hex(CodesToUnicodeStepByStep(codes, style)))
+          << Hex(before);
+    }
+  }
+  std::mt19937 random(24);
+  std::uniform_int_distribution<int> kind(0, 9), letter(1, LastLetterCode), field(0, 63),
+      digit(FirstDigitSign, LastDigitSign), byte(0, 255), length(0, 60);
+  for (int n = 0; n < 20000; ++n) {
+    std::string codes;
+    for (int k = length(random); k > 0; --k) {
+      const int what = kind(random);
+      if (what <= 2) {
+        codes += pair(SignLetter, digit(random));
+      } else if (what == 3) {
+        codes += pair(SignLetter, random() % 2 ? PeriodSign : CommaSign);
+      } else if (what == 4) {
+        codes += pair(SignLetter, OpenTanwinSign - 1 + static_cast<int>(random() % 4));
+      } else if (what == 5 && n % 4 == 0) {
+        codes += static_cast<char>(byte(random));
+      } else if (what == 6) {
+        codes += pair(SignLetter, field(random));
+      } else {
+        codes += pair(letter(random), 5 + static_cast<int>(random() % 3) + (what == 7 ? 16 : 0));
+        if (what == 9) codes.back() = static_cast<char>(MarkByteBase | field(random));
+      }
+    }
+    for (const UnicodeStyle style : {UnicodeStyle::Naskh, UnicodeStyle::Quranic}) {
+      std::string appended = "x";
+      AppendCodesToUnicodeAs(codes, style, appended);
+      ASSERT_EQ(appended.substr(0, 1), "x");
+      ASSERT_EQ(Hex(appended.substr(1)), Hex(CodesToUnicodeStepByStep(codes, style))) << Hex(codes);
+    }
+  }
+  // Many lines at once, each as written alone.
+  const CodeText one = LatinToCodes("kitaabun 12,5");
+  const CodeText two = LatinToCodes("3.");
+  const std::string lines = one + two;
+  const std::size_t ends[] = {one.size(), one.size(), lines.size(), lines.size() + 8};
+  std::string out;
+  AppendCodeLinesToUnicodeAs(lines, ends, UnicodeStyle::Naskh, out);
+  EXPECT_EQ(out, CodesToUnicode(one) + "\n\n" + CodesToUnicode(two) + "\n\n");
+}
+
 TEST_F(UnicodeText, InitialTextIsTheVocalisedBasmala) {
   EXPECT_EQ(CodesToUnicode(LatinToCodes("bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi")),
             "\u0628\u0650\u0633\u0652\u0640\u0640\u0640\u0640\u0640\u0645\u0650 "
