@@ -229,24 +229,29 @@ constexpr FrontTable Fronts = MakeFronts();
   std::memcpy(&word, r.at, sizeof word);
   std::size_t used = 0;
   unsigned brackets = r.state & ReaderBracketBit;
-  if ((word & 0xFF) == '_') [[unlikely]] {
-    word >>= 8;
-    used = 1;
-  }
-  if ((word & 0xFF) == '[' || (word & 0xFF) == ']') [[unlikely]] {
-    brackets = (word & 0xFF) == '[' ? ReaderBracketBit : 0;
-    word >>= 8;
-    ++used;
-  }
-  const unsigned heads = index.HeadsAtWord(word);
+  unsigned heads = index.HeadsAtWord(word);
   unsigned length = heads >> StepHead::LengthShift;
   if (length - 1 > 1) [[unlikely]] {
-    // A digit is a sign like any other here: numbers are written as typed.
-    if (length != 3 || (heads & StepHead::CodeMask) != SignLetter) {
-      r = CarefulRewriteStep(r, line_end);
-      return;
+    // An underscore and a bracket, which no spelling begins with, are read first.
+    if ((word & 0xFF) == '_') {
+      word >>= 8;
+      used = 1;
     }
-    length = 1;
+    if ((word & 0xFF) == '[' || (word & 0xFF) == ']') {
+      brackets = (word & 0xFF) == '[' ? ReaderBracketBit : 0;
+      word >>= 8;
+      ++used;
+    }
+    heads = index.HeadsAtWord(word);
+    length = heads >> StepHead::LengthShift;
+    if (length - 1 > 1) {
+      // A digit is a sign like any other here: numbers are written as typed.
+      if (length != 3 || (heads & StepHead::CodeMask) != SignLetter) {
+        r = CarefulRewriteStep(r, line_end);
+        return;
+      }
+      length = 1;
+    }
   }
   r.state = (r.state & ~ReaderBracketBit) | brackets;
   const bool takes_marks = (heads & StepHead::TakesMarksBit) != 0;
