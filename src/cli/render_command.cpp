@@ -12,10 +12,11 @@
 
 namespace sulam {
 
-Bitmap RenderLatin(std::string_view latin, std::int32_t width, std::int32_t height) {
+Bitmap RenderLatin(const Font& font, std::string_view latin, std::int32_t width,
+                   std::int32_t height) {
   Bitmap picture(width, height);
   ClearCanvas(picture);
-  DrawCodeText(picture, width - 1, 0, LatinToCodes(latin));
+  DrawCodeText(picture, font, width - 1, 0, LatinToCodes(latin));
   return picture;
 }
 
@@ -25,9 +26,9 @@ namespace {
 // Draws all of standard input as one text, read a piece at a time and laid out as it comes, and
 // stops reading as soon as nothing more can be seen: memory and time do not grow with the input
 // beyond what reaches the picture. Returns false after a read error, which it reports.
-bool RenderInput(Bitmap& picture) {
+bool RenderInput(Bitmap& picture, const Font& font) {
   constexpr std::size_t PieceSize = 1 << 16;
-  LineLayout layout(picture, picture.Width() - 1, 0);
+  LineLayout layout(picture, font, picture.Width() - 1, 0);
   std::string input(PieceSize, '\0');
   std::size_t filled = 0;
   CodeText codes;
@@ -145,14 +146,15 @@ int RunRender(Args args) {
     return UsageError(bad.message);
   }
   if (options.help) return PrintUsage(/*to_stderr=*/false);
+  Font font;
   try {
-    LoadArabFont();
+    font = FindAndLoadFont();
   } catch (const FontError& e) {
     return Failure(Concat({"render: ", e.what()}));
   }
-  Bitmap picture = options.text ? RenderLatin(*options.text, options.width, options.height)
+  Bitmap picture = options.text ? RenderLatin(font, *options.text, options.width, options.height)
                                 : Bitmap(options.width, options.height);
-  if (!options.text && !RenderInput(picture)) return ExitFailure;
+  if (!options.text && !RenderInput(picture, font)) return ExitFailure;
   std::string error;
   if (!WriteImage(picture, std::string(*options.output), error))
     return Failure(Concat({"render: ", error}));
