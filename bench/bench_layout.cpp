@@ -10,9 +10,9 @@
 
 #include "bench_report.h"
 #include "font/bitmap.h"
+#include "font/font.h"
 #include "font/font_loader.h"
 #include "font/glyphs.h"
-#include "font/font.h"
 #include "layout/line_layout.h"
 #include "layout/word_layout.h"
 #include "translit/abjad_tally.h"

@@ -15,11 +15,11 @@
 
 #include <emscripten/emscripten.h>
 
-#include "translit/abjad_tally.h"
 #include "font/font.h"
 #include "font/font_loader.h"
 #include "font/glyphs.h"
 #include "layout/line_layout.h"
+#include "translit/abjad_tally.h"
 #include "translit/codetext.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"

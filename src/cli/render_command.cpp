@@ -5,8 +5,8 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "image/image_output.h"
 #include "font/font_loader.h"
+#include "image/image_output.h"
 #include "layout/line_layout.h"
 #include "translit/latin_reader.h"
 

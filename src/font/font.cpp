@@ -52,8 +52,8 @@ void DrawFurtherMarkStacks(const GlyphPainter& painter, const MarkGlyphSet& mark
           for (const FurtherMarkGlyph& f : FurtherMarkGlyphs) {
             if (f.set == FurtherMarkGlyph::Set::None || f.below != below) continue;
             FurtherMarkStack stack = lifted;
-            painter.FurtherMark(x, y, letter, bits, f.set == FurtherMarkGlyph::Set::Letter,
-                                f.glyph, below, stack);
+            painter.FurtherMark(x, y, letter, bits, f.set == FurtherMarkGlyph::Set::Letter, f.glyph,
+                                below, stack);
             next.above = std::max(next.above, stack.above);
             next.below = std::max(next.below, stack.below);
           }

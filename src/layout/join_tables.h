@@ -169,7 +169,7 @@ constexpr std::uint8_t SignGlyphOf(std::uint8_t sign_code) {
   return SignGlyphMap[sign_code - 1];
 }
 
-// How a further mark is drawn on its letter (FurtherMarkGlyphs) is in font/painter_geometry.h, where
-// the ink reach is measured from it.
+// How a further mark is drawn on its letter (FurtherMarkGlyphs) is in font/painter_geometry.h,
+// where the ink reach is measured from it.
 
 }  // namespace sulam

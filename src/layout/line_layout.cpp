@@ -35,8 +35,7 @@ void LineLayout::LayWord(CodeView word) {
   // Every word is measured and drawn whole, however long. Only a width beyond the reach of both
   // this line and a new one is left inexact: such a word starts a new line and leaves the column
   // negative, so the next word starts another one whatever the exact width.
-  const std::int64_t width =
-      words_->Measure(word, std::max<std::int64_t>(column_, LineStart()));
+  const std::int64_t width = words_->Measure(word, std::max<std::int64_t>(column_, LineStart()));
   // A word that would reach column -1 or beyond starts a new line; one wider than the whole line
   // is drawn from the right edge all the same and runs off the left.
   if (column_ - width < 0) {
@@ -59,8 +58,8 @@ std::size_t LineLayout::LayWords(CodeView text) {
       // already end left of what can be seen, from either column a line starts at, neither that
       // glyph nor any later one can be seen, nor does the exact width matter.
       if (word.size() >= LongWord) {
-        const std::int64_t sight = std::max<std::int64_t>(column_, LineStart()) +
-                                   std::max<std::int64_t>(reach_.right, 0);
+        const std::int64_t sight =
+            std::max<std::int64_t>(column_, LineStart()) + std::max<std::int64_t>(reach_.right, 0);
         if (words_->Measure(word.substr(0, word.size() - 2), sight) > sight) {
           LayWord(word);
           skipping_ = true;
@@ -84,8 +83,7 @@ void LineLayout::LayLastWord(CodeView word) {
   LayWord(word);
 }
 
-void DrawCodeText(Bitmap& canvas, const Font& font, std::int32_t x, std::int32_t y,
-                  CodeView text) {
+void DrawCodeText(Bitmap& canvas, const Font& font, std::int32_t x, std::int32_t y, CodeView text) {
   LineLayout layout(canvas, font, x, y);
   const std::size_t used = layout.LayWords(text);
   layout.LayLastWord(text.substr(used));

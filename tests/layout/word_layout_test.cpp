@@ -25,19 +25,19 @@ class WordLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     GlyphFont glyphs = testing::IdentityGlyphs({{0, 4},  // the space's glyph
-                               {6, 3},
-                               {7, 5},  // alif isolated, final
-                               {14, 6},
-                               {15, 7},  // b isolated/final, initial/medial
-                               {26, 2},  // d
-                               {54, 8},
-                               {55, 9},  // lam isolated/final, initial/medial
-                               {56, 10},
-                               {57, 11},  // m isolated/final, initial/medial
-                               {70, 12},  // T
-                               {83, 2},
-                               {84, 1}},  // lam-alif isolated, joined
-                              {{10, 6}, {7, 4}});
+                                                {6, 3},
+                                                {7, 5},  // alif isolated, final
+                                                {14, 6},
+                                                {15, 7},  // b isolated/final, initial/medial
+                                                {26, 2},  // d
+                                                {54, 8},
+                                                {55, 9},  // lam isolated/final, initial/medial
+                                                {56, 10},
+                                                {57, 11},  // m isolated/final, initial/medial
+                                                {70, 12},  // T
+                                                {83, 2},
+                                                {84, 1}},  // lam-alif isolated, joined
+                                               {{10, 6}, {7, 4}});
     glyphs.letters[0].Anchor = 1;  // the alif's marks go to x - 4 + 1 on glyph 0
     glyphs.letters[7].Anchor = 3;  // and would go to x - 5 + 3 on its own glyph
     font_ = Font(glyphs);
