@@ -132,6 +132,31 @@ TEST_F(RenderCliTest, ErrorsAndExitStatuses) {
   EXPECT_FALSE(fs::exists(process_.Dir() / "x.png"));
 }
 
+// A font file that cannot be read to its end (reads fail with EIO at its start, or after its
+// first kilobyte) is an error naming the file and the fault, never a font cut short: status 1,
+// no picture.
+TEST_F(RenderCliTest, AFontReadErrorNamesTheFile) {
+  if (testing_support::UnderAddressSanitizer())
+    GTEST_SKIP() << "the sanitizer's runtime must come first";
+  fs::copy_file(FontFileName, process_.Dir() / FontFileName);
+  const fs::path font = fs::canonical(process_.Dir() / FontFileName);
+  for (const char* after : {"0", "1024"}) {
+    SCOPED_TRACE(std::string("reads fail after ") + after + " bytes");
+    const std::string line =
+        "cd " + testing_support::ShellQuoted(process_.Dir().string()) +
+        " && LD_PRELOAD=" + testing_support::ShellQuoted(SULAM_FAILING_READ) +
+        " SULAM_READ_FAILS_PATH=" + testing_support::ShellQuoted(font.string()) +
+        " SULAM_READ_FAILS_AFTER=" + after + " " + testing_support::ShellQuoted(SULAM_BINARY) +
+        " render ba -o " + Out("f.png") + " 2> " + Out("err");
+    const int raw = std::system(line.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(Slurp(process_.Dir() / "err"),
+              "sulam: render: cannot read arabfont.txt: Input/output error\n");
+    EXPECT_FALSE(fs::exists(process_.Dir() / "f.png"));
+  }
+}
+
 // After "--", "-" is the text "-", as for every command; before it, standard input.
 TEST_F(RenderCliTest, DoubleDashMakesADashTheText) {
   ASSERT_EQ(Render("-o " + Out("d.pbm") + " -- -", "kitaabun"), 0) << Stderr();
