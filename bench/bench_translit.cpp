@@ -268,3 +268,22 @@ void BM_MemcpyYardstick(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyYardstick);
 }  // namespace
+
+namespace {
+// The Unicode writer on the codes of the 80-character lines, many lines at once into one buffer,
+// as `sulam unicode` does; per byte of the Latin the codes were read from.
+void BM_CodeLinesToUnicode(benchmark::State& state) {
+  const std::string text = EightyCharacterLines();
+  sulam::CodeText codes;
+  std::vector<std::size_t> ends;
+  sulam::AppendLatinLinesToCodes(text, codes, ends);
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    sulam::AppendCodeLinesToUnicodeAs(codes, ends, sulam::UnicodeStyle::Naskh, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_CodeLinesToUnicode);
+}  // namespace

@@ -115,11 +115,18 @@ if [[ -x /usr/bin/time ]]; then
   done 2>&1
 fi
 
-echo "== Google Benchmark (CPU $one): the Latin lines through the codes and in one pass, memcpy beside"
-taskset -c "$one" "$bench_translit" \
-  --benchmark_filter='BM_LatinLinesThroughCodes|BM_LatinLinesInOnePass|BM_MemcpyYardstick|BM_CodesToUnicode' \
-  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
-  grep -E '_median|^Benchmark|^-' || true
+echo "== Google Benchmark (CPU $one): medians of 5 repetitions, each beside its yardstick"
+gbench() {
+  local binary=$1 filter=$2
+  taskset -c "$one" "$binary" --benchmark_filter="$filter" --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '_median' || true
+}
+echo "-- the Latin reader and writer, 1 MiB of realistic text; lines of 80 characters; memcpy of them"
+gbench "$bench_translit" '^BM_LatinToCodes$|^BM_CodesToLatin$|BM_LatinLinesThroughCodes|BM_LatinLinesInOnePass|BM_CodeLinesToUnicode|BM_MemcpyYardstick'
+echo "-- clearing and drawing 100 KB of codes on a 1920 x 1080 canvas; a copy of the canvas"
+gbench "$build/bench/bench_layout" 'BM_ClearAndDraw100KB_1920x1080|BM_Yardstick_CopyCanvas_1920x1080'
+echo "-- the PNG of a full page"
+gbench "$build/bench/bench_image" '.'
 
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
