@@ -239,6 +239,10 @@ void DrawWord(Bitmap& canvas, const Font& font, std::int32_t x, std::int32_t y, 
   DrawWordVisible(canvas, font, x, y, word, std::numeric_limits<std::int32_t>::max());
 }
 
+std::int64_t MeasureWordUpTo(const GlyphSteps& steps, CodeView word, std::int64_t limit) {
+  return MeasureUpTo(steps, word, limit);
+}
+
 void DrawWord(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word) {
   DrawWord(canvas, DefaultFont(), x, y, word);
 }

@@ -102,6 +102,8 @@ std::int32_t MeasureWord(CodeView word);
 // the rest of the word.
 std::int64_t MeasureWordUpTo(const Font& font, CodeView word, std::int64_t limit);
 std::int64_t MeasureWordUpTo(CodeView word, std::int64_t limit);
+// The same with steps made once, for measuring many words.
+std::int64_t MeasureWordUpTo(const GlyphSteps& steps, CodeView word, std::int64_t limit);
 // Draws the word from column x leftwards; y is the top row of the text line.
 void DrawWord(Bitmap& canvas, const Font& font, std::int32_t x, std::int32_t y, CodeView word);
 void DrawWord(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word);
