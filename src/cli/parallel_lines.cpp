@@ -159,7 +159,7 @@ void ConvertLongLine(Batch& batch, std::size_t line_number, const LineConverter&
 // Batches of input converted at once: large enough that handing one over costs little beside
 // converting it, small enough that every worker gets many of a large input and a slow one holds
 // up no other for long.
-constexpr std::size_t BatchSize = 1 << 17;
+constexpr std::size_t BatchSize = 1 << 16;
 // Batches in flight for each worker: one being converted and one waiting for it, and two more
 // for the reader and the writer, each going at its own pace.
 constexpr unsigned BatchesPerWorker = 2;
