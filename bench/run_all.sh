@@ -118,15 +118,16 @@ fi
 echo "== Google Benchmark (CPU $one): medians of 5 repetitions, each beside its yardstick"
 gbench() {
   local binary=$1 filter=$2
-  taskset -c "$one" "$binary" --benchmark_filter="$filter" --benchmark_repetitions=5 \
-    --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '_median' || true
+  # From the build directory, where the build put the font the drawing benchmarks load.
+  (cd "$build" && taskset -c "$one" "$binary" --benchmark_filter="$filter" --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true 2>/dev/null) | grep -E '_median' || true
 }
 echo "-- the Latin reader and writer, 1 MiB of realistic text; lines of 80 characters; memcpy of them"
 gbench "$bench_translit" '^BM_LatinToCodes$|^BM_CodesToLatin$|BM_LatinLinesThroughCodes|BM_LatinLinesInOnePass|BM_CodeLinesToUnicode|BM_MemcpyYardstick'
 echo "-- clearing and drawing 100 KB of codes on a 1920 x 1080 canvas; a copy of the canvas"
 gbench "$build/bench/bench_layout" 'BM_ClearAndDraw100KB_1920x1080|BM_Yardstick_CopyCanvas_1920x1080'
-echo "-- the PNG of a full page"
-gbench "$build/bench/bench_image" '.'
+echo "-- the PNG of a full page: our deflate, zlib's run-length strategy, a copy of the lines"
+gbench "$build/bench/bench_image" '102400B_text/(fast|zlib_rle|own$|yardstick_memcpy)'
 
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
