@@ -130,8 +130,8 @@ struct Rewriting {
   return r;
 }
 
-// What a quick step writes for the commonest steps, a sign or a letter neither doubled nor with a
-// tilde, looked up at once by what the step read: the first pair's text as the writer's shortcut
+// What a quick step writes for the commonest steps, a sign or a letter without a tilde, looked up
+// at once by what the step read: the first pair's text as the writer's shortcut
 // has it, followed by its long vowel's end if it has one (a long vowel's end never has anything
 // in front), the writer's key of the first pair, and the key the writer is left with.
 struct alignas(16) StepText {
@@ -141,15 +141,19 @@ struct alignas(16) StepText {
   std::uint8_t previous = 0;
 };
 // Rows: letter codes, then FirstSignRow + sign code. Columns: the codes of the reader's vowel
-// table (a sign and the plain elongation stroke take code 0).
+// table (a sign and the plain elongation stroke take code 0), then the same for a doubled letter.
 constexpr std::size_t FirstSignRow = 64;
 constexpr std::size_t VowelColumns = 32;
+constexpr std::size_t DoubledColumns = VowelColumns;  // added to the column of a doubled letter
 static_assert(VowelSteps.size() <= VowelColumns && LetterCount <= FirstSignRow);
-using StepTextTable = std::array<std::array<StepText, VowelColumns>, FirstSignRow + 64>;
+using StepTextTable = std::array<std::array<StepText, 2 * VowelColumns>, FirstSignRow + 64>;
 constexpr StepTextTable MakeStepTexts() {
   StepTextTable texts{};
   auto copy = [](StepText& text, const char* chars, std::size_t length) {
-    for (std::size_t k = 0; k < length; ++k) text.chars[text.length++] = chars[k];
+    for (std::size_t k = 0; k < length; ++k) {
+      if (text.length == sizeof text.chars) throw "a step's text is longer than StepText holds";
+      text.chars[text.length++] = chars[k];
+    }
   };
   for (std::size_t sign = 0; sign < SignCount; ++sign) {
     const writer_table::FastPair& pair = FastPairs[SignLetter][sign];
@@ -159,10 +163,13 @@ constexpr StepTextTable MakeStepTexts() {
     text.previous = pair.previous;
   }
   for (std::size_t letter = 1; letter < LetterCount; ++letter) {
-    for (std::size_t code = 0; code < VowelSteps.size(); ++code) {
-      const unsigned field = (VowelSteps[code].pairs >> 8) & FieldMask;
+    for (std::size_t column = 0; column < 2 * VowelColumns; ++column) {
+      const std::size_t code = column % VowelColumns;
+      if (code >= VowelSteps.size()) continue;
+      const unsigned doubled = column >= DoubledColumns ? DoubledBit : 0u;
+      const unsigned field = ((VowelSteps[code].pairs >> 8) & FieldMask) | doubled;
       const writer_table::FastPair& pair = FastPairs[letter][field];
-      StepText& text = texts[letter][code];
+      StepText& text = texts[letter][column];
       copy(text, pair.chars, pair.length);
       text.current = pair.current;
       text.previous = pair.previous;
@@ -202,7 +209,7 @@ constexpr FrontTable MakeFronts() {
 }
 constexpr FrontTable Fronts = MakeFronts();
 
-// A step that StepTexts does not hold (a doubling, a tilde, or a first pair that ends a long
+// A step that StepTexts does not hold (a tilde, or a first pair that ends a long
 // vowel begun before it): its first pair and its long vowel's end as the writer's shortcut
 // writes them.
 [[gnu::noinline]] Rewriting WriteStepPairs(Rewriting r, unsigned letter, unsigned field,
@@ -277,9 +284,9 @@ constexpr FrontTable Fronts = MakeFronts();
   // A sign's row: its code after the letters'.
   const unsigned row =
       letter != SignLetter ? letter : FirstSignRow + ((heads >> 8) & StepHead::CodeMask);
-  const StepText& text = StepTexts[row][vowel.code()];
+  const StepText& text = StepTexts[row][vowel.code() + (doubled != 0 ? DoubledColumns : 0)];
   const unsigned decision = Decisions[r.state & PreviousMask][text.current];
-  if (((decision & DecisionRowBits) | doubled | tilde) != 0) [[unlikely]] {
+  if (((decision & DecisionRowBits) | tilde) != 0) [[unlikely]] {
     const unsigned long_row = LongVowelEndRows[vowel.code()];
     const VowelStep& step = VowelSteps[vowel.code()];
     const unsigned field = (((step.pairs | heads) >> 8) & FieldMask) | doubled |
