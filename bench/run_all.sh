@@ -129,6 +129,13 @@ gbench "$build/bench/bench_layout" 'BM_ClearAndDraw100KB_1920x1080|BM_Yardstick_
 echo "-- the PNG of a full page: our deflate, zlib's run-length strategy, a copy of the lines"
 gbench "$build/bench/bench_image" '102400B_text/(fast|zlib_rle|own$|yardstick_memcpy)'
 
+if [[ -x $build/bench/stack/bench_stack ]]; then
+  echo "-- against a HarfBuzz + FreeType stack (built with -DSULAM_BENCH_STACK=ON)"
+  gbench "$build/bench/stack/bench_stack" '.'
+else
+  echo "-- (the HarfBuzz + FreeType comparison is left out: configure with -DSULAM_BENCH_STACK=ON)"
+fi
+
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo "== Ratios (median; the spread is the lowest and highest round of each)"
