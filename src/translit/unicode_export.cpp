@@ -85,11 +85,15 @@ void AppendLetterPair(std::string& out, CodePair p, UnicodeStyle style, bool ope
 
 // A period or comma between two digits is the number's own separator, which U+060C or a full
 // stop would not be: "1,000" is one thousand, not a list of two numbers.
+constexpr char32_t SeparatorInNumber(std::uint8_t sign) {
+  return sign == PeriodSign ? ArabicDecimalSeparator : ArabicThousandsSeparator;
+}
+
 void AppendSignPair(std::string& out, CodeView typed, std::size_t i) {
   const std::uint8_t sign = FieldOf(PairAt(typed, i));
   if (IsNumberSeparatorSign(sign) && i > 0 && IsDigitPair(typed, i - 1) &&
       IsDigitPair(typed, i + 1)) {
-    AppendUtf8(out, sign == PeriodSign ? ArabicDecimalSeparator : ArabicThousandsSeparator);
+    AppendUtf8(out, SeparatorInNumber(sign));
   } else if (sign <= LastSignCode && SignUnicode[sign] != 0) {
     AppendUtf8(out, SignUnicode[sign]);
   }
@@ -174,9 +178,7 @@ constexpr auto QuranicRare = MakeRare(UnicodeStyle::Quranic);
     next = DigitRunEnd(codes, i);
     for (std::size_t k = next; k-- > i;) {
       const std::uint8_t sign = FieldOf(PairAt(codes, k));
-      AppendUtf8(scratch, IsDigitSign(sign)    ? SignUnicode[sign]
-                          : sign == PeriodSign ? ArabicDecimalSeparator
-                                               : ArabicThousandsSeparator);
+      AppendUtf8(scratch, IsDigitSign(sign) ? SignUnicode[sign] : SeparatorInNumber(sign));
     }
   } else {
     // A period or comma outside a number: between two digits it is still a separator, where a
