@@ -85,8 +85,11 @@ void AppendLetterPair(std::string& out, CodePair p, UnicodeStyle style, bool ope
 
 // A period or comma between two digits is the number's own separator, which U+060C or a full
 // stop would not be: "1,000" is one thousand, not a list of two numbers.
+// Any other sign that a number runs through is written as itself.
 constexpr char32_t SeparatorInNumber(std::uint8_t sign) {
-  return sign == PeriodSign ? ArabicDecimalSeparator : ArabicThousandsSeparator;
+  return sign == PeriodSign  ? ArabicDecimalSeparator
+         : sign == CommaSign ? ArabicThousandsSeparator
+                             : SignUnicode[sign];
 }
 
 void AppendSignPair(std::string& out, CodeView typed, std::size_t i) {
