@@ -158,13 +158,12 @@ std::vector<std::unique_ptr<Document::Line>> Document::ReadLines(std::string_vie
       line.latin.pop_back();
       line.end = LineEnd::CrLf;
     }
-    if (ends.empty() || cr_end) {
-      line.codes = LatinToCodes(line.latin);
-    } else if (i < ends.size()) {
+    // Read alone when few, and for a last line that the many-line reader left out.
+    if (i < ends.size() && !cr_end) {
       const std::size_t begin = i == 0 ? 0 : ends[i - 1];
       line.codes.assign(codes, begin, ends[i] - begin);
-    } else if (!line.latin.empty()) {
-      line.codes = LatinToCodes(line.latin);  // a last line that the many-line reader left out
+    } else {
+      line.codes = LatinToCodes(line.latin);
     }
     line.tally = AbjadTotalsOf(line.codes);
   }
