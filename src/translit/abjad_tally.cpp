@@ -101,8 +101,8 @@ std::size_t WriteHead(const AbjadTotals& totals, char* room) {
   h = std::to_chars(h, room + 21, totals.count).ptr;
   *h++ = ')';
   h = std::to_chars(h, room + 42, totals.sum).ptr;
-  constexpr std::string_view Sum = "=sum(";
-  h = std::copy(Sum.begin(), Sum.end(), h);
+  constexpr std::string_view Open = "=sum(";
+  h = std::copy(Open.begin(), Open.end(), h);
   return static_cast<std::size_t>(h - room);
 }
 

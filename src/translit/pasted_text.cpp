@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "translit/latin_writer.h"
 #include "translit/unicode_text.h"
@@ -102,12 +103,12 @@ bool NormaliseBreaksAndSpaces(std::string_view given, PastedText& pasted) {
 
 bool IsAscii(std::string_view word) {
   return std::all_of(word.begin(), word.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+                     [](const char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 bool HasAsciiLetter(std::string_view word) {
   return std::any_of(word.begin(), word.end(),
-                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+                     [](const char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
 // Whether transliteration leaves brackets open at its end: its last bracket, not one of a "^"
