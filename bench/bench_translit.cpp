@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "translit/abjad_tally.h"
 #include "bench_report.h"
 #include "sample_text.h"
+#include "translit/abjad_tally.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_rewriter.h"
 #include "translit/latin_writer.h"

@@ -1,5 +1,5 @@
-// Writes realistic transliteration for the speed comparisons: SIZE bytes in lines of LINE characters
-// (80 unless given), each ended by an LF, the same text for the same arguments.
+// Writes realistic transliteration for the speed comparisons: SIZE bytes in lines of LINE
+// characters (80 unless given), each ended by an LF, the same text for the same arguments.
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -19,7 +19,8 @@ bool ParseSize(std::string_view arg, std::size_t& value) {
 int main(int argc, char** argv) {
   std::size_t size = 0;
   std::size_t line = 80;
-  if (argc < 2 || argc > 3 || !ParseSize(argv[1], size) || (argc == 3 && !ParseSize(argv[2], line))) {
+  if (argc < 2 || argc > 3 || !ParseSize(argv[1], size) ||
+      (argc == 3 && !ParseSize(argv[2], line))) {
     std::fputs("usage: make_sample SIZE [LINE]\n", stderr);
     return 2;
   }
