@@ -270,6 +270,7 @@ void Pipeline::HandOver(Slot* slot) {
     slot->output.clear();
     ConvertLinesAt(slot->lines, slot->place, alone_converter_, slot->output);
     out_.Write(slot->output);
+    out_.Flush();  // before this thread waits for more input: a typed line is answered at once
     const std::lock_guard hold(lock_);
     free_.push_back(slot);
     return;
