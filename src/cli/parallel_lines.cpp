@@ -232,11 +232,14 @@ Pipeline::Pipeline(unsigned workers, const LineConverterMaker& make_converter)
     slots_.push_back(std::make_unique<Slot>(BatchSize));
     free_.push_back(slots_.back().get());
   }
-  // A thread's stack is address space too: under a limit (ulimit -v) only some may start, and
-  // the lines are then shared among those.
+  // On one CPU this thread does all the work itself: a reader, a worker and a writer taking turns
+  // on it only add the switches between them (6% on 10 MB). A thread's stack is address space
+  // too: under a limit (ulimit -v) only some may start, and the lines are then shared among those.
   try {
-    writer_ = std::jthread([this] { Write(); });
-    for (unsigned k = 0; k < workers; ++k) workers_.emplace_back([this] { Work(); });
+    if (workers > 1) {
+      writer_ = std::jthread([this] { Write(); });
+      for (unsigned k = 0; k < workers; ++k) workers_.emplace_back([this] { Work(); });
+    }
   } catch (const std::system_error&) {
   }
   if (workers_.empty()) {

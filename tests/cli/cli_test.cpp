@@ -433,7 +433,7 @@ TEST_F(CliTest, ATerminalIsAnsweredLineByLine) {
     run.Type("ba\n");
     const std::string first = run.Answer(1);
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1);
-    EXPECT_EQ(run.Threads(), 3) << "this thread, which reads, one worker and the writer";
+    EXPECT_EQ(run.Threads(), 1) << "on one CPU, this thread reads, converts and writes";
     run.Type("b\nbi\nbu\nkh\n");
     const std::string all = run.Answer(5);
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 5) << all;
