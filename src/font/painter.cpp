@@ -65,7 +65,7 @@ struct PreparedMark {
   RowPicture rows;   // only the rows drawn: one half of the glyph
   Coord top = 0;     // where glyph row 0 lands, from the reference row
   Coord centre = 0;  // the mark's column 0, from the anchor column
-  Coord lift = 0;    // how far the next mark above it moves up
+  Coord lift = 0;    // how far the next mark above it moves up: its height and a blank row
   Coord depth = 0;   // how many rows a mark that hangs takes below its reference row
 };
 
@@ -85,7 +85,9 @@ PreparedMark PrepareMark(const TMarkGlyph& mark) {
     const auto rows = static_cast<std::uint16_t>(UpperHalf & ~((1u << (8 - rise)) - 1u));
     prepared.rows = RowsOf(mark.Width, mark.Columns, rows);
     prepared.top = -7;
-    prepared.lift = rise;
+    // A blank row between stacked marks: a shadda right on its vowel, or a vowel right under the
+    // superscript alef, reads as one blob.
+    prepared.lift = rise + StackedMarkGap;
   }
   return prepared;
 }
@@ -143,8 +145,8 @@ void GlyphPainter::Mark(std::int64_t x, std::int64_t y, std::uint8_t glyph) cons
   OrPicture(canvas_, x, y + mark.top, mark.rows);
 }
 
-void GlyphPainter::Letter(std::int64_t x, std::int64_t y, std::uint8_t glyph,
-                          std::uint8_t marks) const {
+void GlyphPainter::Letter(std::int64_t x, std::int64_t y, std::uint8_t glyph, std::uint8_t marks,
+                          std::uint8_t vowel_glyph) const {
   if (glyph >= LetterGlyphCount) return;  // 255 is "no glyph"; nothing else lies past the set
   const PreparedLetter& letter = glyphs_.letters[glyph];
   OrPicture(canvas_, x, y + letter.base, letter.body);
@@ -158,7 +160,8 @@ void GlyphPainter::Letter(std::int64_t x, std::int64_t y, std::uint8_t glyph,
     upper -= mark.lift;
   };
   if (marks & DoubledBit) draw_above(ShaddaMarkGlyph);
-  const MarkOfCode vowel = MarkCodeGlyphs[marks & MarkCodeMask];
+  MarkOfCode vowel = MarkCodeGlyphs[marks & MarkCodeMask];
+  if (vowel_glyph < MarkGlyphCount && vowel.place != MarkPlace::None) vowel.glyph = vowel_glyph;
   if (vowel.place == MarkPlace::Below) {
     const PreparedMark& mark = glyphs_.marks[vowel.glyph];
     OrPicture(canvas_, anchor + mark.centre, y + letter.lower + mark.top, mark.rows);

@@ -42,7 +42,10 @@ class GlyphPainter {
  public:
   explicit GlyphPainter(Bitmap& canvas) : canvas_(canvas), glyphs_(PreparedLoadedGlyphs()) {}
 
-  void Letter(std::int64_t x, std::int64_t y, std::uint8_t glyph, std::uint8_t marks) const;
+  // vowel_glyph: a mark glyph drawn in place of the mark code's own, where that one goes (the
+  // open tanwin in place of the ordinary one); NoGlyph for the mark code's own.
+  void Letter(std::int64_t x, std::int64_t y, std::uint8_t glyph, std::uint8_t marks,
+              std::uint8_t vowel_glyph = NoGlyph) const;
   void Mark(std::int64_t x, std::int64_t y, std::uint8_t glyph) const;
   void Sign(std::int64_t x, std::int64_t y, int glyph) const;
   // One more mark on a letter glyph drawn at (x, y) with the mark bits `marks`: mark glyph `glyph`,

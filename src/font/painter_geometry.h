@@ -26,6 +26,9 @@ inline constexpr std::int32_t UpperMarkGap = 2;
 // The lower marks hang from base + LowerMarkOffset - Bottom: 2 rows below the "B" row.
 inline constexpr std::int32_t LowerMarkOffset = 18;
 
+// Marks above a letter stack upwards with this many blank rows between one and the next.
+inline constexpr std::int32_t StackedMarkGap = 1;
+
 // Rows 0 to 7 of a mark glyph are its upper half, drawn upwards from row 7; rows 8 to 15 its
 // lower half, drawn downwards from row 8. A Rise above MaxRise counts as MaxRise.
 inline constexpr std::uint16_t UpperHalf = 0x00FF;

@@ -8,6 +8,7 @@
 #include "font/painter.h"
 #include "font/painter_geometry.h"
 #include "layout/join_tables.h"
+#include "layout/line_layout.h"
 
 namespace sulam {
 namespace {
@@ -79,7 +80,10 @@ InkReach MeasureInkReach() {
         painter.Letter(x, y, static_cast<std::uint8_t>(glyph), static_cast<std::uint8_t>(marks));
       }
     }
-    for (int glyph = 0; glyph < SignGlyphCount; ++glyph) painter.Sign(x, y, glyph);
+    for (int glyph = 0; glyph < SignGlyphCount; ++glyph) {
+      painter.Sign(x, y, glyph);
+      painter.Sign(x, y - PauseMarkRise(static_cast<std::uint8_t>(glyph)), glyph);
+    }
   }
   DrawFurtherMarkStacks(scratch, x, y);
 

@@ -1,10 +1,14 @@
 #include "layout/line_layout.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
+#include "font/glyphs.h"
 #include "font/painter.h"
+#include "font/painter_geometry.h"
 #include "layout/ink_reach.h"
+#include "layout/join_tables.h"
 #include "layout/word_layout.h"
 
 namespace sulam {
@@ -26,10 +30,44 @@ LineLayout::LineLayout(Bitmap& canvas, std::int32_t x, std::int32_t y)
 
 LineLayout::~LineLayout() = default;
 
+bool IsPauseMarkWord(CodeView word) {
+  if (PairCount(word) == 0 || PairCount(word) > 4) return false;
+  for (std::size_t i = 0; i < PairCount(word); ++i) {
+    const CodePair p = PairAt(word, i);
+    if (!IsSignPair(p) || !IsPauseSign(FieldOf(p))) return false;
+  }
+  return true;
+}
+
+std::int32_t PauseMarkRise(std::uint8_t sign_glyph) {
+  if (sign_glyph >= SignGlyphCount) return 0;
+  std::uint16_t rows = 0;
+  for (std::uint16_t column : SignGlyphs[sign_glyph].Columns) rows |= column;
+  if (rows == 0) return 0;
+  const std::int32_t lowest = GlyphRows - 1 - std::countl_zero(rows);
+  return std::max(SignBase + lowest - PauseMarkBottom, 0);
+}
+
+// The marks take no room and leave the space after the word before as it was, so that they can
+// never be wrapped away from it; several are drawn one left of the other.
+bool LineLayout::LayPauseMarks(CodeView word) {
+  if (!has_last_word_ || !IsPauseMarkWord(word)) return false;
+  std::int64_t left = last_word_left_;
+  for (std::size_t i = 0; i < PairCount(word); ++i) {
+    const std::uint8_t glyph = SignGlyphOf(FieldOf(PairAt(word, i)));
+    const std::int32_t width = SignGlyphs[glyph].Width;
+    painter_->Sign(left + width - 1, last_word_top_ - PauseMarkRise(glyph), glyph);
+    left -= width;
+  }
+  has_last_word_ = false;  // a second word of pause marks stands on its own
+  return true;
+}
+
 // Lines only ever move down, so once a line cannot reach the canvas the rest of the text cannot
 // either; a long text then costs no more than what is on screen.
 void LineLayout::LayWord(CodeView word) {
   TargetCanvas = &canvas_;
+  if (LayPauseMarks(word)) return;
   // Every word is measured and drawn whole, however long. Only a width beyond the reach of both
   // this line and a new one is left inexact: such a word starts a new line and leaves the column
   // negative, so the next word starts another one whatever the exact width.
@@ -43,6 +81,10 @@ void LineLayout::LayWord(CodeView word) {
     if (OutOfSight()) return;
   }
   words_->DrawMeasured(column_, line_top_, reach_.right);
+  // A word that runs off the left has no end to put pause marks over (nor an exact width).
+  last_word_left_ = column_ - width + 1;
+  last_word_top_ = line_top_;
+  has_last_word_ = last_word_left_ >= 0;
   column_ -= width + space_;
 }
 

@@ -45,6 +45,8 @@ class LineLayout {
 
  private:
   void LayWord(CodeView word);
+  // Draws a word of pause marks above the end of the word before, if that one is on this line.
+  bool LayPauseMarks(CodeView word);
 
   Bitmap& canvas_;
   // Kept out of this header, which the window's code includes: the joining tables' names are
@@ -58,7 +60,16 @@ class LineLayout {
   std::int64_t column_;
   std::int64_t line_top_;
   bool skipping_ = false;  // the rest of a word that has been drawn already
+  // The leftmost column of the last word drawn, and the top row of its line; no word yet: none.
+  std::int64_t last_word_left_ = 0;
+  std::int64_t last_word_top_ = 0;
+  bool has_last_word_ = false;
 };
+
+// Whether the word is one or more pause marks alone, which the layout draws above the word before.
+bool IsPauseMarkWord(CodeView word);
+// How many rows higher than a sign glyph's own place a pause mark is drawn over a word.
+std::int32_t PauseMarkRise(std::uint8_t sign_glyph);
 
 // Paints the whole canvas white.
 void ClearCanvas(Bitmap& canvas);

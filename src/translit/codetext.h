@@ -52,6 +52,7 @@ inline constexpr std::uint8_t PeriodSign = 1;
 inline constexpr std::uint8_t CommaSign = 2;
 inline constexpr std::uint8_t ColonSign = 3;
 inline constexpr std::uint8_t SolidusSign = 10;
+inline constexpr std::uint8_t VerseSign = 29;  // "^N", the ornate ring at the end of a verse
 inline constexpr std::uint8_t FirstDigitSign = 48;
 inline constexpr std::uint8_t LastDigitSign = 57;
 // Sign codes 31..40 are further marks: each belongs to the letter pair before it (after any other

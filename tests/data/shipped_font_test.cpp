@@ -172,7 +172,7 @@ std::vector<Seam> SeamsOf(CodeView word, std::int32_t x) {
     column -= GlyphStepAt(word, i).advance;
     const std::uint8_t code = LetterCodeOf(PairAt(word, i));
     const std::uint8_t next_code = LetterCodeOf(PairAt(word, i + 1));
-    const Joining previous = i > 0 ? JoiningOf(LetterCodeOf(PairAt(word, i - 1))) : Joining::None;
+    const Joining previous = i > 0 ? JoiningOf(LetterCodeOf(PairAt(word, i - 1))) : Joining::U;
     const Joining self = JoiningOf(code);
     const JoinForm form = FormOf(JoinContext(previous, self, JoiningOf(next_code)), self);
     const bool inner_ligature_seam = self == Joining::Lam && JoiningOf(next_code) == Joining::Alif;
@@ -572,13 +572,15 @@ TEST_F(ShippedFontTest, StackedMarksClearTheLineAbove) {
       if (glyph != NoGlyph) glyphs.emplace(glyph, JoiningOf(code) == Joining::Alif);
     }
   }
+  // A lam-alif carries the lam's marks, and the lam never ends a word: no nunation on it.
+  std::set<std::uint8_t> ligatures;
   for (const LamAlifRow& row : LamAlifForms) {
-    for (std::uint8_t glyph : row.forms) glyphs.emplace(glyph, false);  // the lam's marks
+    for (std::uint8_t glyph : row.forms) glyphs.emplace(glyph, false), ligatures.insert(glyph);
   }
   std::int32_t top = 1 << 20, bottom = -(1 << 20);
   std::string top_glyph, bottom_glyph;
   for (const auto& [glyph, alif] : glyphs) {
-    for (std::uint8_t marks : WordMarkFields(true)) {
+    for (std::uint8_t marks : WordMarkFields(!ligatures.contains(glyph))) {
       const std::uint8_t code = marks & MarkCodeMask;
       if (code >= SmallMeemMark || ((marks & TildeBit) && code != 0)) continue;
       if (alif && ((marks & DoubledBit) || marks == DefaultMark)) continue;

@@ -122,8 +122,12 @@ TEST_F(WordLayoutTest, JoiningFormsAndAdvances) {
        Codes({Letter(B, 1), Sign(31), Sign(32), Letter(B)}),
        {{'L', 15, 80}, {'L', 14, 73}},
        13},
+      {"the new signs draw the extension glyphs: '^[' 40, '^_' 46, '^=' 47",
+       Codes({Sign(41), Sign(47), Sign(58)}),
+       {{'S', 40, 80}, {'S', 46, 75}, {'S', 47, 70}},
+       15},
       {"sign codes without a glyph draw nothing and take no room",
-       Codes({Sign(41), Sign(47), Sign(58), Sign(63), Sign(1)}),
+       Codes({Sign(59), Sign(63), Sign(1)}),
        {{'S', 10, 80}},
        6},
       {"letter bytes above the last code draw nothing and take no room",
@@ -151,10 +155,11 @@ TEST_F(WordLayoutTest, MarksOfAnAlifAfterLamArePlacedByGlyph0) {
 TEST_F(WordLayoutTest, MarkFieldReachesThePainter) {
   constexpr std::uint8_t Kasra = 3;
   Draw(Codes({Letter(B, DoubledBit | Kasra | TildeBit)}));
-  // Glyph 14 at 80 is 6 wide with anchor 1: marks in column 75. Doubled sign row 10, tilde above
-  // it at row 9 (the kasra goes below, at row 30, and does not lift the tilde).
+  // Glyph 14 at 80 is 6 wide with anchor 1: marks in column 75. Doubled sign row 10, tilde a
+  // blank row above it at row 8 (the kasra goes below, at row 30, and does not lift the tilde).
   EXPECT_TRUE(canvas_.IsBlack(75, 10));
-  EXPECT_TRUE(canvas_.IsBlack(75, 9));
+  EXPECT_FALSE(canvas_.IsBlack(75, 9));
+  EXPECT_TRUE(canvas_.IsBlack(75, 8));
   EXPECT_TRUE(canvas_.IsBlack(75, 30));
 }
 
@@ -172,17 +177,17 @@ TEST(JoinContextTest, FlagsAndForms) {
     JoinForm form;
   };
   constexpr Case cases[] = {
-      {Joining::None, Joining::Dual, Joining::None, 0, Isolated},
-      {Joining::None, Joining::Dual, Joining::Dual, 1, Initial},
-      {Joining::Dual, Joining::Dual, Joining::None, 2, Final},
-      {Joining::Dual, Joining::Dual, Joining::Back, 3, Medial},
-      {Joining::Dual, Joining::Lam, Joining::Alif, 2 + 1 + 4, Medial},
-      {Joining::Lam, Joining::Alif, Joining::Dual, 2 + 8 + 1, Final},
-      {Joining::None, Joining::Lam, Joining::Alif, 1 + 4, Initial},
-      {Joining::Back, Joining::Dual, Joining::None, 0, Isolated},
+      {Joining::U, Joining::D, Joining::U, 0, Isolated},
+      {Joining::U, Joining::D, Joining::D, 1, Initial},
+      {Joining::D, Joining::D, Joining::U, 2, Final},
+      {Joining::D, Joining::D, Joining::R, 3, Medial},
+      {Joining::D, Joining::Lam, Joining::Alif, 2 + 1 + 4, Medial},
+      {Joining::Lam, Joining::Alif, Joining::D, 2 + 8 + 1, Final},
+      {Joining::U, Joining::Lam, Joining::Alif, 1 + 4, Initial},
+      {Joining::R, Joining::D, Joining::U, 0, Isolated},
       // A letter that does not join forward keeps only the join to the previous letter.
-      {Joining::None, Joining::Back, Joining::Dual, 1, Isolated},
-      {Joining::Dual, Joining::Back, Joining::Dual, 3, Final},
+      {Joining::U, Joining::R, Joining::D, 1, Isolated},
+      {Joining::D, Joining::R, Joining::D, 3, Final},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(JoinContext(c.previous, c.self, c.next), c.context);
@@ -202,10 +207,13 @@ TEST(JoinTablesTest, NoLetterThatCanBeReachedMapsToNoGlyph) {
   EXPECT_EQ(SignGlyphOf(1), 10);
   EXPECT_EQ(SignGlyphOf(30), 39);
   EXPECT_EQ(SignGlyphOf(31), NoGlyph);
-  EXPECT_EQ(SignGlyphOf(47), NoGlyph);
+  EXPECT_EQ(SignGlyphOf(41), LeftSquareBracketGlyph);
+  EXPECT_EQ(SignGlyphOf(47), EmDashGlyph);
   EXPECT_EQ(SignGlyphOf(48), 0);
   EXPECT_EQ(SignGlyphOf(57), 9);
-  EXPECT_EQ(SignGlyphOf(58), NoGlyph);
+  EXPECT_EQ(SignGlyphOf(58), EnDashGlyph);
+  EXPECT_EQ(SignGlyphOf(59), NoGlyph);
+  EXPECT_EQ(SignGlyphOf(64), NoGlyph);
 }
 
 }  // namespace
