@@ -142,6 +142,105 @@ TEST_F(WordLayoutTest, JoiningFormsAndAdvances) {
   }
 }
 
+// What the pairs around a sign or letter change: a period or comma inside a number, the verse ring
+// around the digits typed right after "^N", and lam before a wasla; and a font without the
+// extension glyphs, which draws all of them as before.
+TEST_F(WordLayoutTest, NumbersTheVerseRingAndTheWaslaLigature) {
+  SignGlyphs[VerseRingMiddleGlyph].Width = 9;  // digits (5 wide) stand 2 columns in
+  struct Case {
+    const char* name;
+    CodeText word;
+    std::vector<Drawn> drawn;  // from x = 80
+    int width;
+  };
+  const std::vector<Case> cases = {
+      {"a period between digits is the decimal separator, one after them the full stop",
+       Codes({Sign(49), Sign(PeriodSign), Sign(50), Sign(PeriodSign)}),
+       {{'S', 1, 80}, {'S', DecimalSeparatorGlyph, 75}, {'S', 2, 70}, {'S', 10, 65}},
+       21},
+      {"a comma between digits is the thousands separator, one before them the comma",
+       Codes({Sign(CommaSign), Sign(49), Sign(CommaSign), Sign(48)}),
+       {{'S', 11, 80}, {'S', 1, 75}, {'S', ThousandsSeparatorGlyph, 70}, {'S', 0, 65}},
+       20},
+      {"^N right before two digits: the ring's ends around them, each over the middle strokes",
+       Codes({Sign(VerseSign), Sign(49), Sign(50)}),
+       {{'S', VerseRingRightGlyph, 80},
+        {'S', VerseRingMiddleGlyph, 75},
+        {'S', 1, 73},
+        {'S', VerseRingMiddleGlyph, 66},
+        {'S', 2, 64},
+        {'S', VerseRingLeftGlyph, 57}},
+       28},
+      {"three digits still go inside",
+       Codes({Sign(VerseSign), Sign(49), Sign(49), Sign(49)}),
+       {{'S', VerseRingRightGlyph, 80},
+        {'S', VerseRingMiddleGlyph, 75},
+        {'S', 1, 73},
+        {'S', VerseRingMiddleGlyph, 66},
+        {'S', 1, 64},
+        {'S', VerseRingMiddleGlyph, 57},
+        {'S', 1, 55},
+        {'S', VerseRingLeftGlyph, 48}},
+       37},
+      {"four digits stand beside the ring, as before",
+       Codes({Sign(VerseSign), Sign(49), Sign(49), Sign(49), Sign(49)}),
+       {{'S', 38, 80}, {'S', 1, 75}, {'S', 1, 70}, {'S', 1, 65}, {'S', 1, 60}},
+       25},
+      {"a number with a separator stands beside the ring",
+       Codes({Sign(VerseSign), Sign(49), Sign(PeriodSign), Sign(49)}),
+       {{'S', 38, 80}, {'S', 1, 75}, {'S', DecimalSeparatorGlyph, 70}, {'S', 1, 65}},
+       20},
+      {"digits before ^N keep their place beside it",
+       Codes({Sign(49), Sign(VerseSign)}),
+       {{'S', 1, 80}, {'S', 38, 75}},
+       10},
+      {"lam before a wasla: the ligature, the wasla's marks on glyph 0",
+       Codes({Letter(L), Letter(Wasla)}),
+       {{'L', LamWaslaIsolatedGlyph, 80}, {'L', 0, 71}},
+       12},
+      {"joined on the right, the final ligature",
+       Codes({Letter(B), Letter(L), Letter(Wasla)}),
+       {{'L', 15, 80}, {'L', LamWaslaFinalGlyph, 73}, {'L', 0, 64}},
+       19},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Draw(c.word), c.drawn);
+    EXPECT_EQ(MeasureWord(c.word), c.width);
+  }
+
+  // A font of the base blocks only: the extension glyphs are empty.
+  LetterGlyphs[LamWaslaIsolatedGlyph] = LetterGlyphs[LamWaslaFinalGlyph] = {};
+  for (std::uint8_t glyph : {DecimalSeparatorGlyph, VerseRingRightGlyph}) SignGlyphs[glyph] = {};
+  EXPECT_EQ(Draw(Codes({Sign(49), Sign(PeriodSign), Sign(50)})),
+            (std::vector<Drawn>{{'S', 1, 80}, {'S', 10, 75}, {'S', 2, 69}}));
+  EXPECT_EQ(Draw(Codes({Sign(VerseSign), Sign(49)})),
+            (std::vector<Drawn>{{'S', 38, 80}, {'S', 1, 75}}));
+  EXPECT_EQ(Draw(Codes({Letter(L), Letter(Wasla)})),
+            (std::vector<Drawn>{{'L', 55, 80}, {'L', 73, 71}}));
+}
+
+// "^-" after a tanwin draws the open tanwin's glyph where the tanwin's own would go; without the
+// extension glyphs, the ordinary one.
+TEST_F(WordLayoutTest, TheOpenTanwinHasItsOwnGlyph) {
+  constexpr std::uint8_t Dammatan = 6, Kasratan = 7;
+  MarkGlyphs[OpenDammatanGlyph] = TMarkGlyph{1, 5, {0x08}};   // row 3: 4 rows above the usual
+  MarkGlyphs[OpenKasratanGlyph] = TMarkGlyph{1, 0, {0x800}};  // row 11: 3 rows below the usual
+  // Glyph 14 at 80 (6 wide, anchor 1) has its marks in column 75, above on row 10, below on 30.
+  Draw(Codes({Letter(B, Dammatan), Sign(OpenTanwinSign)}));
+  EXPECT_TRUE(canvas_.IsBlack(75, 6));
+  EXPECT_FALSE(canvas_.IsBlack(75, 10));
+  Draw(Codes({Letter(B, Dammatan)}));
+  EXPECT_TRUE(canvas_.IsBlack(75, 10));
+  // Among other further marks, before a letter (glyph 15, 7 wide: column 74).
+  Draw(Codes({Letter(B, Kasratan), Sign(AttachedHighMeem), Sign(OpenTanwinSign), Letter(B)}));
+  EXPECT_TRUE(canvas_.IsBlack(74, 33));
+  EXPECT_FALSE(canvas_.IsBlack(74, 30));
+  MarkGlyphs[OpenFathatanGlyph] = {};
+  Draw(Codes({Letter(B, Dammatan), Sign(OpenTanwinSign)}));
+  EXPECT_TRUE(canvas_.IsBlack(75, 10)) << "a font without the open forms draws the ordinary one";
+}
+
 TEST_F(WordLayoutTest, MarksOfAnAlifAfterLamArePlacedByGlyph0) {
   constexpr std::uint8_t Fatha = 1;
   Draw(Codes({Letter(L, Fatha), Letter(A, Fatha)}));
