@@ -905,3 +905,92 @@ TEST_F(ShippedFontTest, EverySelectableLetterHasAnAnchorAndMarkRowsOutsideItsInk
 
 }  // namespace
 }  // namespace sulam
+
+namespace sulam {
+namespace {
+
+// Every stack of marks on every letter: the marks keep a blank row and column from the letter's
+// ink, its dots included (a shadda right over teh's dots reads as theh), and each mark of a stack
+// keeps one from the marks under it (shadda, vowel and maddah would read as one blob); so does the
+// superscript alef on a shadda and fatha.
+TEST_F(ShippedFontTest, StackedMarksKeepABlankRowFromTheDotsAndFromEachOther) {
+  std::map<std::string, std::string> faults;
+  for (std::uint8_t glyph : SelectableLetterGlyphs()) {
+    if (glyph == SpaceGlyph) continue;
+    const Bitmap bare = Picture({{glyph, 0, PictureX}});
+    const Ink body = AddedInk(bare, Bitmap(1, 1));
+    for (std::uint8_t marks : MarkFields(true, true)) {
+      const Ink mark = AddedInk(Picture({{glyph, marks, PictureX}}), bare);
+      if (Touch(mark, body)) {
+        faults.emplace("glyph " + std::to_string(glyph) + ", field " + std::to_string(marks),
+                       "touches the letter or its dots");
+      }
+      // Each mark of the stack against the marks under it, added one at a time.
+      std::uint8_t under = 0;
+      for (std::uint8_t bit :
+           {DoubledBit, static_cast<std::uint8_t>(marks & MarkCodeMask), TildeBit}) {
+        if ((marks & bit) == 0 || bit == 0) continue;
+        const auto with = static_cast<std::uint8_t>(under | bit);
+        const Bitmap lower = Picture({{glyph, under, PictureX}});
+        const Ink added = AddedInk(Picture({{glyph, with, PictureX}}), lower);
+        if (under != 0 && Touch(added, AddedInk(lower, bare))) {
+          faults.emplace("glyph " + std::to_string(glyph) + ", field " + std::to_string(with),
+                         "touches the mark under it (field " + std::to_string(under) + ")");
+        }
+        under = with;
+      }
+    }
+  }
+  for (std::uint8_t code = 1; code <= LastLetterCode; ++code) {
+    if (code == Tatweel) continue;
+    constexpr std::uint8_t Fatha = 1;
+    CodeText word, word_with_alef;
+    AppendPair(word, MakePair(code, Fatha | DoubledBit));
+    word_with_alef = word;
+    AppendPair(word_with_alef, MakePair(SignLetter, AttachedSuperscriptAlef));
+    Bitmap under(PictureX + 8, PictureY + 40), with(PictureX + 8, PictureY + 40);
+    DrawWord(under, PictureX, PictureY, word);
+    DrawWord(with, PictureX, PictureY, word_with_alef);
+    if (Touch(AddedInk(with, under), AddedInk(under, Bitmap(1, 1)))) {
+      faults.emplace("letter code " + std::to_string(code),
+                     "the superscript alef touches the shadda and fatha");
+    }
+  }
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << FaultReport(faults);
+}
+
+// The extension glyphs: the open tanwin's two strokes stand apart from one another and offset, not
+// one over the other as in the ordinary tanwin; the ring's ends and middle meet on its top and
+// bottom rows; the separators inside numbers are unlike the full stop and the comma.
+TEST_F(ShippedFontTest, TheOpenTanwinAndTheVerseRingHaveTheirShapes) {
+  for (std::uint8_t open : {OpenFathatanGlyph, OpenKasratanGlyph}) {
+    SCOPED_TRACE("mark glyph " + std::to_string(open));
+    const std::vector<std::vector<Point>> strokes = InkPieces(MarkGlyphs[open]);
+    ASSERT_EQ(strokes.size(), 2u);
+    const Ink a = InkOf(strokes[0]), b = InkOf(strokes[1]);
+    EXPECT_NE(a.left, b.left) << "the strokes stand one over the other";
+    EXPECT_TRUE(a.bottom < b.top || b.bottom < a.top) << "the strokes are side by side";
+  }
+  EXPECT_GE(InkPieces(MarkGlyphs[OpenDammatanGlyph]).size(), 2u);
+  const TSignGlyph &right = SignGlyphs[VerseRingRightGlyph], &left = SignGlyphs[VerseRingLeftGlyph],
+                   &middle = SignGlyphs[VerseRingMiddleGlyph];
+  ASSERT_GT(middle.Width, 0);
+  const std::uint16_t strokes = middle.Columns[0];
+  for (int i = 0; i < middle.Width; ++i) EXPECT_EQ(middle.Columns[i], strokes);
+  EXPECT_EQ(std::popcount(strokes), 2) << "the middle is not a top and a bottom stroke";
+  EXPECT_EQ(right.Columns[right.Width - 1] & strokes, strokes) << "the right end meets the middle";
+  EXPECT_EQ(left.Columns[0] & strokes, strokes) << "the left end meets the middle";
+  // The digits stand inside the ring, clear of its strokes.
+  for (std::uint8_t digit = FirstDigitSign; digit <= LastDigitSign; ++digit) {
+    const std::uint16_t rows = InkRows(SignGlyphs[SignGlyphOf(digit)]);
+    EXPECT_GT(std::countr_zero(rows), std::countr_zero(strokes) + 1);
+    EXPECT_LT(GlyphRows - std::countl_zero(rows), GlyphRows - std::countl_zero(strokes) - 1);
+    EXPECT_LE(SignGlyphs[SignGlyphOf(digit)].Width, middle.Width);
+  }
+  EXPECT_NE(SignShape(SignGlyphs[DecimalSeparatorGlyph]), SignShape(SignGlyphs[SignGlyphOf(1)]));
+  EXPECT_NE(SignShape(SignGlyphs[ThousandsSeparatorGlyph]),
+            SignShape(SignGlyphs[SignGlyphOf(CommaSign)]));
+}
+
+}  // namespace
+}  // namespace sulam
