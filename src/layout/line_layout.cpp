@@ -30,6 +30,13 @@ LineLayout::LineLayout(Bitmap& canvas, std::int32_t x, std::int32_t y)
 
 LineLayout::~LineLayout() = default;
 
+bool CarriesPauseMarks(CodeView word) {
+  for (std::size_t i = 0; i < PairCount(word); ++i) {
+    if (!IsSignPair(PairAt(word, i))) return true;
+  }
+  return false;
+}
+
 bool IsPauseMarkWord(CodeView word) {
   if (PairCount(word) == 0 || PairCount(word) > 4) return false;
   for (std::size_t i = 0; i < PairCount(word); ++i) {
@@ -81,7 +88,7 @@ void LineLayout::LayWord(CodeView word) {
   // A word that runs off the left has no end to put pause marks over (nor an exact width).
   last_word_left_ = column_ - width + 1;
   last_word_top_ = line_top_;
-  has_last_word_ = last_word_left_ >= 0;
+  has_last_word_ = last_word_left_ >= 0 && CarriesPauseMarks(word);
   column_ -= width + space_;
 }
 
@@ -153,7 +160,7 @@ void LineWalk::Walk(CodeView text, std::int32_t canvas_width,
       const std::int64_t width = MeasureWordUpTo(*steps_, word, WrapLimit(canvas_width, column));
       WrapFor(width, canvas_width, column, top);
       if (!visit(Word{start, end, top / LinePitch, column, width})) return;
-      last_left = column - width + 1;
+      last_left = CarriesPauseMarks(word) ? column - width + 1 : -1;
       last_top = top;
       column -= width + space_;
     }

@@ -120,8 +120,10 @@ class LineWalk {
   std::int64_t space_;
 };
 
-// Whether the word is one or more pause marks alone, which the layout draws above the word before.
+// Whether the word is one or more pause marks alone, which the layout draws above the word before
+// when that one CarriesPauseMarks: it has a letter (signs alone, pause marks too, carry none).
 bool IsPauseMarkWord(CodeView word);
+bool CarriesPauseMarks(CodeView word);
 // How many rows higher than a sign glyph's own place a pause mark is drawn over a word.
 std::int32_t PauseMarkRise(std::uint8_t sign_glyph);
 

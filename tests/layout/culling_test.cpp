@@ -126,7 +126,7 @@ void DrawEverything(Bitmap& canvas, CodeView text) {
         y += LinePitch;
       }
       DrawWord(canvas, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), word);
-      last_left = x - width + 1;
+      last_left = CarriesPauseMarks(word) ? x - width + 1 : -1;
       last_y = y;
       x -= width + space;
     }

@@ -105,7 +105,8 @@ TEST_F(LineLayoutTest, WordsSpacesAndWrapping) {
 
 // A word of pause marks after a word is drawn above that word's end, raised, and takes no room:
 // the next word stands one space after the word before, and a wrap takes the mark along. First in
-// the text, or after a word that runs off the left, a pause mark stands on its own.
+// the text, after a word without a letter, or after one that runs off the left, a pause mark
+// stands on its own.
 TEST_F(LineLayoutTest, PauseMarksSitAboveTheEndOfTheWordBefore) {
   constexpr std::uint8_t Qaf = 26;  // "^Q": sign glyph 35, 5 wide
   const std::int32_t rise = PauseMarkRise(35);
@@ -129,6 +130,11 @@ TEST_F(LineLayoutTest, PauseMarksSitAboveTheEndOfTheWordBefore) {
        pause + space + stroke,
        99,
        {{0, {'S', 35, 99}}, {0, {'L', 71, 99 - 5 - SpaceWidth}}},
+       {}},
+      {"after signs alone (another pause mark): in its own room",
+       pause + space + pause,
+       99,
+       {{0, {'S', 35, 99}}, {0, {'S', 35, 99 - 5 - SpaceWidth}}},
        {}},
       {"the word before wrapped: the mark goes with it",
        stroke + stroke + space + stroke + stroke + stroke + stroke + space + pause,
