@@ -79,6 +79,15 @@ InkReach MeasureInkReach() {
       for (int marks = 0; marks < 64; ++marks) {
         painter.Letter(x, y, static_cast<std::uint8_t>(glyph), static_cast<std::uint8_t>(marks));
       }
+      // The open tanwin in place of the ordinary one, with everything that stacks on it.
+      for (const std::uint8_t open : {OpenFathatanGlyph, OpenDammatanGlyph, OpenKasratanGlyph}) {
+        for (const std::uint8_t bits : {0, DoubledBit | TildeBit}) {
+          for (const std::uint8_t tanwin : {5, 6, 7}) {
+            painter.Letter(x, y, static_cast<std::uint8_t>(glyph),
+                           static_cast<std::uint8_t>(tanwin | bits), open);
+          }
+        }
+      }
     }
     for (int glyph = 0; glyph < SignGlyphCount; ++glyph) {
       painter.Sign(x, y, glyph);
