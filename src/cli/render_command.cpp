@@ -131,7 +131,7 @@ std::optional<Rendered> RenderInput(Bitmap& picture) {
     } else {
       text.remove_prefix(lines.Piece(text));
     }
-    std::memmove(input.data(), text.data(), text.size());
+    if (!text.empty()) std::memmove(input.data(), text.data(), text.size());  // data() may be null
     filled = text.size();
   }
   Rendered rendered{lines.Height(), false};
