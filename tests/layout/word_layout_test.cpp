@@ -24,30 +24,33 @@ constexpr std::uint8_t A = Alif;
 class WordLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::LoadIdentityFont({{0, 4},  // the space's glyph
-                               {6, 3},
-                               {7, 5},  // alif isolated, final
-                               {14, 6},
-                               {15, 7},  // b isolated/final, initial/medial
-                               {26, 2},  // d
-                               {54, 8},
-                               {55, 9},  // lam isolated/final, initial/medial
-                               {56, 10},
-                               {57, 11},  // m isolated/final, initial/medial
-                               {70, 12},  // T
-                               {83, 2},
-                               {84, 1}},  // lam-alif isolated, joined
-                              {{10, 6}, {7, 4}});
-    LetterGlyphs[0].Anchor = 1;  // the alif's marks go to x - 4 + 1 on glyph 0
-    LetterGlyphs[7].Anchor = 3;  // and would go to x - 5 + 3 on its own glyph
+    glyphs_ = testing::IdentityGlyphs({{0, 4},  // the space's glyph
+                                       {6, 3},
+                                       {7, 5},  // alif isolated, final
+                                       {14, 6},
+                                       {15, 7},  // b isolated/final, initial/medial
+                                       {26, 2},  // d
+                                       {54, 8},
+                                       {55, 9},  // lam isolated/final, initial/medial
+                                       {56, 10},
+                                       {57, 11},  // m isolated/final, initial/medial
+                                       {70, 12},  // T
+                                       {83, 2},
+                                       {84, 1}},  // lam-alif isolated, joined
+                                      {{10, 6}, {7, 4}});
+    glyphs_.letters[0].Anchor = 1;  // the alif's marks go to x - 4 + 1 on glyph 0
+    glyphs_.letters[7].Anchor = 3;  // and would go to x - 5 + 3 on its own glyph
+    font_ = Font(glyphs_);
   }
 
   std::vector<Drawn> Draw(const CodeText& word, int x = 80) {
     canvas_ = Bitmap(100, 40);
-    DrawWord(canvas_, x, 0, word);
+    DrawWord(canvas_, font_, x, 0, word);
     return DrawnGlyphs(canvas_, 0);
   }
 
+  GlyphFont glyphs_;  // what font_ is made of
+  Font font_;
   Bitmap canvas_;
 };
 
@@ -138,7 +141,7 @@ TEST_F(WordLayoutTest, JoiningFormsAndAdvances) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Draw(c.word), c.drawn);
-    EXPECT_EQ(MeasureWord(c.word), c.width);
+    EXPECT_EQ(MeasureWord(font_, c.word), c.width);
   }
 }
 
@@ -146,7 +149,8 @@ TEST_F(WordLayoutTest, JoiningFormsAndAdvances) {
 // around the digits typed right after "^N", and lam before a wasla; and a font without the
 // extension glyphs, which draws all of them as before.
 TEST_F(WordLayoutTest, NumbersTheVerseRingAndTheWaslaLigature) {
-  SignGlyphs[VerseRingMiddleGlyph].Width = 9;  // digits (5 wide) stand 2 columns in
+  glyphs_.signs[VerseRingMiddleGlyph].Width = 9;  // digits (5 wide) stand 2 columns in
+  font_ = Font(glyphs_);
   struct Case {
     const char* name;
     CodeText word;
@@ -206,12 +210,13 @@ TEST_F(WordLayoutTest, NumbersTheVerseRingAndTheWaslaLigature) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Draw(c.word), c.drawn);
-    EXPECT_EQ(MeasureWord(c.word), c.width);
+    EXPECT_EQ(MeasureWord(font_, c.word), c.width);
   }
 
   // A font of the base blocks only: the extension glyphs are empty.
-  LetterGlyphs[LamWaslaIsolatedGlyph] = LetterGlyphs[LamWaslaFinalGlyph] = {};
-  for (std::uint8_t glyph : {DecimalSeparatorGlyph, VerseRingRightGlyph}) SignGlyphs[glyph] = {};
+  glyphs_.letters[LamWaslaIsolatedGlyph] = glyphs_.letters[LamWaslaFinalGlyph] = {};
+  for (std::uint8_t glyph : {DecimalSeparatorGlyph, VerseRingRightGlyph}) glyphs_.signs[glyph] = {};
+  font_ = Font(glyphs_);
   EXPECT_EQ(Draw(Codes({Sign(49), Sign(PeriodSign), Sign(50)})),
             (std::vector<Drawn>{{'S', 1, 80}, {'S', 10, 75}, {'S', 2, 69}}));
   EXPECT_EQ(Draw(Codes({Sign(VerseSign), Sign(49)})),
@@ -224,8 +229,9 @@ TEST_F(WordLayoutTest, NumbersTheVerseRingAndTheWaslaLigature) {
 // extension glyphs, the ordinary one.
 TEST_F(WordLayoutTest, TheOpenTanwinHasItsOwnGlyph) {
   constexpr std::uint8_t Dammatan = 6, Kasratan = 7;
-  MarkGlyphs[OpenDammatanGlyph] = TMarkGlyph{1, 5, {0x08}};   // row 3: 4 rows above the usual
-  MarkGlyphs[OpenKasratanGlyph] = TMarkGlyph{1, 0, {0x800}};  // row 11: 3 rows below the usual
+  glyphs_.marks[OpenDammatanGlyph] = TMarkGlyph{1, 5, {0x08}};   // row 3: 4 rows above the usual
+  glyphs_.marks[OpenKasratanGlyph] = TMarkGlyph{1, 0, {0x800}};  // row 11: 3 rows below the usual
+  font_ = Font(glyphs_);
   // Glyph 14 at 80 (6 wide, anchor 1) has its marks in column 75, above on row 10, below on 30.
   Draw(Codes({Letter(B, Dammatan), Sign(OpenTanwinSign)}));
   EXPECT_TRUE(canvas_.IsBlack(75, 6));
@@ -236,7 +242,8 @@ TEST_F(WordLayoutTest, TheOpenTanwinHasItsOwnGlyph) {
   Draw(Codes({Letter(B, Kasratan), Sign(AttachedHighMeem), Sign(OpenTanwinSign), Letter(B)}));
   EXPECT_TRUE(canvas_.IsBlack(74, 33));
   EXPECT_FALSE(canvas_.IsBlack(74, 30));
-  MarkGlyphs[OpenFathatanGlyph] = {};
+  glyphs_.marks[OpenFathatanGlyph] = {};
+  font_ = Font(glyphs_);
   Draw(Codes({Letter(B, Dammatan), Sign(OpenTanwinSign)}));
   EXPECT_TRUE(canvas_.IsBlack(75, 10)) << "a font without the open forms draws the ordinary one";
 }
@@ -260,13 +267,6 @@ TEST_F(WordLayoutTest, MarkFieldReachesThePainter) {
   EXPECT_FALSE(canvas_.IsBlack(75, 9));
   EXPECT_TRUE(canvas_.IsBlack(75, 8));
   EXPECT_TRUE(canvas_.IsBlack(75, 30));
-}
-
-TEST_F(WordLayoutTest, DrawWordMakesTheCanvasTheTarget) {
-  Bitmap other(10, 10);
-  TargetCanvas = &other;
-  Draw(Codes({Letter(B)}));
-  EXPECT_EQ(TargetCanvas, &canvas_);
 }
 
 TEST(JoinContextTest, FlagsAndForms) {
