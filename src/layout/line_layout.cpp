@@ -78,10 +78,10 @@ void LineLayout::LayWord(CodeView word) {
   // A line whose ink ends above the canvas is only measured: a text scrolled far down costs
   // no drawing for what lies above.
   if (line_top_ + reach_.bottom >= 0) words_->DrawMeasured(column_, line_top_, reach_.right);
-  // A word that runs off the left has no end to put pause marks over (nor an exact width).
+  // A word that does not fit its line has no end to put pause marks over, nor an exact width.
   last_word_left_ = column_ - width + 1;
   last_word_top_ = line_top_;
-  has_last_word_ = last_word_left_ >= 0 && CarriesPauseMarks(word);
+  has_last_word_ = column_ - width >= 0 && CarriesPauseMarks(word);
   column_ -= width + space_;
 }
 
@@ -156,7 +156,7 @@ void LineWalk::Walk(CodeView text, std::int32_t canvas_width,
       const std::int64_t width = MeasureWordUpTo(*steps_, word, WrapLimit(canvas_width, column));
       WrapFor(width, canvas_width, column, top);
       if (!visit(Word{start, end, top / LinePitch, column, width})) return;
-      last_left = CarriesPauseMarks(word) ? column - width + 1 : -1;
+      last_left = column - width >= 0 && CarriesPauseMarks(word) ? column - width + 1 : -1;
       last_top = top;
       column -= width + space_;
     }

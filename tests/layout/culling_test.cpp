@@ -127,7 +127,7 @@ void DrawEverything(Bitmap& canvas, const Font& font, CodeView text) {
         y += LinePitch;
       }
       DrawWord(canvas, font, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), word);
-      last_left = CarriesPauseMarks(word) ? x - width + 1 : -1;
+      last_left = x - width >= 0 && CarriesPauseMarks(word) ? x - width + 1 : -1;
       last_y = y;
       x -= width + space;
     }
