@@ -80,8 +80,9 @@ constexpr LetterStepTable MakeLetterSteps(bool wasla_ligature) {
             LetterGlyphsOf(static_cast<JoinState>(state), code, next, wasla_ligature);
   return table;
 }
-constexpr LetterStepTable LetterSteps = MakeLetterSteps(true);
-constexpr LetterStepTable LetterStepsWithoutWaslaLigature = MakeLetterSteps(false);
+// By whether the font has the wasla's ligature.
+constexpr std::array<LetterStepTable, 2> LetterSteps = {MakeLetterSteps(false),
+                                                        MakeLetterSteps(true)};
 
 // The next state after each letter code (the same with the wasla's ligature or without: an alif
 // joins nothing after it).
@@ -159,17 +160,18 @@ void ForEachGlyphStep(const GlyphSteps& steps, CodeView word, Visit&& visit) {
       }
       next_code = code_after_run;
     }
-    GlyphStep step = steps.Step(state, pair, next_code);
     if (IsSignPair(pair)) [[unlikely]] {
-      step = SignStepAt(steps, word, i, step, ring_end);
-    } else if (open_tanwin) [[unlikely]] {
-      step.vowel_glyph = steps.OpenTanwinGlyph(step.marks);
-    }
-    if (!visit(step)) return;
-    if (i + 1 == ring_end && !visit(steps.RingLeft())) [[unlikely]]
-      return;
-    if (!IsAttachedSignPair(pair)) [[likely]]
+      if (!visit(SignStepAt(steps, word, i, steps.Step(state, pair, next_code), ring_end))) return;
+      if (i + 1 == ring_end && !visit(steps.RingLeft())) return;
+      // A sign parts the letters around it; a further mark is transparent (R1).
+      if (!IsAttachedSign(FieldOf(pair))) state = AfterNonJoining;
+    } else {
+      GlyphStep step = steps.Step(state, pair, next_code);
+      if (open_tanwin) [[unlikely]]
+        step.extra = steps.OpenTanwinGlyph(step.marks);
+      if (!visit(step)) return;
       state = GlyphSteps::JoinStateAfter(pair);
+    }
     pair = next;
   }
 }
@@ -210,7 +212,7 @@ void DrawStep(const GlyphPainter& painter, std::int64_t column, std::int64_t y,
               const GlyphStep& step, MarkedLetter& letter) {
   switch (step.kind) {
     case GlyphStep::Kind::Letter:
-      painter.Letter(column, y, step.glyph, step.marks, step.vowel_glyph);
+      painter.Letter(column, y, step.glyph, step.marks, step.extra);
       letter = {true, column, step.glyph, step.marks, {}, 0, 0};
       break;
     case GlyphStep::Kind::Sign:
@@ -222,7 +224,7 @@ void DrawStep(const GlyphPainter& painter, std::int64_t column, std::int64_t y,
       break;
     case GlyphStep::Kind::RingDigit:
       painter.Sign(column, y, VerseRingMiddleGlyph);
-      painter.Sign(column - step.inset, y, step.glyph);
+      painter.Sign(column - step.extra, y, step.glyph);
       letter = {};
       break;
     case GlyphStep::Kind::Nothing:
@@ -244,7 +246,7 @@ GlyphSteps::GlyphSteps(const Font& font) {
   wasla_ligature_ =
       letters[LamWaslaIsolatedGlyph].Width > 0 && letters[LamWaslaFinalGlyph].Width > 0;
   const auto sign_step = [&](std::uint8_t glyph) {
-    return GlyphStep{GlyphStep::Kind::Sign, glyph, 0, signs[glyph].Width};
+    return GlyphStep{GlyphStep::Kind::Sign, glyph, 0, NoGlyph, signs[glyph].Width};
   };
   decimal_ = signs[DecimalSeparatorGlyph].Width > 0 ? sign_step(DecimalSeparatorGlyph)
                                                     : signs_[PeriodSign];
@@ -261,14 +263,14 @@ GlyphSteps::GlyphSteps(const Font& font) {
 }
 
 GlyphStep GlyphSteps::SignStep(const SignGlyphSet& signs, std::uint8_t sign_code) const {
-  if (IsAttachedSign(sign_code)) return {GlyphStep::Kind::FurtherMark, sign_code, 0, 0};
+  if (IsAttachedSign(sign_code)) return {GlyphStep::Kind::FurtherMark, sign_code, 0, NoGlyph, 0};
   if (sign_code == SpaceSign)
-    return {GlyphStep::Kind::Letter, SpaceGlyph, 0, letter_widths_[SpaceGlyph]};
+    return {GlyphStep::Kind::Letter, SpaceGlyph, 0, NoGlyph, letter_widths_[SpaceGlyph]};
   // Sign codes without a glyph draw nothing and take no room; so do those whose extension glyph
   // a font lacks, which is empty.
   const std::uint8_t glyph = SignGlyphOf(sign_code);
   if (glyph == NoGlyph) return {};
-  return {GlyphStep::Kind::Sign, glyph, 0, signs[glyph].Width};
+  return {GlyphStep::Kind::Sign, glyph, 0, NoGlyph, signs[glyph].Width};
 }
 
 // A digit in the ring stands in the middle of a cell as wide as the ring's middle strokes, or
@@ -276,12 +278,8 @@ GlyphStep GlyphSteps::SignStep(const SignGlyphSet& signs, std::uint8_t sign_code
 GlyphStep GlyphSteps::RingDigit(std::uint8_t sign_code) const {
   const GlyphStep digit = signs_[sign_code];
   const std::int32_t cell = std::max(ring_cell_, digit.advance);
-  return {GlyphStep::Kind::RingDigit,
-          digit.glyph,
-          0,
-          cell,
-          NoGlyph,
-          static_cast<std::uint8_t>((cell - digit.advance) / 2)};
+  return {GlyphStep::Kind::RingDigit, digit.glyph, 0,
+          static_cast<std::uint8_t>((cell - digit.advance) / 2), cell};
 }
 
 std::uint8_t GlyphSteps::OpenTanwinGlyph(std::uint8_t marks) const {
@@ -303,9 +301,10 @@ GlyphStep GlyphSteps::Step(std::uint8_t join_state, CodePair pair, std::uint8_t 
   if (code == SignLetter) return signs_[FieldOf(pair)];
   if (code > LastLetterCode) [[unlikely]]
     return {};
-  const LetterStepTable& table = wasla_ligature_ ? LetterSteps : LetterStepsWithoutWaslaLigature;
-  const LetterGlyphPair glyphs = table[join_state][code][TableCode(next_code)];
-  return {GlyphStep::Kind::Letter, glyphs.drawn, FieldOf(pair), letter_widths_[glyphs.sized]};
+  const LetterGlyphPair glyphs =
+      LetterSteps[wasla_ligature_][join_state][code][TableCode(next_code)];
+  return {GlyphStep::Kind::Letter, glyphs.drawn, FieldOf(pair), NoGlyph,
+          letter_widths_[glyphs.sized]};
 }
 
 std::uint8_t GlyphSteps::JoinStateAfter(CodePair pair) {

@@ -39,18 +39,20 @@ constexpr JoinForm FormOf(std::uint8_t context, Joining self) {
 // One pair's contribution to a word: the glyph to draw at the running column and how far the
 // running column then moves left.
 // A further mark (Kind::FurtherMark, glyph = its sign code) is drawn on the letter before it and
-// takes no room. A digit inside the verse ring (Kind::RingDigit) is drawn `inset` columns left of
-// the running column, over the ring's middle strokes, which are as wide as its advance.
+// takes no room. A digit inside the verse ring (Kind::RingDigit) is drawn `extra` columns left of
+// the running column, over the ring's middle strokes, which are as wide as its advance. Eight
+// bytes: a word's steps are kept and copied by the thousand.
 struct GlyphStep {
   enum class Kind : std::uint8_t { Nothing, Letter, Sign, FurtherMark, RingDigit };
   Kind kind = Kind::Nothing;
   std::uint8_t glyph = NoGlyph;  // into the font's letter or sign glyphs, by kind
   std::uint8_t marks = 0;        // the mark field drawn with a letter glyph
+  // A letter: the mark glyph drawn in place of its vowel's (the open tanwin), NoGlyph for its own.
+  // A ring digit: its inset.
+  std::uint8_t extra = NoGlyph;
   std::int32_t advance = 0;
-  std::uint8_t vowel_glyph =
-      NoGlyph;  // a letter's mark glyph in place of its vowel's (open tanwin)
-  std::uint8_t inset = 0;
 };
+static_assert(sizeof(GlyphStep) == 8);
 
 // The step of every pair, from the joining tables and the widths of a font's glyphs.
 class GlyphSteps {
