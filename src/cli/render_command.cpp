@@ -5,8 +5,8 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "image/image_output.h"
 #include "font/font_loader.h"
+#include "image/image_output.h"
 #include "layout/line_layout.h"
 #include "translit/latin_reader.h"
 
@@ -127,6 +127,9 @@ RenderOptions ParseRenderArgs(Args args) {
       options.height = ParseSide(name, *value);
     } else if (value->empty()) {
       throw BadArguments{"render: " + std::string(name) + " needs a file name"};
+    } else if (options.output) {
+      throw BadArguments{"render: more than one output file ('" + std::string(*options.output) +
+                         "', then '" + std::string(*value) + "')"};
     } else {
       options.output = *value;
     }

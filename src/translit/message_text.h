@@ -42,8 +42,8 @@ constexpr std::size_t PrintableUtf8Length(std::string_view bytes) {
 }  // namespace message_text_detail
 
 // The bytes with every control character (C0, DEL, C1) and every byte that is not part of valid
-// UTF-8 written as \xNN, and the backslash as \\, so that the message shows them all and can be
-// read back; printable text (Arabic file names too) stays as it is.
+// UTF-8 written as \xNN; printable text (Arabic file names too) stays as it is. Escaping twice
+// changes nothing more, so a message may be escaped where it is made and again where it is shown.
 inline std::string EscapedForMessage(std::string_view bytes) {
   constexpr char Hex[] = "0123456789ABCDEF";
   std::string shown;
@@ -52,7 +52,6 @@ inline std::string EscapedForMessage(std::string_view bytes) {
     const auto lead = static_cast<unsigned char>(bytes.front());
     std::size_t length = 1;
     if (lead >= 0x20 && lead < 0x7F) {
-      if (lead == '\\') shown += '\\';
       shown += bytes.front();
     } else if (length = message_text_detail::PrintableUtf8Length(bytes); length > 0) {
       shown.append(bytes.substr(0, length));
