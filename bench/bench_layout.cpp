@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench_report.h"
 #include "font/bitmap.h"
@@ -189,6 +190,19 @@ void BM_InkReachOfTheSameFont(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ReachOfLoadedGlyphs());
 }
 BENCHMARK(BM_InkReachOfTheSameFont);
+
+// Yardstick: copying the bits of a 1920 x 1080 canvas once, the least a redraw of it can cost.
+void BM_Yardstick_CopyCanvas_1920x1080(benchmark::State& state) {
+  const Bitmap from(1920, 1080);
+  std::vector<std::uint8_t> to(static_cast<std::size_t>(from.Stride()) * from.Height());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.Data(), to.size());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * to.size()));
+}
+BENCHMARK(BM_Yardstick_CopyCanvas_1920x1080)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
