@@ -233,6 +233,8 @@ std::string PreloadedCalls(const std::string& settings) {
 // crash leaves one or the other whole; a signal that stops the program part way removes the
 // temporary file and leaves the old picture.
 TEST_F(RenderFilesTest, SyncedBeforeTheRenameAndCleanedUpOnSignals) {
+  if (testing_support::UnderAddressSanitizer())
+    GTEST_SKIP() << "the sanitizer's runtime must come first";
   Put("p.pbm", "old");
   const std::string log = Path("calls").string();
   ASSERT_EQ(
