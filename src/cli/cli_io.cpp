@@ -44,11 +44,15 @@ std::string Concat(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
-int Failure(std::string_view message) {
+void Note(std::string_view message) {
   std::string line = "sulam: ";
   line += EscapedForMessage(message);  // it may echo an argument, a file name or a file's bytes
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+int Failure(std::string_view message) {
+  Note(message);
   return ExitFailure;
 }
 

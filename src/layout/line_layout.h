@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "font/bitmap.h"
-#include "layout/ink_reach.h"
+#include "font/font.h"
 #include "translit/codetext.h"
 
 namespace sulam {
@@ -15,21 +17,40 @@ inline constexpr std::int32_t LinePitch = 30;
 // enough for any screen, small enough that a typo cannot ask for gigabytes.
 inline constexpr std::int32_t MaxPictureSide = 16384;
 
-// Draws the text on canvas (and makes it the TargetCanvas): words split at the space pair, the
-// first one starting at column x of the line whose top row is y, each word that would reach column
-// -1 moved to a new line LinePitch lower at column CanvasWidth() - 1. Words are measured and drawn
-// whole, however long. Lines that cannot reach the canvas, and the off-canvas end of a long word,
-// are skipped: the pixels are those of drawing everything.
+// Draws the text on canvas with the font: words split at the space pair, the first one starting
+// at column x of the line whose top row is y, each word that would reach column -1 moved to a new
+// line LinePitch lower at the canvas's last column. Words are measured and drawn whole, however
+// long. Lines that cannot reach the canvas, and the off-canvas end of a long word, are skipped: the
+// pixels are those of drawing everything.
+void DrawCodeText(Bitmap& canvas, const Font& font, std::int32_t x, std::int32_t y, CodeView text);
+// With the default font.
 void DrawCodeText(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView text);
 
 class GlyphPainter;
+class GlyphSteps;
 class WordLayout;
+
+// The wrapping rule of the line layout, for the layout and for those that follow it without
+// drawing: a word `width` wide that would reach column -1 from `column` starts a new line, at
+// column canvas_width - 1 and LinePitch lower; returns whether it did.
+inline bool WrapFor(std::int64_t width, std::int32_t canvas_width, std::int64_t& column,
+                    std::int64_t& top) {
+  if (column - width >= 0) return false;
+  column = canvas_width - 1;
+  top += LinePitch;
+  return true;
+}
+// How far a word need be measured for WrapFor: beyond this its exact width changes nothing.
+inline std::int64_t WrapLimit(std::int32_t canvas_width, std::int64_t column) {
+  return column > canvas_width - 1 ? column : canvas_width - 1;
+}
 
 // DrawCodeText for a text that comes in pieces, with the same pixels, in memory that does not
 // grow with the text: a reader can stop as soon as nothing more of the text can be seen.
 class LineLayout {
  public:
-  LineLayout(Bitmap& canvas, std::int32_t x, std::int32_t y);
+  LineLayout(Bitmap& canvas, const Font& font, std::int32_t x, std::int32_t y);
+  LineLayout(Bitmap& canvas, std::int32_t x, std::int32_t y);  // with the default font
   ~LineLayout();
   LineLayout(const LineLayout&) = delete;
   LineLayout& operator=(const LineLayout&) = delete;
@@ -42,11 +63,19 @@ class LineLayout {
   void LayLastWord(CodeView word);
   // Whether nothing that follows can reach the canvas any more.
   bool OutOfSight() const { return line_top_ + reach_.top >= canvas_bottom_; }
+  // The top row of the line the next word goes on (the last one laid out so far); a text laid out
+  // after this one starts LinePitch lower. Lines below the canvas are not followed: once
+  // OutOfSight, this is the first line that cannot be seen.
+  std::int64_t LineTop() const { return line_top_; }
 
  private:
   void LayWord(CodeView word);
+  // The column a new line starts at.
+  std::int64_t LineStart() const { return canvas_.Width() - 1; }
 
   Bitmap& canvas_;
+  // A copy, which shares the font's rows: they stay as they are however the default font changes.
+  Font font_;
   // Kept out of this header, which the window's code includes: the joining tables' names are
   // for the layout alone.
   std::unique_ptr<const GlyphPainter> painter_;
@@ -60,9 +89,39 @@ class LineLayout {
   bool skipping_ = false;  // the rest of a word that has been drawn already
 };
 
+// Where LineLayout puts each word of a text drawn with the font, found without drawing; the glyph
+// widths are read once, when it is made, so that many texts can be followed at little cost each.
+class LineWalk {
+ public:
+  explicit LineWalk(const Font& font);
+  ~LineWalk();
+  LineWalk(const LineWalk&) = delete;
+  LineWalk& operator=(const LineWalk&) = delete;
+
+  struct Word {
+    std::size_t begin;  // the word's bytes in the text (the space pair after it excluded)
+    std::size_t end;
+    std::int64_t line;    // picture line, from 0
+    std::int64_t column;  // the column it is drawn from, its rightmost
+    std::int64_t width;   // exact where the word can be seen on a line; else above the line
+  };
+  // Every word of text (split at the space pair; empty ones too) as LineLayout lays the text out
+  // from column canvas_width - 1 of line 0, in order, until visit returns false. A text that
+  // continues a picture line begun by a wrap starts there as the wrap left it: its first word
+  // stays on line 0 however wide (a layout starts it so from column -1 of the line above).
+  void Walk(CodeView text, std::int32_t canvas_width, const std::function<bool(const Word&)>& visit,
+            bool after_wrap = false) const;
+  // How many picture lines the text takes (1 for an empty text); starts, when given, gets the
+  // byte where each line after the first begins.
+  std::int64_t CountLines(CodeView text, std::int32_t canvas_width,
+                          std::vector<std::size_t>* starts = nullptr) const;
+
+ private:
+  std::unique_ptr<const GlyphSteps> steps_;
+  std::int64_t space_;
+};
+
 // Paints the whole canvas white.
 void ClearCanvas(Bitmap& canvas);
-// The width of TargetCanvas's clip rectangle (0 while there is none).
-std::int32_t CanvasWidth();
 
 }  // namespace sulam
