@@ -146,9 +146,9 @@ TEST_F(LineLayoutTest, FurtherMarksPastWhatALetterKeepsAreNotDrawn) {
   CodeText kept = Codes({Letter(Baa, 1)});
   for (std::size_t k = 0; k < MaxFurtherMarksOfALetter; ++k) kept += Codes({Sign(LowMeem)});
   const CodeText past = kept + Codes({Sign(HighMeem)});
-  const auto draw = [](CodeView text, std::size_t piece) {
+  const auto draw = [this](CodeView text, std::size_t piece) {
     Bitmap canvas(60, LinePitch);
-    LineLayout layout(canvas, canvas.Width() - 1, 0);
+    LineLayout layout(canvas, font_, canvas.Width() - 1, 0);
     CodeText held;
     for (std::size_t at = 0; at < text.size(); at += piece) {
       held += text.substr(at, piece);
