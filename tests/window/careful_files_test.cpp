@@ -2,6 +2,7 @@
 // FIFO given to Open, a file name that is not UTF-8, help to a full device, no home folder, a
 // saved size larger than the screen.
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,6 +85,37 @@ TEST_F(WindowTest, SaveThatFailsPartWayKeepsTheOldFileAndSaysSo) {
   EXPECT_TRUE(window_.HasUnsavedText());
   // Nor is a half-written temporary file left beside them.
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// The same on a file system that is really full (ENOSPC), which only root can mount.
+TEST_F(WindowTest, SaveOntoAFullFileSystemKeepsTheOldFile) {
+  QTemporaryDir dir;
+  const QByteArray folder = QFile::encodeName(dir.path());
+  if (::geteuid() != 0 || ::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "no small file system to fill (needs root)";
+  }
+  const QString path = dir.filePath(QStringLiteral("old.txt"));
+  {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("kitaabun\n");
+    old.close();
+    QFile filler(dir.filePath(QStringLiteral("filler")));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+  }
+  window_.edtKata.setText(Initial + QStringLiteral(" kitaabun qalamun"));
+  bool saved = true;
+  const QString message = AnswerBox(QMessageBox::Ok, [&] { saved = window_.SaveTextFile(path); });
+  const QByteArray kept = FileBytes(path);
+  const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+  ::umount(folder.constData());
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(message.contains(QStringLiteral("No space left"))) << message.toStdString();
+  EXPECT_EQ(kept, "kitaabun\n");
+  EXPECT_EQ(left, (QStringList{QStringLiteral("filler"), QStringLiteral("old.txt")}));
 }
 
 TEST_F(WindowTest, OpenRefusesWhatIsNoRegularFileWithoutWaiting) {
