@@ -187,6 +187,10 @@ TEST_F(RenderFilesTest, PermissionsAndOwnersAreThoseOfTheShell) {
     if (::system("setpriv --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv";
     as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups -- ";
     ASSERT_EQ(::chown(own.c_str(), Nobody, Nobody), 0);
+    // A build under a folder closed to others (/root) cannot be run by that user.
+    if (Render("/dev/null", as_user).Status() != 0) {
+      GTEST_SKIP() << "the user nobody cannot run the program here";
+    }
   }
   const auto put_own = [&](const std::string& name, mode_t mode) {
     Put(name, "old", mode);
