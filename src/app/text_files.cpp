@@ -107,7 +107,7 @@ QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
   // disk) shows only in flush(), and commit() would rename the short file over the old one all
   // the same. So every result is checked, and any failure throws the new file away.
   if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-    const QString why = file.errorString();
+    QString why = file.errorString();
     file.cancelWriting();
     return why;
   }
