@@ -73,7 +73,7 @@ bool OpenRegularFile(const QString& path, QFile& file, QString& error) {
 }  // namespace
 
 TextFileReading ReadTextFile(const QString& path) {
-  const TextFileReading too_large{{}, QStringLiteral("it is larger than 16 MB")};
+  TextFileReading too_large{{}, QStringLiteral("it is larger than 16 MB")};  // moved out
   QFile file;
   if (QString error; !OpenRegularFile(path, file, error)) return {{}, error};
   if (file.size() > MaxTextFileBytes) return too_large;

@@ -113,13 +113,12 @@ std::vector<Document::Line> Document::ReadLines(std::string_view text, LineEnd l
     Line& line = lines[i];
     line.latin = split[i].latin;
     line.end = split[i].end;
-    if (ends.empty()) {
-      line.codes = LatinToCodes(line.latin);
-    } else if (i < ends.size()) {
+    if (i < ends.size()) {
       const std::size_t begin = i == 0 ? 0 : ends[i - 1];
       line.codes.assign(codes, begin, ends[i] - begin);
-    } else if (!line.latin.empty()) {
-      line.codes = LatinToCodes(line.latin);  // a last line that the many-line reader left out
+    } else if (ends.empty() || !line.latin.empty()) {
+      // Read alone: a short text, or a last line that the many-line reader left out.
+      line.codes = LatinToCodes(line.latin);
     }
     line.tally = AbjadTotalsOf(line.codes);
   }
