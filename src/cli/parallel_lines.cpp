@@ -128,8 +128,9 @@ class Batch {
 };
 
 // The batch is full and holds no line end: converts that line piece by piece, writing each
-// piece's output as it goes, until its end. The batch then holds what follows the line.
-void ConvertLongLine(Batch& batch, std::size_t line_number, const LineConverter& convert,
+// piece's output as it goes, until its end. The batch then holds what follows the line. Returns
+// false when a read error cut the line: what was converted of it is out, without a line end.
+bool ConvertLongLine(Batch& batch, std::size_t line_number, const LineConverter& convert,
                      Output& out) {
   while (!out.Failed()) {
     const std::string_view data = batch.Data();
@@ -144,9 +145,9 @@ void ConvertLongLine(Batch& batch, std::size_t line_number, const LineConverter&
       out.Buffer() += '\n';
       out.FlushIfFull();
       batch.Drop(lf == std::string_view::npos ? data.size() : lf + 1);
-      return;
+      return true;
     }
-    if (batch.Error() != 0) return;  // the line was not read to its end: no output for its rest
+    if (batch.Error() != 0) return false;  // not read to its end: no output for its rest
     // A CR at the end may be the one before the line end, which is not part of the line.
     const std::string_view piece = data.ends_with('\r') ? data.substr(0, data.size() - 1) : data;
     const std::size_t used = convert(piece, /*line_ends=*/false, out.Buffer());
@@ -154,6 +155,7 @@ void ConvertLongLine(Batch& batch, std::size_t line_number, const LineConverter&
     batch.Drop(used);
     batch.Fill(/*wait=*/true);
   }
+  return true;
 }
 
 // Batches of input converted at once: large enough that handing one over costs little beside
@@ -357,7 +359,8 @@ void Pipeline::Write() {
 int Pipeline::Run() {
   const LineConverter convert_long = make_converter_().line;  // for lines longer than a batch
   std::size_t first_line = 1;
-  std::string failure;  // why a long line could not be converted
+  std::string failure;    // why a long line could not be converted
+  bool line_cut = false;  // a read error came inside a long line
   Slot* current = TakeFree();
   current->input.Fill(/*wait=*/true);
   while (true) {
@@ -375,7 +378,7 @@ int Pipeline::Run() {
       WaitUntilAllWritten();
       if (out_.Failed()) break;
       try {
-        ConvertLongLine(current->input, first_line, convert_long, out_);
+        line_cut = !ConvertLongLine(current->input, first_line, convert_long, out_);
         ++first_line;
       } catch (const std::runtime_error& e) {
         failure = e.what();
@@ -403,6 +406,7 @@ int Pipeline::Run() {
     errno = input_error;
     ReportInputError();
     out_.Finish();
+    if (line_cut) Failure("the last line is cut: its output so far is written without a line end");
     return ExitFailure;
   }
   return out_.Finish();

@@ -416,6 +416,7 @@ class LineRun {
   void EndLine(std::vector<char*>& line_ends) {
     s_.EndDigitRun();
     s_.bracket_mode = 0;
+    s_.marks_end = nullptr;  // the next line's marks are a run of their own
     line_ends.push_back(s_.out);
     open_ = false;
   }
@@ -445,12 +446,17 @@ std::size_t ReadCarried(std::string_view text, CodeText& out, bool piece, LatinR
   s.bracket_mode = carry.bracket_mode;
   if (carry.open_number != None) s.digit_run = out.data() + carry.open_number;
   if (carry.separator != None) s.separator = out.data() + carry.separator;
+  if (carry.further_marks != 0) {
+    s.marks_end = s.out;
+    s.marks_in_run = carry.further_marks;
+  }
   if (piece) {
     while (s.pos + QuickMargin <= s.size) CommonStep(s);
     const auto offset = [&](const char* p) {
       return p == nullptr ? None : static_cast<std::size_t>(p - out.data());
     };
-    carry = {s.bracket_mode != 0, offset(s.digit_run), offset(s.separator)};
+    carry = {s.bracket_mode != 0, offset(s.digit_run), offset(s.separator),
+             s.marks_end == s.out ? s.marks_in_run : 0};
   } else {
     ReadRest(s, true);
     carry = {};

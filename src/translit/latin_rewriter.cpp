@@ -1,11 +1,12 @@
 // The one-pass rewriting of typed Latin. Each step reads what the reader's quick step reads (a
 // sign, or a letter with its doubling and vowel, in two lookups of the reader's index) and
-// writes what the writer's shortcut writes for the pairs it makes (a row of the writer's table of
-// pairs and a decision), keeping only the writer's state between steps: no letter codes are
-// stored, and numbers, which the reader reverses and the writer reverses back, are written as
-// typed. Whatever the quick step does not take (an underscore, a bracket, bracket mode, a tilde,
-// a vowel without a letter, a digit, a character no rule reads, the last characters of the text)
-// is read by the reader's own careful step, and its pairs written by the same writer's step.
+// writes what the writer's shortcut writes for the pairs it makes (a table of step texts made
+// from the writer's table of pairs, and the writer's decision table), keeping only the writer's
+// state between steps: no letter codes are stored, and numbers, which the reader reverses and the
+// writer reverses back, are written as typed. Whatever the quick step does not take (a vowel or
+// tilde without a letter, a further mark, "^#", a character no rule reads, the last characters of
+// the text) is read by the reader's own careful step, and its pairs written by the same writer's
+// step.
 #include "translit/latin_rewriter.h"
 
 #include <algorithm>
@@ -69,12 +70,16 @@ constexpr std::array<std::uint8_t, VowelSteps.size()> MakeLongVowelEndRows() {
 }
 constexpr auto LongVowelEndRows = MakeLongVowelEndRows();
 
-// The writer's state and bracket mode as the reader has it, in one word, so that a run's whole
-// state is four registers: the key of the letter pair written last (0: none, or a sign), the
-// writer's bracket mode, the reader's.
+// The writer's state and what the reader carries from step to step, in one word, so that a run's
+// whole state is four registers: the key of the letter pair written last (0: none, or a sign),
+// the writer's bracket mode, the reader's, and how many further marks end what was read, when
+// further marks end it (their run is counted: a letter keeps MaxFurtherMarksOfALetter).
 constexpr unsigned PreviousMask = 0xFF;
 constexpr unsigned WriterBracketShift = 8;
 constexpr unsigned ReaderBracketBit = 1u << 9;
+constexpr unsigned MarksShift = 10;
+constexpr unsigned MarksMask = ~0u << MarksShift;
+static_assert(MaxFurtherMarksOfALetter < (1u << (32 - MarksShift)));
 
 // One run of text being rewritten.
 struct Rewriting {
@@ -120,6 +125,10 @@ struct Rewriting {
   char pairs[8];
   ReaderState s{ReaderIndex(), r.at, static_cast<std::size_t>(line_end - r.at), pairs};
   s.bracket_mode = (r.state & ReaderBracketBit) != 0 ? 1 : 0;
+  if (const unsigned marks = r.state >> MarksShift; marks != 0) {  // a run of them goes on
+    s.marks_end = s.out;
+    s.marks_in_run = marks;
+  }
   CarefulStep(s);
   r.at += s.pos;
   r.state = (r.state & ~ReaderBracketBit) | (s.bracket_mode != 0 ? ReaderBracketBit : 0);
@@ -127,6 +136,8 @@ struct Rewriting {
     const unsigned field = static_cast<unsigned char>(p[1]) & FieldMask;
     WritePair(r, FastPairs[static_cast<unsigned char>(p[0]) & 0x7F][field], field);
   }
+  const auto marks = s.marks_end == s.out ? static_cast<unsigned>(s.marks_in_run) : 0u;
+  r.state = (r.state & ~MarksMask) | marks << MarksShift;
   return r;
 }
 
@@ -227,8 +238,8 @@ constexpr FrontTable Fronts = MakeFronts();
 // A step where at least QuickMargin characters remain in the text, as the reader's quick step
 // reads it: an underscore and a bracket in front, then a sign, a digit, or a letter of one or two
 // characters with its doubling, vowel and tilde. A step that begins with no sign or letter (a
-// vowel or tilde on the carrier, a character no rule reads) or with "^#" is left to the careful
-// step, which is given the line's end.
+// vowel or tilde on the carrier, a character no rule reads), with a further mark or with "^#" is
+// left to the careful step, which is given the line's end.
 [[gnu::always_inline]] inline void RewriteStep(Rewriting& r, const TReaderIndex& index,
                                                const unsigned char* line_end) {
   static_assert(std::endian::native == std::endian::little);
@@ -252,15 +263,17 @@ constexpr FrontTable Fronts = MakeFronts();
     heads = index.HeadsAtWord(word);
     length = heads >> StepHead::LengthShift;
     if (length - 1 > 1) {
-      // A digit is a sign like any other here: numbers are written as typed.
-      if (length != 3 || (heads & StepHead::CodeMask) != SignLetter) {
+      // A digit is a sign like any other here: numbers are written as typed. A further mark,
+      // whose run is counted, is the careful step's.
+      if (length != 3 || (heads & StepHead::CodeMask) != SignLetter ||
+          !IsDigitSign(static_cast<std::uint8_t>((heads >> 8) & StepHead::CodeMask))) {
         r = CarefulRewriteStep(r, line_end);
         return;
       }
       length = 1;
     }
   }
-  r.state = (r.state & ~ReaderBracketBit) | brackets;
+  r.state = (r.state & ~(ReaderBracketBit | MarksMask)) | brackets;  // what it reads ends a run
   const bool takes_marks = (heads & StepHead::TakesMarksBit) != 0;
   const std::uint64_t rest = word >> (8 * length);
   TReaderMatch vowel = index.AtWord(ReaderTable::Vowels, rest);

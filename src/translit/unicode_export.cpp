@@ -84,7 +84,8 @@ void AppendLetterPair(std::string& out, CodePair p, UnicodeStyle style, bool ope
 }
 
 // A period or comma between two digits is the number's own separator, which U+060C or a full
-// stop would not be: "1,000" is one thousand, not a list of two numbers.
+// stop would not be: "1,000" is one thousand, not a list of two numbers. A colon or solidus
+// inside a number ("12:05", "1/2") is written as itself.
 // Any other sign that a number runs through is written as itself.
 constexpr char32_t SeparatorInNumber(std::uint8_t sign) {
   return sign == PeriodSign  ? ArabicDecimalSeparator
@@ -94,7 +95,7 @@ constexpr char32_t SeparatorInNumber(std::uint8_t sign) {
 
 void AppendSignPair(std::string& out, CodeView typed, std::size_t i) {
   const std::uint8_t sign = FieldOf(PairAt(typed, i));
-  if (IsNumberSeparatorSign(sign) && i > 0 && IsDigitPair(typed, i - 1) &&
+  if ((sign == PeriodSign || sign == CommaSign) && i > 0 && IsDigitPair(typed, i - 1) &&
       IsDigitPair(typed, i + 1)) {
     AppendUtf8(out, SeparatorInNumber(sign));
   } else if (sign <= LastSignCode && SignUnicode[sign] != 0) {

@@ -148,6 +148,10 @@ TEST_F(RoundTripTest, ReadAndWrittenInPiecesAsWhole) {
   texts.push_back(std::string("x").append(max + 5, '7').append("3 b"));
   texts.push_back(std::string(max - 1, '1').append(",").append(10, '2').append("."));
   texts.push_back(std::string(max - 2, '1').append(",2,3").append(max, '4'));
+  // Runs of further marks beyond what a letter keeps, cut anywhere: the count goes on.
+  std::string marked = "b";
+  for (std::size_t k = 0; k < MaxFurtherMarksOfALetter + 700; ++k) marked += k % 3 ? "^a" : "^m";
+  texts.push_back(std::string(marked).append(" ").append(marked, 1).append("a").append(marked));
   for (const std::string& text : texts) {
     CodeText codes, all_codes;
     std::string latin;
@@ -212,6 +216,15 @@ TEST_F(RoundTripTest, OnePassRewritesAsReaderThenWriterOnRandomTexts) {
   // Numbers longer than MaxNumberPairs, which the reader reverses in parts and the writer back.
   texts.push_back(std::string("x").append(MaxNumberPairs + 5, '7').append("3 b"));
   texts.push_back(std::string(MaxNumberPairs - 1, '1').append(",").append(10, '2').append("."));
+  // Runs of further marks longer than a letter keeps, after a letter and after none, broken by a
+  // character no rule reads (which does not end a run) and by a letter (which does).
+  std::string marks = "kataba";
+  for (int k = 0; k < 1100; ++k) marks += k % 300 == 7 ? "^m\t" : "^a";
+  marks += " ";
+  for (int k = 0; k < 1030; ++k) marks += "^o";
+  marks += "b";
+  for (int k = 0; k < 1030; ++k) marks += "^-";
+  texts.push_back(marks);
   for (const std::string& text : texts) {
     std::string appended = "x";
     AppendCanonicalLatin(text, appended);
@@ -246,6 +259,11 @@ TEST_F(RoundTripTest, OnePassRewritesLinesAsEachAlone) {
       "bb\nb",
       "#\n^",
       std::string(40000, 'b') + "\n[" + std::string(20000, '1') + "\nkataba\n",
+      [] {
+        std::string run = "b";
+        for (int k = 0; k < 1030; ++k) run += "^a";
+        return run + "\n" + run + "\n^o^o";
+      }(),
   };
   for (int n = 0; n < 2000; ++n) {
     std::string typed;
