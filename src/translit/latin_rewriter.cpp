@@ -36,8 +36,8 @@ using writer_table::Keys;
 using writer_table::LongVowelEnds;
 
 // The quick step reads eight characters as one word and the tilde's place after what it takes
-// (a two-character letter twice and a two-character vowel: the seventh), all of them the text's
-// own; the reader's steps need no more.
+// (an underscore and a bracket, a two-character letter twice and a two-character vowel: the
+// ninth), all of them the text's own, as the reader's quick step does.
 constexpr std::size_t QuickMargin = 9;
 
 // Runs of lines rewritten side by side (LineRun::StepAll steps this many).
