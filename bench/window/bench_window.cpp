@@ -83,8 +83,8 @@ void RunKeystrokes(benchmark::State& state, const QString& text) {
     state.SkipWithError("window not exposed");
     return;
   }
-  window.edtKata.setText(text);
-  window.edtKata.end(false);
+  window.edtKata.setPlainText(text);
+  window.edtKata.moveCursor(QTextCursor::End);
   QCoreApplication::processEvents();
   WaitForDisplay();
   FrameCounter counter;
@@ -108,7 +108,7 @@ void RunKeystrokes(benchmark::State& state, const QString& text) {
   state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
   state.SetLabel(QGuiApplication::platformName().toStdString() + ", " +
                  std::to_string(text.size()) + " characters");
-  window.edtKata.setText(window.edtKata.text());  // nothing to save at close
+  window.edtKata.document()->setModified(false);  // nothing to save at close
 }
 
 }  // namespace

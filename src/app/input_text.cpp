@@ -21,53 +21,103 @@ bool IsOtherSpace(char16_t c) {
   return c == u'\t' || c == u'\u00A0' || c == u'\u2007' || c == u'\u202F';
 }
 
-bool HasArabicLetter(const QString& text) {
-  for (const QChar c : text) {
-    if (c.script() == QChar::Script_Arabic && c.isLetter()) return true;
+bool IsArabic(QChar c) { return c.script() == QChar::Script_Arabic; }
+
+struct Reading {
+  QString latin;
+  std::size_t dropped = 0;
+};
+
+Reading ReadArabic(const QString& arabic) {
+  const QByteArray utf8 = arabic.toUtf8();
+  const UnicodeReading reading = UnicodeToCodes(std::string_view(utf8.data(), utf8.size()));
+  return {TextFromBytes(CodesToLatin(reading.codes)),
+          reading.dropped_characters + reading.invalid_bytes};
+}
+
+// One line: each run of words that hold Arabic (with the spaces between them) is read as one
+// text, so that what joins across a word still does; the words between runs stay.
+void ReadLineInto(const QString& line, InputText& input) {
+  qsizetype i = 0;
+  while (i < line.size()) {
+    const qsizetype word_end = [&] {
+      qsizetype end = i;
+      while (end < line.size() && line[end] != QLatin1Char(' ')) ++end;
+      return end;
+    }();
+    const QString word = line.mid(i, word_end - i);
+    if (!HasArabic(word)) {
+      if (!word.isEmpty()) input.kept_latin = true;
+      input.text += word;
+      if (word_end < line.size()) input.text += QLatin1Char(' ');
+      i = word_end + 1;
+      continue;
+    }
+    // The run goes on over spaces to the last word that holds Arabic.
+    qsizetype run_end = word_end;
+    for (qsizetype next = word_end; next < line.size();) {
+      qsizetype end = next + 1;
+      while (end < line.size() && line[end] != QLatin1Char(' ')) ++end;
+      if (!HasArabic(line.mid(next + 1, end - next - 1))) break;
+      run_end = end;
+      next = end;
+    }
+    const Reading reading = ReadArabic(line.mid(i, run_end - i));
+    input.read_arabic = true;
+    input.dropped += reading.dropped;
+    input.text += reading.latin;
+    if (run_end < line.size()) input.text += QLatin1Char(' ');
+    i = run_end + 1;
   }
-  return false;
 }
 
 }  // namespace
 
+bool HasArabic(const QString& text) {
+  for (const QChar c : text) {
+    if (IsArabic(c) && (c.isLetter() || c.isMark())) return true;
+  }
+  return false;
+}
+
+QString ArabicAsLatin(const QString& arabic) { return ReadArabic(arabic).latin; }
+
 InputText TextForInput(const QString& given) {
-  InputText input;
-  QString& text = input.text;
+  QString text;
   text.reserve(given.size());
   for (qsizetype i = 0; i < given.size(); ++i) {
     const char16_t c = given[i].unicode();
     if (IsLineBreak(c)) {
-      input.joined_lines = true;
       if (c == u'\r' && i + 1 < given.size() && given[i + 1] == u'\n') ++i;
-      text += QLatin1Char(' ');
-    } else if (IsOtherSpace(c)) {
-      text += QLatin1Char(' ');
+      text += QLatin1Char('\n');
     } else {
-      text += given[i];
+      text += IsOtherSpace(c) ? QLatin1Char(' ') : given[i];
     }
   }
-  if (HasArabicLetter(text)) {
-    const QByteArray utf8 = text.toUtf8();
-    const UnicodeReading reading = UnicodeToCodes(std::string_view(utf8.data(), utf8.size()));
-    input.read_arabic = true;
-    input.dropped = reading.dropped_characters + reading.invalid_bytes;
-    text = TextFromBytes(CodesToLatin(reading.codes));
+  InputText input;
+  if (!HasArabic(text)) {
+    input.text = text;
+    return input;
+  }
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  for (qsizetype n = 0; n < lines.size(); ++n) {
+    if (n > 0) input.text += QLatin1Char('\n');
+    InputText line;
+    ReadLineInto(lines[n], line);
+    input.text += line.text;
+    input.read_arabic |= line.read_arabic;
+    input.dropped += line.dropped;
+    input.kept_latin |= line.kept_latin;
   }
   return input;
 }
 
 QString InputNotice(const InputText& input) {
-  QStringList parts;
-  if (input.joined_lines) parts << QStringLiteral("line breaks became spaces");
-  if (input.read_arabic) {
-    QString part = QStringLiteral("Arabic read into transliteration");
-    if (input.dropped == 1) part += QStringLiteral(", 1 character dropped");
-    if (input.dropped > 1) part += QStringLiteral(", %1 characters dropped").arg(input.dropped);
-    parts << part;
-  }
-  if (parts.isEmpty()) return {};
-  QString notice = parts.join(QStringLiteral("; "));
-  notice[0] = notice[0].toUpper();
+  if (!input.read_arabic) return {};
+  QString notice = QStringLiteral("Arabic read into transliteration");
+  if (input.kept_latin) notice += QStringLiteral(", Latin words kept as typed");
+  if (input.dropped == 1) notice += QStringLiteral(", 1 character dropped");
+  if (input.dropped > 1) notice += QStringLiteral(", %1 characters dropped").arg(input.dropped);
   return notice;
 }
 
