@@ -1,14 +1,46 @@
 #include "app/text_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <QFile>
 #include <QSaveFile>
 
 namespace sulam {
+namespace {
+
+// Opened without waiting: a FIFO or a device would block open(2) until a writer came, and the
+// window with it. Only a regular file is read. Returns the open file, or why not in `error`.
+bool OpenRegularFile(const QString& path, QFile& file, QString& error) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    error = QStringLiteral("it is not a regular file");
+    ::close(fd);
+    return false;
+  }
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    error = file.errorString();
+    ::close(fd);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 TextFileReading ReadTextFile(const QString& path) {
   const TextFileReading too_large{{}, QStringLiteral("it is larger than 16 MB")};
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {{}, file.errorString()};
+  QFile file;
+  if (QString error; !OpenRegularFile(path, file, error)) return {{}, error};
   if (file.size() > MaxTextFileBytes) return too_large;
   // Read one byte past the limit: a file that grows while it is read, or one whose size the
   // system does not know, is refused all the same.
@@ -20,9 +52,16 @@ TextFileReading ReadTextFile(const QString& path) {
 
 QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    return file.errorString();
+  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  // QSaveFile holds the bytes in a buffer: a write that fails when the buffer goes out (a full
+  // disk) shows only in flush(), and commit() would rename the short file over the old one all
+  // the same. So every result is checked, and any failure throws the new file away.
+  if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+    const QString why = file.errorString();
+    file.cancelWriting();
+    return why;
   }
+  if (!file.commit()) return file.errorString();
   return {};
 }
 
