@@ -62,6 +62,8 @@ constexpr int RecentFilesKept = 8;
 // A printed picture pixel is about as large as a screen's at 96 dots per inch.
 constexpr double PrintedPixelsPerInch = 96;
 constexpr int PdfDotsPerInch = 300;
+// Enough of the tally for the widest screen.
+constexpr std::size_t TallyShown = 4096;
 
 QString Title() { return QString::fromLatin1(ProgramTitle); }
 
@@ -161,9 +163,11 @@ TdlgTemu::TdlgTemu(QWidget* parent)
   setAcceptDrops(true);
   BuildMenus();
   PlaceComponents();
-  ConnectHandlers();
+  // Before the handlers: the text of a start is no change to keep or to forget.
   edtKata.setPlainText(QString::fromLatin1(InitialText));
-  edtKata.document()->setModified(false);
+  document_.SetText(edtKata.toPlainText());
+  line_count_ = edtKata.document()->blockCount();
+  ConnectHandlers();
   UpdateTitle();
   resize(FirstWidth, FirstHeight);
   RestoreSettings();
@@ -172,7 +176,14 @@ TdlgTemu::TdlgTemu(QWidget* parent)
   }
 }
 
-TdlgTemu::~TdlgTemu() = default;
+// The members go before QObject's own end would cut their connections: the editor, going last,
+// must not tell the picture, gone already, of its scroll bar's changes.
+TdlgTemu::~TdlgTemu() {
+  edtKata.disconnect(this);
+  edtKata.document()->disconnect(this);
+  edtKata.verticalScrollBar()->disconnect(this);
+  Image1.disconnect(this);
+}
 
 // A first start zooms to twice the screen's device pixel ratio rounded to a whole number, where
 // the font's 16 pixels read well; a screen of ratio 1.5 then shows each of the font's pixels as
@@ -316,9 +327,8 @@ void TdlgTemu::PlaceComponents() {
   Splitter1.setSizes({editor_height, FirstHeight});
   Splitter1.setChildrenCollapsible(false);
 
-  Image1.SetPainter([this](Bitmap& canvas, std::int64_t first_row) {
-    document_.Draw(canvas, first_row);
-  });
+  Image1.SetPainter(
+      [this](Bitmap& canvas, std::int64_t first_row) { document_.Draw(canvas, first_row); });
 
   setTabOrder(&edtKata, &Image1);
   setTabOrder(&Image1, &edtgema);
@@ -421,9 +431,8 @@ void TdlgTemu::TextChanged(int position, int, int added) {
   const QTextBlock end = text.findBlock(position + added);
   const int last = end.isValid() ? end.blockNumber() : count - 1;
   QStringList lines;
-  for (QTextBlock block = text.findBlockByNumber(first); block.isValid() &&
-                                                         block.blockNumber() <= last;
-       block = block.next()) {
+  for (QTextBlock block = text.findBlockByNumber(first);
+       block.isValid() && block.blockNumber() <= last; block = block.next()) {
     lines << block.text();
   }
   document_.ReplaceLines(first, static_cast<int>(lines.size()) - (count - line_count_), lines);
@@ -433,6 +442,7 @@ void TdlgTemu::TextChanged(int position, int, int added) {
 void TdlgTemu::edtKataChange() {
   if (document_.Width() != Image1.PictureWidth()) document_.SetWidth(Image1.PictureWidth());
   Image1.SetPictureHeight(document_.Height());
+  ShowCaretLine();  // the caret moved before the picture knew its new height
   Image1.Redraw();
   ShowTally();
   if (edtKata.document()->isModified()) keep_timer_.start();
@@ -465,7 +475,9 @@ void TdlgTemu::FollowEditorScroll() {
 void TdlgTemu::ShowTally() {
   const QTextCursor cursor = edtKata.textCursor();
   if (!cursor.hasSelection()) {
-    edtgema.setText(QString::fromLatin1(document_.Tally()));
+    // Only the start, which is all the line can show; the rest is made when asked for.
+    edtgema.SetLongText(QString::fromLatin1(document_.TallyStart(TallyShown)),
+                        [this] { return QString::fromLatin1(document_.Tally()); });
     return;
   }
   const QString selected = cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
@@ -476,9 +488,15 @@ void TdlgTemu::ShowTally() {
   edtgema.setText(QString::fromLatin1(AbjadTally(codes)));
 }
 
+// The caret goes to the start of the word drawn there. The editor's text and the document's bytes
+// count alike: one byte for each UTF-16 unit.
 void TdlgTemu::PictureClicked(QPoint point) {
-  const int line = document_.LineAtRow(point.y());
-  QTextCursor cursor(edtKata.document()->findBlockByNumber(line));
+  const TextPlace place = document_.PlaceAt(point.x(), point.y());
+  const QTextBlock block = edtKata.document()->findBlockByNumber(static_cast<int>(place.line));
+  if (!block.isValid()) return;
+  QTextCursor cursor(block);
+  cursor.setPosition(block.position() +
+                     std::min(static_cast<int>(place.latin_offset), block.length() - 1));
   edtKata.setTextCursor(cursor);
   edtKata.setFocus();
 }
@@ -518,7 +536,7 @@ void TdlgTemu::CopyQuranicUnicode1Click() { CopyUnicodeAs(UnicodeStyle::Quranic)
 void TdlgTemu::CopyUnicodeAs(UnicodeStyle style) {
   QStringList lines;
   for (int i = 0; i < document_.LineCount(); ++i) {
-    lines << FromUtf8(CodesToUnicodeAs(document_.Codes(i, i), style));
+    lines << FromUtf8(CodesToUnicodeAs(document_.Codes(i), style));
   }
   QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
   ShowNotice(style == UnicodeStyle::Quranic
@@ -528,9 +546,8 @@ void TdlgTemu::CopyUnicodeAs(UnicodeStyle style) {
 
 WholePicture TdlgTemu::DrawWholePicture() const {
   const std::int64_t height = document_.Height();
-  WholePicture whole{Bitmap(document_.Width(),
-                            static_cast<std::int32_t>(std::min<std::int64_t>(height,
-                                                                             MaxPictureSide))),
+  WholePicture whole{Bitmap(document_.Width(), static_cast<std::int32_t>(
+                                                   std::min<std::int64_t>(height, MaxPictureSide))),
                      height > MaxPictureSide};
   document_.Draw(whole.bitmap, 0);
   return whole;
@@ -540,14 +557,16 @@ WholePicture TdlgTemu::DrawWholePicture() const {
 void TdlgTemu::CopyBitmap1Click() {
   const WholePicture whole = DrawWholePicture();
   if (whole.bitmap.Width() == 0 || whole.bitmap.Height() == 0) {
-    ShowNotice(QStringLiteral("The picture has no pixels (the window is too small): nothing copied"));
+    ShowNotice(
+        QStringLiteral("The picture has no pixels (the window is too small): nothing copied"));
     return;
   }
   QGuiApplication::clipboard()->setImage(MonochromeImage(ZoomedBitmap(whole.bitmap, Zoom())));
   QString notice = QStringLiteral("Copied the picture, %1 x %2 pixels")
                        .arg(whole.bitmap.Width() * Zoom())
                        .arg(whole.bitmap.Height() * Zoom());
-  if (whole.cut) notice += QStringLiteral(" (the first %1 rows; the text goes on)").arg(MaxPictureSide);
+  if (whole.cut)
+    notice += QStringLiteral(" (the first %1 rows; the text goes on)").arg(MaxPictureSide);
   ShowNotice(notice);
 }
 
@@ -730,8 +749,7 @@ void TdlgTemu::FillRecentMenu() {
   const QStringList files = Settings().value(QString::fromLatin1(RecentKey)).toStringList();
   for (qsizetype i = 0; i < files.size(); ++i) {
     const QString& path = files[i];
-    QAction* item =
-        Recent1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(NativePath(path)));
+    QAction* item = Recent1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(NativePath(path)));
     connect(item, &QAction::triggered, this, [this, path] { OpenTextFile(path); });
   }
   if (files.isEmpty()) Recent1->addAction(QStringLiteral("(none)"))->setEnabled(false);
@@ -758,7 +776,7 @@ void TdlgTemu::SavePicture1Click() {
 bool TdlgTemu::ExportUnicodeFile(const QString& path, UnicodeStyle style) {
   QStringList lines;
   for (int i = 0; i < document_.LineCount(); ++i) {
-    lines << FromUtf8(CodesToUnicodeAs(document_.Codes(i, i), style));
+    lines << FromUtf8(CodesToUnicodeAs(document_.Codes(i), style));
   }
   if (const QString error = WriteTextFile(path, lines.join(QLatin1Char('\n')), line_ends_);
       !error.isEmpty()) {
@@ -770,15 +788,16 @@ bool TdlgTemu::ExportUnicodeFile(const QString& path, UnicodeStyle style) {
 }
 
 void TdlgTemu::ExportUnicode1Click() {
-  const QString proposed = text_file_.isEmpty()
-                               ? QStringLiteral("sulam-arabic.txt")
-                               : QFileInfo(text_file_).dir().filePath(
-                                     QFileInfo(text_file_).completeBaseName() +
-                                     QStringLiteral(".arabic.txt"));
+  const QString proposed =
+      text_file_.isEmpty()
+          ? QStringLiteral("sulam-arabic.txt")
+          : QFileInfo(text_file_)
+                .dir()
+                .filePath(QFileInfo(text_file_).completeBaseName() + QStringLiteral(".arabic.txt"));
   QString filter = NaskhFilter;
-  const QString path = QFileDialog::getSaveFileName(
-      this, QStringLiteral("Export Unicode Text"), proposed,
-      NaskhFilter + QStringLiteral(";;") + QuranicFilter, &filter);
+  const QString path =
+      QFileDialog::getSaveFileName(this, QStringLiteral("Export Unicode Text"), proposed,
+                                   NaskhFilter + QStringLiteral(";;") + QuranicFilter, &filter);
   if (path.isEmpty()) return;
   ExportUnicodeFile(path, filter == QuranicFilter ? UnicodeStyle::Quranic : UnicodeStyle::Naskh);
 }
@@ -836,8 +855,9 @@ void TdlgTemu::ExportPdf1Click() {
   const QString proposed =
       text_file_.isEmpty()
           ? QStringLiteral("sulam.pdf")
-          : QFileInfo(text_file_).dir().filePath(QFileInfo(text_file_).completeBaseName() +
-                                                 QStringLiteral(".pdf"));
+          : QFileInfo(text_file_)
+                .dir()
+                .filePath(QFileInfo(text_file_).completeBaseName() + QStringLiteral(".pdf"));
   QString path =
       QFileDialog::getSaveFileName(this, QStringLiteral("Export PDF"), proposed, PdfFilter);
   if (path.isEmpty()) return;
@@ -926,7 +946,7 @@ bool TdlgTemu::RestoreUnsavedText() {
 void TdlgTemu::DescribePicture() {
   QStringList lines;
   for (int i = 0; i < document_.LineCount(); ++i) {
-    lines << FromUtf8(CodesToUnicode(document_.Codes(i, i)));
+    lines << FromUtf8(CodesToUnicode(document_.Codes(i)));
   }
   Image1.setAccessibleDescription(lines.join(QLatin1Char('\n')));
 }
@@ -951,7 +971,7 @@ void TdlgTemu::info1Click() {
 void TdlgTemu::Sulam1Click() {
   QStringList lines;
   for (int i = 0; i < document_.LineCount(); ++i) {
-    lines << TextFromBytes(CodesToLatin(document_.Codes(i, i)));
+    lines << TextFromBytes(CodesToLatin(document_.Codes(i)));
   }
   edtKata.ReplaceText(lines.join(QLatin1Char('\n')));
 }

@@ -212,12 +212,12 @@ class TdlgTemu : public QMainWindow {
   void RunHandler(Handler handler);
 
   DocumentPicture document_;
-  int line_count_ = 1;      // the editor's lines as the document last heard of them
-  QString text_file_;       // the file last opened or saved, empty for none
-  LineEnds line_ends_;      // how that file ended its lines
-  bool arabic_file_ = false;  // it held Arabic script, never to be written over
-  QTimer keep_timer_;         // keeps the unsaved text a moment after the last change
-  QTimer describe_timer_;     // the picture's accessible description, likewise
+  int line_count_ = 1;                    // the editor's lines as the document last heard of them
+  QString text_file_;                     // the file last opened or saved, empty for none
+  LineEnds line_ends_;                    // how that file ended its lines
+  bool arabic_file_ = false;              // it held Arabic script, never to be written over
+  QTimer keep_timer_;                     // keeps the unsaved text a moment after the last change
+  QTimer describe_timer_;                 // the picture's accessible description, likewise
   std::unique_ptr<QWidget> help_window_;  // made when first asked for
   std::unique_ptr<FindDialog> find_dialog_;
 };

@@ -1,52 +1,52 @@
-// The window's document: the editor's lines as the core reads and lays them out, kept line by
-// line so that an edit reads again only the lines it changed.
+// The window's document: the editor's lines as the core's Document holds them, with the width the
+// picture wraps them at.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include <QString>
 #include <QStringList>
 
 #include "font/bitmap.h"
+#include "layout/document_layout.h"
 #include "translit/codetext.h"
 
 namespace sulam {
 
 class DocumentPicture {
  public:
-  DocumentPicture();
-
   // All lines anew, the text split at LF.
   void SetText(const QString& text);
   // Lines first .. first + removed (excluded) become the given lines.
   void ReplaceLines(int first, int removed, const QStringList& lines);
-  int LineCount() const { return static_cast<int>(lines_.size()); }
+  int LineCount() const { return static_cast<int>(document_.LineCount()); }
 
-  // The width the lines wrap at, in the picture's pixels.
-  void SetWidth(std::int32_t width);
+  // The width the lines wrap at, in the picture's pixels (at least 1).
+  void SetWidth(std::int32_t width) { width_ = std::max(1, width); }
   std::int32_t Width() const { return width_; }
 
-  // The whole picture's height, and where a line's rows begin.
-  std::int64_t Height() const;
+  std::int64_t Height() const { return document_.PictureHeight(width_); }
   std::int64_t LineTop(int line) const;
   std::int64_t LineHeight(int line) const;
-  // The line whose rows hold the row (the last line for rows below the picture).
   int LineAtRow(std::int64_t row) const;
+  TextPlace PlaceAt(std::int32_t x, std::int64_t row) const {
+    return document_.PlaceAt(x, row, width_);
+  }
 
-  // Draws the rows from first_row down on the white canvas, laying out only the lines that reach
-  // it.
-  void Draw(Bitmap& canvas, std::int64_t first_row) const;
+  // Draws the rows from first_row down on the canvas, which must be Width() wide.
+  void Draw(Bitmap& canvas, std::int64_t first_row) const {
+    DrawDocument(canvas, document_, first_row);
+  }
 
-  // The codes of lines first .. last (included), and their tally.
-  CodeText Codes(int first, int last) const;
-  std::string Tally() const;
+  CodeView Codes(int line) const { return document_.Codes(static_cast<std::size_t>(line)); }
+  // The tally of all lines, whole or only its first bytes.
+  std::string Tally() const { return document_.TallyText(); }
+  std::string TallyStart(std::size_t bytes) const { return document_.TallyStart(bytes); }
 
  private:
-  std::vector<CodeText> lines_;
-  std::vector<std::int64_t> heights_;
-  std::int32_t width_ = 0;
+  Document document_;
+  std::int32_t width_ = 1;
 };
 
 }  // namespace sulam

@@ -37,9 +37,9 @@ FindDialog::FindDialog(QPlainTextEdit& editor, QWidget* parent)
 
 void FindDialog::Open(bool replacing) {
   setWindowTitle(replacing ? QStringLiteral("Replace") : QStringLiteral("Find"));
-  for (QWidget* widget : {static_cast<QWidget*>(&replace_label_), static_cast<QWidget*>(&replace_),
-                          static_cast<QWidget*>(&replace_one_),
-                          static_cast<QWidget*>(&replace_all_)}) {
+  for (QWidget* widget :
+       {static_cast<QWidget*>(&replace_label_), static_cast<QWidget*>(&replace_),
+        static_cast<QWidget*>(&replace_one_), static_cast<QWidget*>(&replace_all_)}) {
     widget->setVisible(replacing);
   }
   if (const QString selected = editor_.textCursor().selectedText();

@@ -1,11 +1,13 @@
 #include "app/input_editor.h"
 
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QUrl>
 
 #include "app/input_text.h"
@@ -36,6 +38,7 @@ void InputEditor::PasteText(const QString& given) {
   cursor.insertText(input.text);
   cursor.endEditBlock();
   setTextCursor(cursor);
+  own_step_next_ = true;
   ensureCursorVisible();
   if (const QString notice = InputNotice(input); !notice.isEmpty()) emit Notice(notice);
 }
@@ -49,6 +52,7 @@ void InputEditor::ReplaceText(const QString& new_text) {
   cursor.endEditBlock();
   cursor.movePosition(QTextCursor::Start);
   setTextCursor(cursor);
+  own_step_next_ = true;
 }
 
 bool InputEditor::canInsertFromMimeData(const QMimeData* source) const {
@@ -64,6 +68,16 @@ void InputEditor::insertFromMimeData(const QMimeData* source) {
   }
 }
 
+// A file dropped from a file manager is opened; the editor would take none but text.
+void InputEditor::dropEvent(QDropEvent* event) {
+  if (const QString file = DroppedFile(event->mimeData()); !file.isEmpty()) {
+    event->acceptProposedAction();
+    emit FileDropped(file);
+    return;
+  }
+  QPlainTextEdit::dropEvent(event);
+}
+
 void InputEditor::keyPressEvent(QKeyEvent* event) {
   const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
   if (plain && !isReadOnly() && HasArabic(event->text())) {
@@ -71,7 +85,21 @@ void InputEditor::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  if (!own_step_next_ || event->text().isEmpty()) {
+    QPlainTextEdit::keyPressEvent(event);
+    return;
+  }
+  // Inside an edit block of its own, the key's insertion does not join the edit before it.
+  own_step_next_ = false;
+  QTextCursor step = textCursor();
+  step.beginEditBlock();
   QPlainTextEdit::keyPressEvent(event);
+  step.endEditBlock();
+}
+
+bool InputEditor::HasPreedit() const {
+  const QTextLayout* layout = textCursor().block().layout();
+  return layout && !layout->preeditAreaText().isEmpty();
 }
 
 // An input method's committed Arabic is read as a key's; its pre-edit text shows as it would.
@@ -80,8 +108,10 @@ void InputEditor::inputMethodEvent(QInputMethodEvent* event) {
     QPlainTextEdit::inputMethodEvent(event);
     return;
   }
-  QInputMethodEvent preedit(event->preeditString(), event->attributes());
-  QPlainTextEdit::inputMethodEvent(&preedit);
+  if (!event->preeditString().isEmpty() || HasPreedit()) {
+    QInputMethodEvent preedit(event->preeditString(), event->attributes());
+    QPlainTextEdit::inputMethodEvent(&preedit);
+  }
   InsertArabic(event->commitString());
   event->accept();
 }
@@ -105,6 +135,7 @@ void InputEditor::InsertArabic(const QString& arabic) {
   setTextCursor(cursor);
   run_.end = cursor.position();
   run_.revision = document()->revision();
+  own_step_next_ = true;
   ensureCursorVisible();
 }
 

@@ -34,11 +34,17 @@ class InputEditor : public QPlainTextEdit {
  protected:
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
+  void dropEvent(QDropEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
 
  private:
   void InsertArabic(const QString& arabic);
+  bool HasPreedit() const;
+
+  // A paste, a whole replacement or an Arabic key was the last edit: the next key is an undo step
+  // of its own, where the document would add it to that edit.
+  bool own_step_next_ = false;
 
   // The Arabic typed last, and where its transliteration lies: while the caret stays at its end
   // and nothing else changed the text, the next Arabic key reads the whole run again, so that a

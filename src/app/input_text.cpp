@@ -21,7 +21,14 @@ bool IsOtherSpace(char16_t c) {
   return c == u'\t' || c == u'\u00A0' || c == u'\u2007' || c == u'\u202F';
 }
 
-bool IsArabic(QChar c) { return c.script() == QChar::Script_Arabic; }
+// The Arabic blocks, their supplements and presentation forms: the vowel marks are of the
+// inherited script, not the Arabic one, and must count all the same.
+bool IsArabic(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 0x0600 && u <= 0x06FF) || (u >= 0x0750 && u <= 0x077F) ||
+         (u >= 0x0870 && u <= 0x08FF) || (u >= 0xFB50 && u <= 0xFDFF) ||
+         (u >= 0xFE70 && u <= 0xFEFF);
+}
 
 struct Reading {
   QString latin;
@@ -115,7 +122,7 @@ InputText TextForInput(const QString& given) {
 QString InputNotice(const InputText& input) {
   if (!input.read_arabic) return {};
   QString notice = QStringLiteral("Arabic read into transliteration");
-  if (input.kept_latin) notice += QStringLiteral(", Latin words kept as typed");
+  if (input.kept_latin) notice += QStringLiteral(", words without Arabic kept as typed");
   if (input.dropped == 1) notice += QStringLiteral(", 1 character dropped");
   if (input.dropped > 1) notice += QStringLiteral(", %1 characters dropped").arg(input.dropped);
   return notice;

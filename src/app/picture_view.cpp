@@ -89,9 +89,9 @@ void PictureView::paintEvent(QPaintEvent* event) {
   }
   const double scale = zoom_ / viewport()->devicePixelRatioF();
   const QRectF shown(0, 0, image_.width() * scale, image_.height() * scale);
-  painter.fillRect(QRectF(shown.right(), 0, viewport()->width() - shown.right(),
-                          viewport()->height()),
-                   Qt::white);
+  painter.fillRect(
+      QRectF(shown.right(), 0, viewport()->width() - shown.right(), viewport()->height()),
+      Qt::white);
   if (scale == 1.0) {
     painter.drawImage(event->rect(), image_, event->rect());
   } else {

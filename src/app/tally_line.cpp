@@ -47,7 +47,19 @@ TallyLine::TallyLine(QWidget* parent) : QFrame(parent) {
   setAccessibleName(QStringLiteral("Abjad tally"));
 }
 
+void TallyLine::SetLongText(const QString& start, std::function<QString()> whole) {
+  setText(start);
+  whole_ = std::move(whole);
+}
+
+void TallyLine::MakeWhole() const {
+  if (!whole_) return;
+  text_ = whole_();
+  whole_ = nullptr;
+}
+
 void TallyLine::setText(const QString& text) {
+  whole_ = nullptr;
   text_ = text;
   first_ = 0;
   update();
@@ -57,7 +69,7 @@ void TallyLine::setText(const QString& text) {
   }
 }
 
-void TallyLine::CopyText() const { QGuiApplication::clipboard()->setText(text_); }
+void TallyLine::CopyText() const { QGuiApplication::clipboard()->setText(text()); }
 
 QSize TallyLine::sizeHint() const {
   return {fontMetrics().averageCharWidth() * 40, fontMetrics().height() + 2 * frameWidth() + 2};
@@ -117,20 +129,34 @@ void TallyLine::paintEvent(QPaintEvent* event) {
   }
 }
 
+// Ctrl+C copies the tally while the line has the keyboard, not the editor's selection through the
+// window's Copy.
+bool TallyLine::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride &&
+      static_cast<QKeyEvent*>(event) == QKeySequence::Copy) {
+    event->accept();
+    return true;
+  }
+  return QFrame::event(event);
+}
+
 void TallyLine::keyPressEvent(QKeyEvent* event) {
   if (event == QKeySequence::Copy) {
     CopyText();
   } else if (event->key() == Qt::Key_Home) {
     ScrollTo(0);
   } else if (event->key() == Qt::Key_End) {
+    MakeWhole();
     ScrollTo(LastFirstShown());
   } else if (event->key() == Qt::Key_Left) {
     ScrollTo(first_ - 1);
   } else if (event->key() == Qt::Key_Right) {
+    MakeWhole();
     ScrollTo(first_ + 1);
   } else if (event->key() == Qt::Key_PageUp) {
     ScrollTo(first_ - std::max<qsizetype>(1, CharactersFitting(first_)));
   } else if (event->key() == Qt::Key_PageDown) {
+    MakeWhole();
     ScrollTo(first_ + std::max<qsizetype>(1, CharactersFitting(first_)));
   } else {
     QFrame::keyPressEvent(event);

@@ -15,7 +15,7 @@ struct LineEnds {
 };
 
 struct TextFileReading {
-  QString text;  // the lines joined by LF, without the final line end
+  QString text;   // the lines joined by LF, without the final line end
   QString error;  // empty when the file was read; else why it was refused
   TextEncoding encoding = TextEncoding::Utf8;
   LineEnds ends{};

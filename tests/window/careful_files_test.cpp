@@ -52,7 +52,7 @@ TEST_F(WindowTest, SaveThatFailsPartWayKeepsTheOldFileAndSaysSo) {
     file.write(old_bytes);
   }
   ASSERT_TRUE(window_.OpenTextFile(text_path));
-  window_.edtKata.setText(Initial + QStringLiteral(" kitaabun qalamun"));
+  SetText(Initial + QStringLiteral(" kitaabun qalamun"));
 
   const std::function<bool()> saves[] = {
       [&] { return window_.SaveTextFile(text_path); },

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -17,16 +18,15 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QFile>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "app/dlg_temu.h"
+#include "app/document_picture.h"
 #include "app/reader_bytes.h"
 #include "font/bitmap.h"
-#include "app/document_picture.h"
 #include "layout/line_layout.h"
 #include "translit/latin_reader.h"
 
@@ -132,8 +132,12 @@ class WindowTest : public ::testing::Test {
   // The rows in view, in the picture's pixels.
   QSize PictureSize() const { return {Picture().Width(), Picture().Height()}; }
 
+  // The whole text replaced by an edit, as typing would: Undo takes it back.
   void SetText(const QString& text) {
-    window_.edtKata.setPlainText(text);
+    QTextCursor cursor(window_.edtKata.document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    window_.edtKata.setTextCursor(cursor);
     QCoreApplication::processEvents();
   }
 
@@ -142,16 +146,21 @@ class WindowTest : public ::testing::Test {
     EXPECT_TRUE(SamePixels(Picture(), Drawn(text, PictureSize(), window_.Image1.FirstRow())));
   }
 
-  // Runs the action, answering the message box it shows with the button; the box's text, or
-  // nothing when no box came.
+  // Runs the action, answering each message box it shows with the button; the first box's text,
+  // or nothing when no box came.
   static QString AnswerBox(QMessageBox::StandardButton button,
                            const std::function<void()>& action) {
     QString text;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        text = box->text();
-        box->button(button)->click();
+        if (text.isEmpty()) text = box->text();
+        // A box without the button is answered as its Escape would.
+        if (QAbstractButton* chosen = box->button(button)) {
+          chosen->click();
+        } else {
+          box->done(QMessageBox::Cancel);
+        }
       }
     });
     answer.start(10);
