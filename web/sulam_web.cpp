@@ -15,13 +15,16 @@
 
 #include <emscripten/emscripten.h>
 
-#include "translit/abjad_tally.h"
+#include "font/font.h"
 #include "font/font_loader.h"
 #include "font/glyphs.h"
 #include "layout/line_layout.h"
+#include "translit/abjad_tally.h"
 #include "translit/codetext.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
+#include "translit/pasted_text.h"
+#include "translit/reference_rows.h"
 #include "translit/unicode_text.h"
 
 #include "arabfont_text.h"
@@ -62,12 +65,85 @@ void ExpandToRgba(const Bitmap& picture, std::vector<std::uint32_t>& rgba) {
   }
 }
 
+// The font built into the module, parsed when first asked for (by sulam_start).
+const Font& ModuleFont() {
+  static const Font font = [] {
+    GlyphFont glyphs;
+    ParseArabFont(ArabFontText, FontFileName, glyphs);
+    return Font(glyphs);
+  }();
+  return font;
+}
+
+// A JSON string of UTF-8 text: quotes, backslashes and control characters escaped.
+void AppendJsonString(std::string_view text, std::string& json) {
+  static constexpr char Hex[] = "0123456789abcdef";
+  json += '"';
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (byte < 0x20) {
+      json += "\\u00";
+      json += Hex[byte >> 4];
+      json += Hex[byte & 15];
+    } else {
+      json += c;
+    }
+  }
+  json += '"';
+}
+
+void AppendJsonBytes(std::string_view bytes, std::string& json) {
+  json += '[';
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i > 0) json += ',';
+    json += std::to_string(static_cast<unsigned char>(bytes[i]));
+  }
+  json += ']';
+}
+
+constexpr std::string_view KindNames[] = {"letter", "mark", "sign", "digit"};
+
+// The transliteration reference as a JSON array of rows: kind, code, spelling, sample, codes (the
+// bytes to draw), unicode, codePoints, name, abjad, forms (a letter's isolated, initial, medial and
+// final codes, [] where it has none).
+std::string ReferenceJson() {
+  std::string json = "[";
+  for (const ReferenceRow& row : TransliterationReference()) {
+    if (json.size() > 1) json += ',';
+    json += "{\"kind\":";
+    AppendJsonString(KindNames[static_cast<std::size_t>(row.kind)], json);
+    json += ",\"code\":" + std::to_string(row.code) + ",\"spelling\":";
+    AppendJsonString(row.spelling, json);
+    json += ",\"sample\":";
+    AppendJsonString(row.sample, json);
+    json += ",\"codes\":";
+    AppendJsonBytes(row.codes, json);
+    json += ",\"unicode\":";
+    AppendJsonString(row.unicode, json);
+    json += ",\"codePoints\":";
+    AppendJsonString(row.code_points, json);
+    json += ",\"name\":";
+    AppendJsonString(row.name, json);
+    json += ",\"abjad\":" + std::to_string(row.abjad) + ",\"forms\":[";
+    for (std::size_t k = 0; k < row.forms.size(); ++k) {
+      if (k > 0) json += ',';
+      AppendJsonBytes(row.forms[k], json);
+    }
+    json += "]}";
+  }
+  return json + "]";
+}
+
 }  // namespace
 
 struct WebView {
   std::string input;   // bytes written by the page
   CodeText codes;      // the text last read
   std::string output;  // the text last written
+  std::string notice;  // what the last paste converted
   Bitmap picture;
   std::vector<std::uint32_t> rgba;  // the picture as canvas pixels, one word per pixel
 };
@@ -81,13 +157,7 @@ extern "C" {
 // Loads the font built into the module. The font is the shipped one, checked when the module is
 // built and tested, so a failure here is a broken build: it aborts, and the page says that the
 // module could not start.
-EMSCRIPTEN_KEEPALIVE void sulam_start() {
-  sulam::GlyphFont font;
-  sulam::ParseArabFont(sulam::web::ArabFontText, sulam::FontFileName, font);
-  sulam::LetterGlyphs = font.letters;
-  sulam::MarkGlyphs = font.marks;
-  sulam::SignGlyphs = font.signs;
-}
+EMSCRIPTEN_KEEPALIVE void sulam_start() { sulam::web::ModuleFont(); }
 
 // The highest letter and sign codes, for the transliteration reference.
 EMSCRIPTEN_KEEPALIVE int sulam_last_letter_code() { return sulam::LastLetterCode; }
@@ -138,6 +208,28 @@ EMSCRIPTEN_KEEPALIVE std::size_t sulam_view_write_latin(WebView* view) {
   return view->output.size();
 }
 
+// The input, taken as pasted text (UTF-8), made what the document takes in: line breaks to LF,
+// other spaces to spaces, Unicode Arabic read into transliteration and the Latin words of a mixed
+// paste kept. The text goes to the output, whose size is returned; what the status line says of
+// it is kept for sulam_view_write_paste_notice.
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_view_paste(WebView* view) {
+  sulam::PastedText pasted = sulam::NormalisePastedText(view->input);
+  view->notice = sulam::PasteNotice(pasted);
+  view->output = std::move(pasted.text);
+  return view->output.size();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_view_write_paste_notice(WebView* view) {
+  view->output = view->notice;
+  return view->output.size();
+}
+
+// The transliteration reference (sulam::TransliterationReference) as JSON.
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_view_write_reference(WebView* view) {
+  view->output = sulam::web::ReferenceJson();
+  return view->output.size();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* sulam_view_output(const WebView* view) {
   return view->output.data();
 }
@@ -153,7 +245,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* sulam_view_draw(WebView* view, std::in
     view->picture = sulam::Bitmap(width, height);
   }
   sulam::ClearCanvas(view->picture);
-  sulam::DrawCodeText(view->picture, width - 1, 0, view->codes);
+  sulam::DrawCodeText(view->picture, sulam::web::ModuleFont(), width - 1, 0, view->codes);
   sulam::web::ExpandToRgba(view->picture, view->rgba);
   return view->rgba.data();
 }

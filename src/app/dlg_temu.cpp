@@ -580,7 +580,7 @@ void TdlgTemu::PasteText1Click() {
   }
   const InputText input = TextForInput(clipboard.text());
   edtKata.ReplaceText(input.text);
-  if (const QString notice = InputNotice(input); !notice.isEmpty()) ShowNotice(notice);
+  if (const QString& notice = input.notice; !notice.isEmpty()) ShowNotice(notice);
 }
 
 void TdlgTemu::ZoomIn1Click() { SetZoom(Zoom() + 1); }
@@ -633,7 +633,7 @@ bool TdlgTemu::OpenTextFile(const QString& path) {
   StartDocument(input.text, path, reading.ends);
   arabic_file_ = input.read_arabic;
   QString notice = QStringLiteral("Opened %1").arg(NativePath(path));
-  if (QString more = InputNotice(input); !more.isEmpty()) {
+  if (QString more = input.notice; !more.isEmpty()) {
     more[0] = more[0].toLower();
     notice += QStringLiteral(": ") + more + QStringLiteral("; Save asks for a new name");
   }

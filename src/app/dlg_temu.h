@@ -21,6 +21,7 @@
 #include "app/tally_line.h"
 #include "app/text_decoding.h"
 #include "font/bitmap.h"
+#include "font/font.h"
 #include "translit/unicode_text.h"
 
 class QAction;
@@ -211,7 +212,9 @@ class TdlgTemu : public QMainWindow {
   template <typename Handler>
   void RunHandler(Handler handler);
 
-  DocumentPicture document_;
+  // The font the picture is drawn with: the one StartCore loaded, taken when the window is made.
+  const Font font_ = DefaultFont();
+  DocumentPicture document_{font_};
   int line_count_ = 1;                    // the editor's lines as the document last heard of them
   QString text_file_;                     // the file last opened or saved, empty for none
   LineEnds line_ends_;                    // how that file ended its lines

@@ -18,16 +18,16 @@ void DocumentPicture::ReplaceLines(int first, int removed, const QStringList& li
 
 std::int64_t DocumentPicture::LineTop(int line) const {
   if (line >= LineCount()) return Height();
-  return document_.LineTop(static_cast<std::size_t>(std::max(0, line)), width_);
+  return document_.LineTop(static_cast<std::size_t>(std::max(0, line)), *font_, width_);
 }
 
 std::int64_t DocumentPicture::LineHeight(int line) const {
   if (line < 0 || line >= LineCount()) return 0;
-  return document_.LineHeight(static_cast<std::size_t>(line), width_);
+  return document_.LineHeight(static_cast<std::size_t>(line), *font_, width_);
 }
 
 int DocumentPicture::LineAtRow(std::int64_t row) const {
-  return static_cast<int>(document_.LineAtRow(row, width_));
+  return static_cast<int>(document_.LineAtRow(row, *font_, width_));
 }
 
 }  // namespace sulam

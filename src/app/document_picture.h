@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "font/bitmap.h"
+#include "font/font.h"
 #include "layout/document_layout.h"
 #include "translit/codetext.h"
 
@@ -16,6 +17,9 @@ namespace sulam {
 
 class DocumentPicture {
  public:
+  // The font must outlive the document.
+  explicit DocumentPicture(const Font& font) : font_(&font) {}
+
   // All lines anew, the text split at LF.
   void SetText(const QString& text);
   // Lines first .. first + removed (excluded) become the given lines.
@@ -26,17 +30,17 @@ class DocumentPicture {
   void SetWidth(std::int32_t width) { width_ = std::max(1, width); }
   std::int32_t Width() const { return width_; }
 
-  std::int64_t Height() const { return document_.PictureHeight(width_); }
+  std::int64_t Height() const { return document_.PictureHeight(*font_, width_); }
   std::int64_t LineTop(int line) const;
   std::int64_t LineHeight(int line) const;
   int LineAtRow(std::int64_t row) const;
   TextPlace PlaceAt(std::int32_t x, std::int64_t row) const {
-    return document_.PlaceAt(x, row, width_);
+    return document_.PlaceAt(x, row, *font_, width_);
   }
 
   // Draws the rows from first_row down on the canvas, which must be Width() wide.
   void Draw(Bitmap& canvas, std::int64_t first_row) const {
-    DrawDocument(canvas, document_, first_row);
+    DrawDocument(canvas, *font_, document_, first_row);
   }
 
   CodeView Codes(int line) const { return document_.Codes(static_cast<std::size_t>(line)); }
@@ -45,6 +49,7 @@ class DocumentPicture {
   std::string TallyStart(std::size_t bytes) const { return document_.TallyStart(bytes); }
 
  private:
+  const Font* font_;
   Document document_;
   std::int32_t width_ = 1;
 };

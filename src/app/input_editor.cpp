@@ -40,7 +40,7 @@ void InputEditor::PasteText(const QString& given) {
   setTextCursor(cursor);
   own_step_next_ = true;
   ensureCursorVisible();
-  if (const QString notice = InputNotice(input); !notice.isEmpty()) emit Notice(notice);
+  if (const QString& notice = input.notice; !notice.isEmpty()) emit Notice(notice);
 }
 
 void InputEditor::ReplaceText(const QString& new_text) {

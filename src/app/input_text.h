@@ -1,8 +1,6 @@
 // What a paste, a drop, typed Arabic or an opened file puts into the editor, which holds lines of
-// Latin transliteration.
+// Latin transliteration: the core's one rule for pastes, in the window's strings.
 #pragma once
-
-#include <cstddef>
 
 #include <QString>
 
@@ -10,23 +8,18 @@ namespace sulam {
 
 struct InputText {
   QString text;
-  bool read_arabic = false;  // it held Arabic letters, read into transliteration
-  std::size_t dropped = 0;   // characters the Arabic reader found no letter, mark or sign for
-  bool kept_latin = false;   // Latin words among the Arabic were kept as typed
+  QString notice;            // what the status bar says about it, empty for nothing
+  bool read_arabic = false;  // it held Arabic words, read into transliteration
 };
 
-// Line and paragraph separators and CR LF become line breaks; tabs and no-break spaces plain
-// spaces. Runs of Arabic words are read as `sulam translit` reads them and given back in
-// canonical transliteration; the other words stay as they are, to be read as typed.
+// Line breaks of every kind become LF, tabs and no-break spaces plain spaces; Arabic words are
+// read into canonical transliteration and the Latin words among them kept as typed.
 InputText TextForInput(const QString& given);
 
 // Arabic typed at the keyboard, read into transliteration as a paste is.
 QString ArabicAsLatin(const QString& arabic);
 
-// Whether the text holds a letter or mark of the Arabic script.
+// Whether the text holds a character of the Arabic blocks (letters, marks and signs).
 bool HasArabic(const QString& text);
-
-// What the status bar says about it, or an empty text when there is nothing to say.
-QString InputNotice(const InputText& input);
 
 }  // namespace sulam

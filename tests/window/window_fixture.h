@@ -48,7 +48,7 @@ inline QClipboard& Clipboard() { return *QGuiApplication::clipboard(); }
 // What the core draws for the text's lines on a picture of the given size from the given row: the
 // window must show exactly this.
 inline Bitmap Drawn(const QString& text, QSize size, std::int64_t first_row = 0) {
-  DocumentPicture document;
+  DocumentPicture document(DefaultFont());
   document.SetText(text);
   document.SetWidth(size.width());
   Bitmap bitmap(size.width(), size.height());

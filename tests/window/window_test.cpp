@@ -18,6 +18,7 @@
 #include <QWheelEvent>
 
 #include "app/find_dialog.h"
+#include "paste_cases.h"
 #include "window_fixture.h"
 
 namespace sulam {
@@ -105,32 +106,17 @@ TEST_F(WindowTest, PasteIsOneEditThatUndoTakesBack) {
   }
 }
 
-// Ctrl+V and Paste Text make the same of what they are given: lines stay lines, words stay apart,
-// Arabic is read as `sulam translit` reads it and Latin words among it stay as they were.
-TEST_F(WindowTest, PastedLinesTabsAndArabicBecomeTransliteration) {
-  struct Case {
-    const char* pasted;
-    const char* line;
-    const char* notice;  // a part of the status bar's message; "" for none
-  };
-  const Case cases[] = {
-      {"kitaabun\nqalamun\tbaab", "kitaabun\nqalamun baab", ""},
-      {"kitaabun\r\nqalamun\r\n", "kitaabun\nqalamun\n", ""},
-      {"kitaabun\u00A0qalamun\u2029baab\rbaab", "kitaabun qalamun\nbaab\nbaab", ""},
-      {"Surah \u0627\u0644\u0652\u0641\u064E\u0627\u062A\u0650\u062D\u064E\u0629\u0650 (1)\n"
-       "\u0628\u0650\u0633\u0652\u0645\u0650",
-       "Surah [@]lfaatihaTi (1)\nbismi", "words without Arabic kept"},
-      {"\u0628\u0650\u0633\u0652\u0645\u0650 \u0627\u0644\u0644\u0651\u0670\u0647\u0650",
-       "bismi [@l]llaAHi", "Arabic read"},
-      {"\u0628\u0650\u0633\u0652\u0645\u0650\t\u263A\u4E2D", "bismi \u263A\u4E2D", "kept as typed"},
-      {"\u0628\u0650\u0633\u0652\u0645\u0650\u263A", "bismi", "1 character dropped"},
-      {"\uFEFB", "[l@", "Arabic read"},  // the lam-alif ligature, as its two letters
-  };
+// Every route of a paste makes the same of what it is given, by the core's one rule: the shared
+// table of paste cases, run through Paste Text, Ctrl+V, a drop and the editor's menu.
+TEST_F(WindowTest, PastesFollowTheSharedPasteCases) {
+  const auto cases = testing_support::ReadPasteCases(SULAM_PASTE_CASES);
+  ASSERT_GT(cases.size(), 10u);
   for (const char* route : {"Paste Text", "Ctrl+V", "drop", "context menu"}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(route) + ": " + c.line);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(route) + ": paste.tests:" + std::to_string(c.line));
+      const QString pasted = QString::fromStdString(c.pasted);
       window_.statusBar()->clearMessage();
-      Clipboard().setText(QString::fromUtf8(c.pasted));
+      Clipboard().setText(pasted);
       window_.edtKata.clear();
       if (route == std::string("Ctrl+V")) {
         QTest::keySequence(&window_.edtKata, QKeySequence::Paste);
@@ -149,10 +135,12 @@ TEST_F(WindowTest, PastedLinesTabsAndArabicBecomeTransliteration) {
                                 window_.edtKata.mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(window_.edtKata.viewport(), &event);
         // The editor's menu pops up and returns: its item is chosen from the event loop.
-        for (int i = 0; i < 50 && window_.edtKata.text().isEmpty(); ++i) QTest::qWait(5);
+        for (int i = 0; i < 50 && window_.edtKata.text().isEmpty() && !pasted.isEmpty(); ++i) {
+          QTest::qWait(5);
+        }
       } else if (route == std::string("drop")) {
         QMimeData dragged;
-        dragged.setText(QString::fromUtf8(c.pasted));
+        dragged.setText(pasted);
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton,
                               Qt::NoModifier);
         QApplication::sendEvent(window_.edtKata.viewport(), &enter);
@@ -161,11 +149,10 @@ TEST_F(WindowTest, PastedLinesTabsAndArabicBecomeTransliteration) {
       } else {
         window_.PasteText1->trigger();
       }
-      ExpectShows(QString::fromUtf8(c.line));
-      EXPECT_TRUE(Notice().contains(QLatin1String(c.notice), Qt::CaseInsensitive))
-          << Notice().toStdString();
-      if (*c.notice == '\0') {
-        EXPECT_EQ(Notice(), QString());
+      if (c.pasted.empty() && route == std::string("Paste Text")) continue;  // nothing pasted
+      ExpectShows(QString::fromStdString(c.put_in));
+      if (!c.notice.empty()) {
+        EXPECT_EQ(Notice(), QString::fromStdString(c.notice));
       }
     }
   }
