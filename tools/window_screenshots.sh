@@ -30,16 +30,23 @@ shot() {  # shot ID FILE: the window with its frame
   import -frame -window "$1" "$2"
 }
 
-(cd build && exec ./sulam32) &
+# A short document of a few lines, one of them empty.
+cat > "$work/basmala.txt" << 'TEXT'
+bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi
+[@l]hamdu lillaAHi rabbi [@l]`aalamiina
+
+[@l]rrahmaAni [@l]rrahiimi maAliki yawmi [@l]ddiini
+TEXT
+(cd build && exec ./sulam32 "$work/basmala.txt") &
 pids+=($!)
-window=$(visible '^Sulam32$')
+window=$(visible 'Sulam32')
 xdotool windowactivate --sync "$window" 2> /dev/null || true
 xdotool mousemove 0 0
 shot "$window" docs/window.png
-xdotool windowsize --sync "$window" 164 "$(xwininfo -id "$window" | awk '/Height:/{print $2}')"
+xdotool windowsize --sync "$window" 360 "$(xwininfo -id "$window" | awk '/Height:/{print $2}')"
 shot "$window" docs/window-narrow.png
-xdotool windowsize --sync "$window" 760 300
-xdotool key --window "$window" ctrl+equal ctrl+equal
+xdotool windowsize --sync "$window" 760 560
+xdotool key --window "$window" ctrl+equal
 shot "$window" docs/window-zoom.png
 xdotool key --window "$window" F1
 help=$(visible '^Transliteration')

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QLineEdit>
 #include <QString>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -35,9 +36,16 @@ class TransliterationHelp : public QWidget {
   explicit TransliterationHelp(QWidget* parent = nullptr);
 
   const QTextBrowser& Browser() const { return browser_; }
+  QLineEdit& SearchField() { return search_; }
+  // Selects the next place that holds the search field's text; false when there is none.
+  bool Find(bool from_here);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QVBoxLayout layout_;
+  QLineEdit search_;
   QTextBrowser browser_;
 };
 

@@ -508,6 +508,24 @@ TEST_F(WindowTest, F1OpensTheTransliterationHelpDrawnByTheFont) {
     for (int x = 0; x < first.width() && !ink; ++x) ink = first.pixel(x, y) == qRgb(0, 0, 0);
   }
   EXPECT_TRUE(ink);
+  // The marks by name, the pause signs by what they mean, no sign as U+0000.
+  for (const char* expected :
+       {"fatha", "damma", "kasra", "shadda", "pause required", "do not pause"}) {
+    EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
+  }
+  EXPECT_FALSE(text.contains(QLatin1String("U+0000")));
+  help->SearchField().setText(QStringLiteral("kasra"));
+  EXPECT_TRUE(help->Find(true));
+  EXPECT_EQ(help->Browser().textCursor().selectedText().toLower(), QStringLiteral("kasra"));
+  help->SearchField().setText(QStringLiteral("no such thing"));
+  EXPECT_FALSE(help->Find(true));
+  QTest::keyClick(help, Qt::Key_Escape);
+  EXPECT_FALSE(help->isVisible());
+  window_.Transliteration1->trigger();
+  ASSERT_TRUE(help->isVisible());
+  QTest::keyClick(help, Qt::Key_W, Qt::ControlModifier);
+  EXPECT_FALSE(help->isVisible());
+  window_.Transliteration1->trigger();
   window_.close();  // the help goes with the window
   EXPECT_FALSE(help->isVisible());
 }
