@@ -211,7 +211,7 @@ void CopyOfTheWindowsPixels(benchmark::State& state, QSize size) {
 constexpr int IdleMilliseconds = 10'000;
 
 // The event loop left alone for 10 s, the caret blinking in the editor.
-void Idle(benchmark::State& state, QWidget& top, QWidget& editor) {
+void Idle(benchmark::State& state, QWidget& top, QWidget& editor, const QString& text) {
   editor.setFocus();
   QTest::qWait(500);  // what the start left to do
   double cpu = 0;
@@ -221,7 +221,7 @@ void Idle(benchmark::State& state, QWidget& top, QWidget& editor) {
     cpu = CpuSeconds() - before;
   }
   state.counters["cpu_percent"] = 100 * cpu / (IdleMilliseconds / 1000.0);
-  state.SetLabel(Label(top, QString()));
+  state.SetLabel(Label(top, text));
 }
 
 void IdleWindow(benchmark::State& state, const QString& text) {
@@ -230,7 +230,7 @@ void IdleWindow(benchmark::State& state, const QString& text) {
   if (!Shown(state, window, {})) return;
   window.edtKata.setPlainText(text);
   PutCaretInTheMiddle(window.edtKata);
-  Idle(state, window, window.edtKata);
+  Idle(state, window, window.edtKata, text);
   window.edtKata.document()->setModified(false);
 }
 
@@ -239,7 +239,7 @@ void IdleBareEditor(benchmark::State& state, const QString& text) {
   if (!Shown(state, editor, QSize(640, 480))) return;
   editor.setPlainText(text);
   PutCaretInTheMiddle(editor);
-  Idle(state, editor, editor);
+  Idle(state, editor, editor, text);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/help_window.h"
 #include "app/picture_files.h"
+#include "app/picture_view.h"
 #include "app/text_files.h"
 #include "translit/codetext.h"
 #include "translit/tables.h"
@@ -52,11 +53,13 @@ QByteArray FileBytes(const QString& path) {
 
 TEST_F(WindowTest, ZoomScalesThePictureByWholePixelsAndIsRememberedWithTheSize) {
   EXPECT_EQ(window_.Zoom(), 1);
-  const int width = Picture().Width();
+  const int view = window_.Image1.viewport()->width();
+  EXPECT_EQ(Picture().Width(), view - PictureRightMargin);
   QTest::keyClick(&window_.edtKata, Qt::Key_Equal, Qt::ControlModifier);
   ASSERT_EQ(window_.Zoom(), 2);
   // Half as wide in the picture's pixels: the text wraps at the view's width divided by 2.
-  EXPECT_EQ(Picture().Width(), width / 2);
+  EXPECT_EQ(Picture().Width(), view / 2 - PictureRightMargin);
+  const int width = Picture().Width();
   ExpectShows(Initial);
   // On screen, each pixel is a 2 x 2 square, nothing smoothed.
   const QImage shown = window_.Image1.viewport()->grab().toImage().copy(
@@ -70,7 +73,7 @@ TEST_F(WindowTest, ZoomScalesThePictureByWholePixelsAndIsRememberedWithTheSize) 
   EXPECT_TRUE(ShowsZoomed(shown, in_view, 2));
   // Copy Bitmap copies the whole text as shown: twice the picture's size.
   window_.CopyBitmap1->trigger();
-  EXPECT_TRUE(ShowsZoomed(Clipboard().image(), Drawn(Initial, QSize(width / 2, LinePitch)), 2));
+  EXPECT_TRUE(ShowsZoomed(Clipboard().image(), Drawn(Initial, QSize(width, LinePitch)), 2));
 
   {
     TdlgTemu next;  // a new run starts at the zoom last chosen
