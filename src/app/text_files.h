@@ -7,7 +7,7 @@
 
 namespace sulam {
 
-inline constexpr qint64 MaxTextFileBytes = 16 * 1024 * 1024;
+inline constexpr qint64 MaxTextFileBytes = qint64{16} * 1024 * 1024;
 
 // Refuses a file larger than MaxTextFileBytes and one that DecodeTextBytes refuses.
 TextFileReading ReadTextFile(const QString& path);

@@ -43,7 +43,8 @@ std::optional<char32_t> NextUtf8(std::string_view s, std::size_t& pos) {
   if (lead < 0x80) {
     ++pos;
     return lead;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
+  }
+  if (lead >= 0xC2 && lead <= 0xDF) {
     length = 2;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3;
@@ -282,9 +283,7 @@ void Attach(Reading& r, std::uint8_t sign) {
 // short vowel and its lengthening sign ("\u064F\u0657", "\u0650\u0656") make the lengthened vowel.
 std::optional<std::uint8_t> VowelWith(const OpenLetter& l, std::uint8_t vowel) {
   std::optional<std::uint8_t> joined;
-  if (l.vowel == 0) {
-    joined = vowel;
-  } else if (l.vowel <= 3 && vowel == l.vowel + 8) {
+  if (l.vowel == 0 || (l.vowel <= 3 && vowel == l.vowel + 8)) {
     joined = vowel;
   } else if (vowel <= 3 && l.vowel == vowel + 8) {
     joined = l.vowel;
@@ -309,10 +308,9 @@ std::optional<std::uint8_t> LetterWithHamza(std::uint8_t letter, Role hamza) {
       return 6;
     case 33:
       return 3;  // waw
-    case 34:
-      return 2;  // yeh
-    case 35:
-      return 2;  // alef maksura, as some keyboards write the yeh of hamza
+    case 34:     // yeh
+    case 35:     // alef maksura, as some keyboards write the yeh of hamza
+      return 2;
     case Tatweel:
       return TatweelHamza;  // the hamza on a stroke of Qur'anic text
     default:
