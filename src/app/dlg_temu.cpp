@@ -4,7 +4,6 @@
 #include <cmath>
 #include <exception>
 
-#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -57,7 +56,6 @@ constexpr int FirstHeight = 480;
 constexpr int EditorLines = 5;
 constexpr int NoticeMilliseconds = 8000;
 constexpr int KeepDelayMilliseconds = 1000;
-constexpr int DescribeDelayMilliseconds = 500;
 constexpr int RecentFilesKept = 8;
 // A printed picture pixel is about as large as a screen's at 96 dots per inch.
 constexpr double PrintedPixelsPerInch = 96;
@@ -129,6 +127,7 @@ void SetApplicationTitle() {
   QGuiApplication::setApplicationDisplayName(Title());
   QGuiApplication::setWindowIcon(ProgramIcon());
   InstallTallyAccessibility();
+  InstallPictureAccessibility();
   QGuiApplication::setApplicationVersion(QStringLiteral(SULAM_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral("sulam32"));
 }
@@ -329,6 +328,7 @@ void TdlgTemu::PlaceComponents() {
 
   Image1.SetPainter(
       [this](Bitmap& canvas, std::int64_t first_row) { document_.Draw(canvas, first_row); });
+  Image1.SetDescriber([this] { return PictureDescription(); });
 
   setTabOrder(&edtKata, &Image1);
   setTabOrder(&Image1, &edtgema);
@@ -410,9 +410,6 @@ void TdlgTemu::ConnectHandlers() {
   keep_timer_.setSingleShot(true);
   keep_timer_.setInterval(KeepDelayMilliseconds);
   connect(&keep_timer_, &QTimer::timeout, this, &TdlgTemu::KeepUnsavedText);
-  describe_timer_.setSingleShot(true);
-  describe_timer_.setInterval(DescribeDelayMilliseconds);
-  connect(&describe_timer_, &QTimer::timeout, this, &TdlgTemu::DescribePicture);
 }
 
 void TdlgTemu::changeEvent(QEvent* event) {
@@ -446,7 +443,6 @@ void TdlgTemu::edtKataChange() {
   Image1.Redraw();
   ShowTally();
   if (edtKata.document()->isModified()) keep_timer_.start();
-  if (QAccessible::isActive()) describe_timer_.start();
 }
 
 // The line at the picture's top stays there while the rest wraps anew.
@@ -943,12 +939,12 @@ bool TdlgTemu::RestoreUnsavedText() {
 
 // The Unicode text as the picture's description, for screen readers; a name would be read out
 // whole at every focus.
-void TdlgTemu::DescribePicture() {
+QString TdlgTemu::PictureDescription() const {
   QStringList lines;
   for (int i = 0; i < document_.LineCount(); ++i) {
     lines << FromUtf8(CodesToUnicode(document_.Codes(i)));
   }
-  Image1.setAccessibleDescription(lines.join(QLatin1Char('\n')));
+  return lines.join(QLatin1Char('\n'));
 }
 
 void TdlgTemu::closeEvent(QCloseEvent* event) {

@@ -207,7 +207,7 @@ class TdlgTemu : public QMainWindow {
   void PictureClicked(QPoint point);
   void KeepUnsavedText();
   void ForgetUnsavedText();
-  void DescribePicture();
+  QString PictureDescription() const;
   QString TextForPicture() const;
   template <typename Handler>
   void RunHandler(Handler handler);
@@ -220,7 +220,6 @@ class TdlgTemu : public QMainWindow {
   LineEnds line_ends_;                    // how that file ended its lines
   bool arabic_file_ = false;              // it held Arabic script, never to be written over
   QTimer keep_timer_;                     // keeps the unsaved text a moment after the last change
-  QTimer describe_timer_;                 // the picture's accessible description, likewise
   std::unique_ptr<QWidget> help_window_;  // made when first asked for
   std::unique_ptr<FindDialog> find_dialog_;
 };

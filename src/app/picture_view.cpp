@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -12,6 +14,32 @@
 #include "app/picture_files.h"
 
 namespace sulam {
+namespace {
+
+// The description is the document's whole text: made when asked for, never at each change.
+class PictureAccessible : public QAccessibleWidget {
+ public:
+  explicit PictureAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Graphic) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Description) {
+      return static_cast<const PictureView*>(widget())->Description();
+    }
+    return QAccessibleWidget::text(kind);
+  }
+};
+
+QAccessibleInterface* MakePictureAccessible(const QString& class_name, QObject* object) {
+  if (class_name != QLatin1String("sulam::PictureView") || !object || !object->isWidgetType()) {
+    return nullptr;
+  }
+  // The accessibility framework takes the interface and deletes it with the widget.
+  return new PictureAccessible(static_cast<QWidget*>(object));
+}
+
+}  // namespace
+
+void InstallPictureAccessibility() { QAccessible::installFactory(MakePictureAccessible); }
 
 PictureView::PictureView(QWidget* parent) : QAbstractScrollArea(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the text wraps at the view's width

@@ -30,6 +30,9 @@ class PictureView : public QAbstractScrollArea {
   explicit PictureView(QWidget* parent = nullptr);
 
   void SetPainter(RowPainter painter) { painter_ = std::move(painter); }
+  // What screen readers get as the picture's description, made only when they ask.
+  void SetDescriber(std::function<QString()> describe) { describe_ = std::move(describe); }
+  QString Description() const { return describe_ ? describe_() : QString(); }
   // The whole picture's height in rows, which sets the scroll bar's range.
   void SetPictureHeight(std::int64_t rows);
 
@@ -71,11 +74,15 @@ class PictureView : public QAbstractScrollArea {
   void UpdateScrollBar();
 
   RowPainter painter_;
+  std::function<QString()> describe_;
   std::optional<Bitmap> canvas_;
   QImage image_;  // wraps canvas_'s memory, never owns it
   std::int64_t picture_height_ = 0;
   int zoom_ = 1;
   int width_drawn_ = -1;
 };
+
+// Lets screen readers read the picture's description. Runs once at start, before the window exists.
+void InstallPictureAccessibility();
 
 }  // namespace sulam

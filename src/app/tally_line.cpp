@@ -18,14 +18,47 @@ namespace {
 
 constexpr int TextMargin = 3;
 
-class TallyAccessible : public QAccessibleWidget {
+// The line's text for screen readers, as its value and through the text interface, which reads
+// it by characters, words and lines; it is read-only, so there is no caret to move and nothing
+// to select.
+class TallyAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
   explicit TallyAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::StaticText) {}
 
   QString text(QAccessible::Text kind) const override {
-    if (kind == QAccessible::Value) return static_cast<const TallyLine*>(widget())->text();
+    if (kind == QAccessible::Value) return Line().text();
     return QAccessibleWidget::text(kind);
   }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  // QAccessibleTextInterface.
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override {
+    return Line().text().mid(start, std::max(0, end - start));
+  }
+  int characterCount() const override { return static_cast<int>(Line().text().size()); }
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int start, int) override {
+    const_cast<TallyLine&>(Line()).ShowFrom(start);
+  }
+  QString attributes(int offset, int* start, int* end) const override {
+    *start = *end = offset;
+    return {};
+  }
+
+ private:
+  const TallyLine& Line() const { return *static_cast<const TallyLine*>(widget()); }
 };
 
 QAccessibleInterface* MakeTallyAccessible(const QString& class_name, QObject* object) {
@@ -66,6 +99,8 @@ void TallyLine::setText(const QString& text) {
   if (QAccessible::isActive()) {
     QAccessibleValueChangeEvent changed(this, text_);
     QAccessible::updateAccessibility(&changed);
+    QAccessibleTextUpdateEvent updated(this, 0, QString(), text_);
+    QAccessible::updateAccessibility(&updated);
   }
 }
 
@@ -100,6 +135,11 @@ qsizetype TallyLine::LastFirstShown() const {
     width += metrics.horizontalAdvance(text_[--first]);
   }
   return first;
+}
+
+void TallyLine::ShowFrom(qsizetype first) {
+  MakeWhole();
+  ScrollTo(first);
 }
 
 void TallyLine::ScrollTo(qsizetype first) {

@@ -29,6 +29,8 @@ class TallyLine : public QFrame {
   qsizetype FirstShown() const { return first_; }
 
   void CopyText() const;
+  // Scrolls so that the character at first is the first shown (or as far as the line goes).
+  void ShowFrom(qsizetype first);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

@@ -2,6 +2,7 @@
 // and the hidden command.
 #include <string>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QInputDialog>
@@ -534,6 +535,24 @@ TEST_F(WindowTest, FindReplaceAndGoToLine) {
   answer.start(10);
   window_.GoToLine1->trigger();
   EXPECT_EQ(window_.edtKata.textCursor().blockNumber(), 2);
+}
+
+// Screen readers: the editor has a name, the picture gives the document's Unicode text as its
+// description (not as its name), and the tally line gives its text through the text interface.
+TEST_F(WindowTest, ScreenReadersReadTheEditorThePictureAndTheTally) {
+  SetText(QStringLiteral("baab\nbaab"));
+  EXPECT_FALSE(window_.edtKata.accessibleName().isEmpty());
+  QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(&window_.Image1);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->text(QAccessible::Description),
+            QString::fromUtf8("\u0628\u064E\u0627\u0628\u0652\n\u0628\u064E\u0627\u0628\u0652"));
+  EXPECT_LT(picture->text(QAccessible::Name).size(), 40);
+  QAccessibleInterface* tally = QAccessible::queryAccessibleInterface(&window_.edtgema);
+  ASSERT_NE(tally, nullptr);
+  QAccessibleTextInterface* text = tally->textInterface();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text(0, text->characterCount()), window_.edtgema.text());
+  EXPECT_EQ(tally->text(QAccessible::Value), window_.edtgema.text());
 }
 
 TEST(WindowStart, MalformedFontStopsTheProgramBeforeAnyWindow) {
