@@ -454,10 +454,12 @@ void TdlgTemu::WidthChanged() {
   Image1.Redraw();
 }
 
+// The picture line of the caret's word, also in a line that wraps onto many.
 void TdlgTemu::ShowCaretLine() {
-  const int line = edtKata.textCursor().blockNumber();
-  const std::int64_t top = document_.LineTop(line);
-  Image1.ShowRows(top, top + document_.LineHeight(line));
+  const QTextCursor cursor = edtKata.textCursor();
+  if (cursor.blockNumber() >= document_.LineCount()) return;
+  const std::int64_t top = document_.RowOf(cursor.blockNumber(), cursor.positionInBlock());
+  Image1.ShowRows(top, top + LinePitch);
 }
 
 // The picture begins at the editor's first line in view.

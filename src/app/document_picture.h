@@ -38,6 +38,13 @@ class DocumentPicture {
     return document_.PlaceAt(x, row, *font_, width_);
   }
 
+  // The top row of the picture line that shows the word at this character of the line.
+  std::int64_t RowOf(int line, int offset) const {
+    return document_.RowOf({static_cast<std::size_t>(std::max(0, line)),
+                            static_cast<std::size_t>(std::max(0, offset))},
+                           *font_, width_);
+  }
+
   // Draws the rows from first_row down on the canvas, which must be Width() wide.
   void Draw(Bitmap& canvas, std::int64_t first_row) const {
     DrawDocument(canvas, *font_, document_, first_row);
