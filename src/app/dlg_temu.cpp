@@ -39,6 +39,7 @@
 #include "app/help_window.h"
 #include "app/input_text.h"
 #include "app/picture_files.h"
+#include "app/program_start.h"
 #include "app/reader_bytes.h"
 #include "app/text_files.h"
 #include "layout/line_layout.h"
@@ -194,7 +195,7 @@ void TdlgTemu::RestoreSettings() {
   Image1.SetZoom(std::clamp(zoom, MinZoom, MaxZoom));
   EnableZoomCommands();
   const QSize size = settings.value(QString::fromLatin1(SizeKey)).toSize();
-  if (size.isValid() && !size.isEmpty()) resize(size);
+  if (size.isValid() && !size.isEmpty()) resize(FittedToScreen(size, screen()));
 }
 
 void TdlgTemu::SaveWindowSize() const { Settings().setValue(QString::fromLatin1(SizeKey), size()); }

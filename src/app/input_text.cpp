@@ -1,5 +1,6 @@
 #include "app/input_text.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include <QByteArray>
@@ -24,10 +25,7 @@ bool IsArabic(char16_t u) {
 }  // namespace
 
 bool HasArabic(const QString& text) {
-  for (const QChar c : text) {
-    if (IsArabic(c.unicode())) return true;
-  }
-  return false;
+  return std::ranges::any_of(text, [](QChar c) { return IsArabic(c.unicode()); });
 }
 
 InputText TextForInput(const QString& given) {

@@ -166,7 +166,8 @@ void PictureView::mousePressEvent(QMouseEvent* event) {
   }
   const double per_pixel = zoom_ / viewport()->devicePixelRatioF();
   const QPointF at = event->position() / per_pixel;
-  emit Clicked(QPoint(static_cast<int>(at.x()), static_cast<int>(FirstRow() + at.y())));
+  emit Clicked(
+      QPoint(static_cast<int>(at.x()), static_cast<int>(FirstRow()) + static_cast<int>(at.y())));
   event->accept();
 }
 

@@ -93,6 +93,7 @@ void ForEachGlyphStep(const GlyphSteps& steps, CodeView word, Visit&& visit) {
   // for the run, not once for each of its pairs, which would cost the square of the run's length.
   std::size_t run_end = 0;  // the pairs before this have had the joining pair after them found
   std::uint8_t code_after_run = SignLetter;
+  std::size_t marks_in_run = 0;  // further marks since the last other pair
   for (std::size_t i = 0; i < n; ++i) {
     const CodePair next = i + 1 < n ? PairAt(word, i + 1) : MakePair(SignLetter, SpaceSign);
     std::uint8_t next_code = LetterCodeOf(next);
@@ -104,8 +105,14 @@ void ForEachGlyphStep(const GlyphSteps& steps, CodeView word, Visit&& visit) {
       }
       next_code = code_after_run;
     }
-    if (!visit(steps.Step(previous, pair, next_code))) return;
-    if (!IsAttachedSignPair(pair)) [[likely]]
+    // Past MaxFurtherMarksOfALetter in a run, a further mark is passed over, as the readers
+    // drop it: it takes no room and no more of them are drawn.
+    const bool further_mark = IsAttachedSignPair(pair);
+    marks_in_run = further_mark ? marks_in_run + 1 : 0;
+    if (marks_in_run <= MaxFurtherMarksOfALetter) [[likely]] {
+      if (!visit(steps.Step(previous, pair, next_code))) return;
+    }
+    if (!further_mark) [[likely]]
       previous = GlyphSteps::PreviousKindAfter(pair);
     pair = next;
   }

@@ -61,6 +61,11 @@ inline constexpr std::uint8_t OpenTanwinSign = 32;
 inline constexpr std::uint8_t AttachedHighMeem = 33;
 inline constexpr std::uint8_t AttachedLowMeem = 34;
 inline constexpr std::uint8_t AttachedRoundedZero = 35;
+// How many further marks one letter keeps, and how many a run of them that follows no letter
+// keeps: the readers drop the rest and the layout passes over them, so that a text of one letter
+// and millions of marks costs no more than its length, read whole or in pieces. The painter shows
+// only a few of them anyway.
+inline constexpr std::size_t MaxFurtherMarksOfALetter = 1024;
 
 // The mark code written when no vowel is: sukun.
 inline constexpr std::uint8_t DefaultMark = 8;

@@ -7,11 +7,11 @@
 
 namespace sulam {
 
-namespace message_text_detail {
+namespace utf8_detail {
 
-// The length of the UTF-8 character of printable text (no C1 control) at the front of bytes, or 0
-// when the bytes there are no such character.
-constexpr std::size_t PrintableUtf8Length(std::string_view bytes) {
+// The length of the well-formed UTF-8 character at the front of bytes, or 0 when the bytes there
+// are none (or a character below U+0080, which is one byte).
+constexpr std::size_t Utf8CharacterLength(std::string_view bytes) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   const unsigned char lead = byte(0);
   std::size_t length = 0;
@@ -36,14 +36,22 @@ constexpr std::size_t PrintableUtf8Length(std::string_view bytes) {
   constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
   const bool valid =
       code >= Smallest[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-  return valid && code > 0x9F ? length : 0;
+  return valid ? length : 0;
 }
 
-}  // namespace message_text_detail
+// The same for a printable character: no C1 control.
+constexpr std::size_t PrintableUtf8Length(std::string_view bytes) {
+  const std::size_t length = Utf8CharacterLength(bytes);
+  const bool c1 = length == 2 && static_cast<unsigned char>(bytes[0]) == 0xC2 &&
+                  static_cast<unsigned char>(bytes[1]) <= 0x9F;
+  return c1 ? 0 : length;
+}
+
+}  // namespace utf8_detail
 
 // The bytes with every control character (C0, DEL, C1) and every byte that is not part of valid
-// UTF-8 written as \xNN, and the backslash as \\, so that the message shows them all and can be
-// read back; printable text (Arabic file names too) stays as it is.
+// UTF-8 written as \xNN; printable text (Arabic file names too) stays as it is. Escaping twice
+// changes nothing more, so a message may be escaped where it is made and again where it is shown.
 inline std::string EscapedForMessage(std::string_view bytes) {
   constexpr char Hex[] = "0123456789ABCDEF";
   std::string shown;
@@ -52,9 +60,8 @@ inline std::string EscapedForMessage(std::string_view bytes) {
     const auto lead = static_cast<unsigned char>(bytes.front());
     std::size_t length = 1;
     if (lead >= 0x20 && lead < 0x7F) {
-      if (lead == '\\') shown += '\\';
       shown += bytes.front();
-    } else if (length = message_text_detail::PrintableUtf8Length(bytes); length > 0) {
+    } else if (length = utf8_detail::PrintableUtf8Length(bytes); length > 0) {
       shown.append(bytes.substr(0, length));
     } else {
       length = 1;

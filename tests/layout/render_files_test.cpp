@@ -187,6 +187,10 @@ TEST_F(RenderFilesTest, PermissionsAndOwnersAreThoseOfTheShell) {
     if (::system("setpriv --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv";
     as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups -- ";
     ASSERT_EQ(::chown(own.c_str(), Nobody, Nobody), 0);
+    // A build under a folder closed to others (/root) cannot be run by that user.
+    if (Render("/dev/null", as_user).Status() != 0) {
+      GTEST_SKIP() << "the user nobody cannot run the program here";
+    }
   }
   const auto put_own = [&](const std::string& name, mode_t mode) {
     Put(name, "old", mode);
@@ -233,6 +237,8 @@ std::string PreloadedCalls(const std::string& settings) {
 // crash leaves one or the other whole; a signal that stops the program part way removes the
 // temporary file and leaves the old picture.
 TEST_F(RenderFilesTest, SyncedBeforeTheRenameAndCleanedUpOnSignals) {
+  if (testing_support::UnderAddressSanitizer())
+    GTEST_SKIP() << "the sanitizer's runtime must come first";
   Put("p.pbm", "old");
   const std::string log = Path("calls").string();
   ASSERT_EQ(
