@@ -70,18 +70,28 @@ std::string Concat(std::initializer_list<std::string_view> pieces) {
 }
 
 HelpSection LettersSection() {
-  HelpSection section{
-      QStringLiteral("Letters"),
-      QStringLiteral("Case matters, and a two-character spelling wins over a "
-                     "one-character one: kh is khah, not kaf and hah."),
-      {QStringLiteral("Letter"), QStringLiteral("Unicode"), QStringLiteral("Abjad")},
-      {}};
+  HelpSection section{QStringLiteral("Letters"),
+                      QStringLiteral("Case matters, and a two-character spelling wins over a "
+                                     "one-character one: kh is khah, not kaf and hah."),
+                      {QStringLiteral("Letter"), QStringLiteral("Unicode"), QStringLiteral("Abjad"),
+                       QStringLiteral("Alone"), QStringLiteral("First"), QStringLiteral("Middle"),
+                       QStringLiteral("Last")},
+                      {}};
+  const std::vector<ReferenceRow> reference = TransliterationReference();
   for (std::size_t code = 1; code < Letters.size(); ++code) {
     const TLetter& letter = Letters[code];
     if (letter.Latin.empty()) continue;
-    section.rows.push_back({Spelling(letter.Latin), Concat({"[", letter.Latin.view(), "]"}),
-                            Lower(letter.Name) + '\t' + CodePoint(letter.Unicode) + '\t' +
-                                QString::number(letter.Abjad)});
+    HelpRow row{Spelling(letter.Latin),
+                Concat({"[", letter.Latin.view(), "]"}),
+                Lower(letter.Name) + '\t' + CodePoint(letter.Unicode) + '\t' +
+                    QString::number(letter.Abjad),
+                {}};
+    for (const ReferenceRow& entry : reference) {
+      if (entry.kind == ReferenceKind::Letter && entry.code == code) {
+        row.forms.assign(entry.forms.begin(), entry.forms.end());
+      }
+    }
+    section.rows.push_back(std::move(row));
   }
   return section;
 }
@@ -182,13 +192,14 @@ HelpSection DigitsSection() {
 }
 
 // The font's drawing of the text, a line with room for marks above and below.
-Bitmap DrawnLine(std::string_view latin) {
-  const CodeText codes = LatinToCodes(latin);
+Bitmap DrawnCodes(CodeView codes) {
   Bitmap canvas(static_cast<int>(codes.size()) * 12 + 24, SampleTop + LinePitch);
   ClearCanvas(canvas);
   DrawCodeText(canvas, canvas.Width() - 1, SampleTop, codes);
   return canvas;
 }
+
+Bitmap DrawnLine(std::string_view latin) { return DrawnCodes(LatinToCodes(latin)); }
 
 struct InkBox {
   int left = std::numeric_limits<int>::max();
@@ -236,11 +247,15 @@ QString HelpHtml(const std::vector<HelpSection>& sections, QTextDocument& docume
   for (const HelpSection& section : sections) {
     for (const HelpRow& row : section.rows) {
       lines.push_back(DrawnLine(row.drawn));
-      const InkBox ink = InkOf(lines.back());
-      all.top = std::min(all.top, ink.top);
-      all.bottom = std::max(all.bottom, ink.bottom);
+      for (const CodeText& form : row.forms) lines.push_back(DrawnCodes(form));
     }
   }
+  for (const Bitmap& line : lines) {
+    const InkBox ink = InkOf(line);
+    all.top = std::min(all.top, ink.top);
+    all.bottom = std::max(all.bottom, ink.bottom);
+  }
+  {}
   QString html = QStringLiteral(
       "<html><body><h2>Transliteration</h2><p>What you type is read from left to right. "
       "Characters that mean nothing are dropped.</p>");
@@ -265,6 +280,17 @@ QString HelpHtml(const std::vector<HelpSection>& sections, QTextDocument& docume
                        name.toString());
       for (const QString& cell : row.says.split(QLatin1Char('\t'))) {
         html += QStringLiteral("<td valign=\"middle\">%1</td>").arg(Html(cell));
+      }
+      for (const CodeText& form : row.forms) {
+        const QUrl form_name(QStringLiteral("sample:%1").arg(image++));
+        if (form.empty()) {
+          html += QStringLiteral("<td></td>");
+          continue;
+        }
+        document.addResource(QTextDocument::ImageResource, form_name,
+                             MonochromeImage(Cut(lines[image - 1], all.top, all.bottom)));
+        html +=
+            QStringLiteral("<td align=\"right\"><img src=\"%1\"></td>").arg(form_name.toString());
       }
       html += QStringLiteral("</tr>");
     }

@@ -11,12 +11,16 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "translit/codetext.h"
+
 namespace sulam {
 
 struct HelpRow {
   std::string typed;  // what the user types, shown as it is
   std::string drawn;  // what is drawn for it, usually the same
   QString says;       // what it is
+  // A letter's joined forms (isolated, initial, medial, final), each empty where there is none.
+  std::vector<CodeText> forms{};
 };
 
 struct HelpSection {

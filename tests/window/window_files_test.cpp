@@ -517,6 +517,11 @@ TEST_F(WindowTest, F1OpensTheTransliterationHelpDrawnByTheFont) {
     EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
   }
   EXPECT_FALSE(text.contains(QLatin1String("U+0000")));
+  // Each letter's joined forms beside it: the first letter's alone form follows its picture.
+  EXPECT_TRUE(text.contains(QLatin1String("Middle")));
+  EXPECT_FALSE(document.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("sample:1")))
+                   .value<QImage>()
+                   .isNull());
   help->SearchField().setText(QStringLiteral("kasra"));
   EXPECT_TRUE(help->Find(true));
   EXPECT_EQ(help->Browser().textCursor().selectedText().toLower(), QStringLiteral("kasra"));
