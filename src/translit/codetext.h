@@ -50,6 +50,9 @@ inline constexpr std::uint8_t TatweelHamza = 41;  // hamza on an elongation stro
 inline constexpr std::uint8_t SpaceSign = 0;
 inline constexpr std::uint8_t PeriodSign = 1;
 inline constexpr std::uint8_t CommaSign = 2;
+inline constexpr std::uint8_t ColonSign = 3;
+inline constexpr std::uint8_t SolidusSign = 10;
+inline constexpr std::uint8_t VerseSign = 29;  // "^N", the ornate ring at the end of a verse
 inline constexpr std::uint8_t FirstDigitSign = 48;
 inline constexpr std::uint8_t LastDigitSign = 57;
 // Sign codes 31..40 are further marks: each belongs to the letter pair before it (after any other
@@ -89,9 +92,11 @@ constexpr bool IsAttachedSign(std::uint8_t sign) {
 constexpr bool IsAttachedSignPair(CodePair p) {
   return IsSignPair(p) && IsAttachedSign(FieldOf(p));
 }
-// A period or comma is part of a number only between two digits ("3.14", "12,345").
+// A period, comma, colon or solidus is part of a number only between two digits ("3.14",
+// "12,345", "12:05", "15/3/2024"): the number then runs left to right through it, as the bidi
+// rules of Unicode run a number through its common separators.
 constexpr bool IsNumberSeparatorSign(std::uint8_t sign) {
-  return sign == PeriodSign || sign == CommaSign;
+  return sign == PeriodSign || sign == CommaSign || sign == ColonSign || sign == SolidusSign;
 }
 
 constexpr CodePair MakePair(std::uint8_t letter_code, std::uint8_t field) {
@@ -116,9 +121,9 @@ inline bool IsDigitPair(CodeView text, std::size_t i) {
 // bounded however long the text.
 inline constexpr std::size_t MaxNumberPairs = std::size_t{1} << 20;
 
-// One past the last pair of the number that begins with the digit at pair i: digits, and a period
-// or comma wherever one stands between two digits, at most MaxNumberPairs pairs (a separator at
-// that boundary belongs to neither number). A separator before or after a number is not part of
+// One past the last pair of the number that begins with the digit at pair i: digits, and a
+// separator sign wherever one stands between two digits, at most MaxNumberPairs pairs (a separator
+// at that boundary belongs to neither number). A separator before or after a number is not part of
 // it. Reversing a number gives a number again, so the same rule finds it in either order.
 inline std::size_t DigitRunEnd(CodeView text, std::size_t i) {
   const std::size_t start = i;

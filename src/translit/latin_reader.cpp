@@ -56,7 +56,7 @@ struct ReaderState {
   unsigned letter = 0;
   unsigned mark = 0;
   char* digit_run = nullptr;  // first pair of the number being appended, if any
-  char* separator = nullptr;  // a period or comma right after the number's last digit, if any
+  char* separator = nullptr;  // a separator sign right after the number's last digit, if any
   // The run of further marks that ends at marks_end, if out is still there: how many it holds.
   char* marks_end = nullptr;
   std::size_t marks_in_run = 0;
@@ -80,7 +80,7 @@ struct ReaderState {
     out[1] = static_cast<char>(MarkByteBase | mark);
     out += 2;
   }
-  // ReverseDigitRuns, done as the pairs are appended. A period or comma after a digit stays
+  // ReverseDigitRuns, done as the pairs are appended. A separator sign after a digit stays
   // open until the next pair shows whether it stands between two digits.
   void EndDigitRun() {
     if (digit_run == nullptr) return;

@@ -460,10 +460,11 @@ void AppendLetterPair(std::string& out, CodePair p, UnicodeStyle style, bool ope
 }
 
 // A period or comma between two digits is the number's own separator, which U+060C or a full
-// stop would not be: "1,000" is one thousand, not a list of two numbers.
+// stop would not be: "1,000" is one thousand, not a list of two numbers. A colon or solidus
+// inside a number ("12:05", "1/2") is written as itself.
 void AppendSignPair(std::string& out, CodeView typed, std::size_t i) {
   const std::uint8_t sign = FieldOf(PairAt(typed, i));
-  if (IsNumberSeparatorSign(sign) && i > 0 && IsDigitPair(typed, i - 1) &&
+  if ((sign == PeriodSign || sign == CommaSign) && i > 0 && IsDigitPair(typed, i - 1) &&
       IsDigitPair(typed, i + 1)) {
     AppendUtf8(out, sign == PeriodSign ? ArabicDecimalSeparator : ArabicThousandsSeparator);
   } else if (sign <= LastSignCode && SignUnicode[sign] != 0) {
@@ -555,7 +556,7 @@ CodeText UnicodePieceReader::TakeSettled() {
   const std::size_t pairs = PairCount(codes);
   std::size_t settled = pairs;
   if (!ended_) {
-    // A number still open at the end may go on in the next piece, and a period or comma after a
+    // A number still open at the end may go on in the next piece, and a separator sign after a
     // digit may yet stand between two: they stay until what follows shows, or until the number
     // has as many pairs as a number may.
     auto may_join_a_number = [&](std::size_t i) {
