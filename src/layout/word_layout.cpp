@@ -146,7 +146,7 @@ void ForEachGlyphStep(const GlyphSteps& steps, CodeView word, Visit&& visit) {
   // for the run, not once for each of its pairs, which would cost the square of the run's length.
   std::size_t run_end = 0;  // the pairs before this have had the joining pair after them found
   std::uint8_t code_after_run = SignLetter;
-  std::size_t ring_end = 0;       // the pairs before this are the digits of a verse ring, if any
+  std::size_t ring_end = 0;      // the pairs before this are the digits of a verse ring, if any
   std::size_t marks_in_run = 0;  // further marks since the last other pair
   for (std::size_t i = 0; i < n; ++i) {
     const CodePair next = i + 1 < n ? PairAt(word, i + 1) : MakePair(SignLetter, SpaceSign);
