@@ -163,16 +163,16 @@ void ForEachGlyphStep(const GlyphSteps& steps, CodeView word, Visit&& visit) {
     }
     // Past MaxFurtherMarksOfALetter in a run, a further mark is passed over, as the readers
     // drop it: it takes no room and no more of them are drawn.
-    marks_in_run = IsAttachedSignPair(pair) ? marks_in_run + 1 : 0;
-    if (marks_in_run > MaxFurtherMarksOfALetter) [[unlikely]] {
-      pair = next;
-      continue;
-    }
+    const bool further_mark = IsAttachedSignPair(pair);
+    marks_in_run = further_mark ? marks_in_run + 1 : 0;
     if (IsSignPair(pair)) [[unlikely]] {
-      if (!visit(SignStepAt(steps, word, i, steps.Step(state, pair, next_code), ring_end))) return;
-      if (i + 1 == ring_end && !visit(steps.RingLeft())) return;
+      if (marks_in_run <= MaxFurtherMarksOfALetter) [[likely]] {
+        if (!visit(SignStepAt(steps, word, i, steps.Step(state, pair, next_code), ring_end)))
+          return;
+        if (i + 1 == ring_end && !visit(steps.RingLeft())) return;
+      }
       // A sign parts the letters around it; a further mark is transparent (R1).
-      if (!IsAttachedSign(FieldOf(pair))) state = AfterNonJoining;
+      if (!further_mark) state = AfterNonJoining;
     } else {
       GlyphStep step = steps.Step(state, pair, next_code);
       if (open_tanwin) [[unlikely]]
