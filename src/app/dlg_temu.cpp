@@ -141,6 +141,8 @@ QString AboutMessage() {
       QStringLiteral("What to type for each letter, mark and sign: Help > Transliteration,"),
       QStringLiteral("and the README that comes with the program."),
       QStringLiteral("comments to:the Sulam32 project's issue tracker"),
+      QString(),
+      QStringLiteral("Free software under the MIT licence."),
   }
       .join(QLatin1Char('\n'));
 }

@@ -416,13 +416,14 @@ TEST_F(WindowTest, IkhwalShowsAboutBoxAndExitCloses) {
   window_.info1->trigger();
   EXPECT_EQ(title, QStringLiteral("Sulam32"));
   const QStringList lines = text.split(QLatin1Char('\n'));
-  ASSERT_EQ(lines.size(), 6);
+  ASSERT_EQ(lines.size(), 8);
   EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Sulam32")));
   EXPECT_EQ(lines[1], QString());
   EXPECT_EQ(lines[2], QStringLiteral("Cara cepat membuat tulisan arab"));
   EXPECT_TRUE(lines[3].contains(QStringLiteral("Help > Transliteration")));
   EXPECT_TRUE(lines[4].contains(QStringLiteral("README")));
   EXPECT_TRUE(lines[5].startsWith(QStringLiteral("comments to:")));
+  EXPECT_TRUE(lines[7].contains(QStringLiteral("MIT licence")));
   text.clear();
   window_.About1->trigger();  // the same box
   EXPECT_EQ(text, lines.join(QLatin1Char('\n')));
