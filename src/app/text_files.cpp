@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include "translit/message_text.h"
 
@@ -79,21 +78,10 @@ TextFileReading ReadTextFile(const QString& path) {
   if (file.size() > MaxTextFileBytes) return too_large;
   // Read one byte past the limit: a file that grows while it is read, or one whose size the
   // system does not know, is refused all the same.
-  QByteArray bytes = file.read(MaxTextFileBytes + 1);
+  const QByteArray bytes = file.read(MaxTextFileBytes + 1);
   if (file.error() != QFileDevice::NoError) return {{}, file.errorString()};
   if (bytes.size() > MaxTextFileBytes) return too_large;
-  if (bytes.contains('\0'))
-    return {{}, QStringLiteral("it is not a text file (it holds NUL bytes)")};
-  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = decoder.decode(bytes);
-  if (decoder.hasError()) return {{}, QStringLiteral("it is not a text file in UTF-8")};
-  if (text.endsWith(QLatin1String("\r\n"))) {
-    text.chop(2);
-  } else if (text.endsWith(QLatin1Char('\n'))) {
-    text.chop(1);
-  }
-  return {text, {}};
+  return DecodeTextBytes(bytes);
 }
 
 QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
@@ -115,8 +103,8 @@ QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
   return {};
 }
 
-QString WriteTextFile(const QString& path, const QString& text) {
-  return WriteWholeFile(path, text.toUtf8() + '\n');
+QString WriteTextFile(const QString& path, const QString& text, LineEnds ends) {
+  return WriteWholeFile(path, EncodeTextLines(text, ends));
 }
 
 }  // namespace sulam

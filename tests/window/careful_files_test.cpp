@@ -63,7 +63,7 @@ TEST_F(WindowTest, SaveThatFailsPartWayKeepsTheOldFileAndSaysSo) {
     file.write(old_bytes);
   }
   ASSERT_TRUE(window_.OpenTextFile(text_path));
-  window_.edtKata.setText(Initial + QStringLiteral(" kitaabun qalamun"));
+  SetText(Initial + QStringLiteral(" kitaabun qalamun"));
 
   const std::function<bool()> saves[] = {
       [&] { return window_.SaveTextFile(text_path); },
@@ -106,7 +106,7 @@ TEST_F(WindowTest, SaveOntoAFullFileSystemKeepsTheOldFile) {
     while (filler.write(block) == block.size() && filler.flush()) {
     }
   }
-  window_.edtKata.setText(Initial + QStringLiteral(" kitaabun qalamun"));
+  SetText(Initial + QStringLiteral(" kitaabun qalamun"));
   bool saved = true;
   const QString message = AnswerBox(QMessageBox::Ok, [&] { saved = window_.SaveTextFile(path); });
   const QByteArray kept = FileBytes(path);
