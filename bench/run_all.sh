@@ -57,8 +57,8 @@ times() {
   if command -v hyperfine > /dev/null; then
     local args=() names=()
     for spec in "$@"; do names+=("${spec%%=*}"); args+=(-n "${spec%%=*}" "${spec#*=}"); done
-    hyperfine -N -w 1 -r "$rounds" --export-json "$work/h.json" "${args[@]}" > /dev/null 2>&1 ||
-      hyperfine -w 1 -r "$rounds" --export-json "$work/h.json" "${args[@]}" > /dev/null
+    # Through the shell, for the redirections; hyperfine takes the shell's own time off.
+    hyperfine -w 1 -r "$rounds" --export-json "$work/h.json" "${args[@]}" > /dev/null
     python3 -c '
 import json, statistics, sys
 for r in json.load(open(sys.argv[1]))["results"]:
