@@ -55,15 +55,23 @@ times() {
   local rounds=$1
   shift
   if command -v hyperfine > /dev/null; then
-    local args=() names=()
-    for spec in "$@"; do names+=("${spec%%=*}"); args+=(-n "${spec%%=*}" "${spec#*=}"); done
-    # Through the shell, for the redirections; hyperfine takes the shell's own time off.
-    hyperfine -w 1 -r "$rounds" --export-json "$work/h.json" "${args[@]}" > /dev/null
+    # hyperfine runs each command's rounds one after another: it is called once a round (two runs
+    # of each command, in turn), so that the commands still take turns, and the rounds are put
+    # together here. Through the shell, for the redirections; hyperfine takes the shell's time off.
+    local args=()
+    for spec in "$@"; do args+=(-n "${spec%%=*}" "${spec#*=}"); done
+    rm -f "$work"/h.*.json
+    for ((round = 0; round < (rounds + 1) / 2; ++round)); do
+      hyperfine -w 1 -r 2 --export-json "$work/h.$round.json" "${args[@]}" > /dev/null
+    done
     python3 -c '
-import json, statistics, sys
-for r in json.load(open(sys.argv[1]))["results"]:
-    t = [x * 1000 for x in r["times"]]
-    print(r["command"], f"{statistics.median(t):.2f}", f"{min(t):.2f}", f"{max(t):.2f}")' "$work/h.json"
+import glob, json, statistics, sys
+times = {}
+for path in sorted(glob.glob(sys.argv[1] + "/h.*.json")):
+    for r in json.load(open(path))["results"]:
+        times.setdefault(r["command"], []).extend(x * 1000 for x in r["times"])
+for name, t in times.items():
+    print(name, f"{statistics.median(t):.2f}", f"{min(t):.2f}", f"{max(t):.2f}")' "$work"
   else
     python3 "$here/scripts/timing.py" "$rounds" "$@" | tr '\t' ' '
   fi
