@@ -115,7 +115,7 @@ TEST_F(UnicodeText, ReadsPastedText) {
       {"\u0661\u066C\u0660\u0660\u0660 \u0661\u060C", "1,000 1,", 0},
       {"{\u0628}", "{[b]}", 0},
       {"\u0645\u064E\u0670 \u0645\u0670 \u0670\u064E \u0628\u0650\u0656 \u0628\u064E\u0656",
-       "ma^a maA aA biI ba_iI", 0},        // a fatha before the superscript alef stays
+       "ma^a maA a^a biI ba_iI", 0},  // a fatha with the superscript alef in either order stays
       {"\u0628\u06E2\u0670", "baA^m", 0},  // the meem then stands as a mark of its own
       {"\u0628\u06E2\u0650 \u0628\u06ED\u064E", "bi^m ba^v", 0},  // and so does the other meem
       {"\u0671\u0644\u0633\u06E1", "[^@l]s", 0},                  // alef wasla, the Qur'anic sukun
@@ -125,8 +125,8 @@ TEST_F(UnicodeText, ReadsPastedText) {
        "\u0671\u0644\u0631\u0651\u064E\u062D\u0652\u0645\u064E\u0670\u0646\u0650 "
        "\u0671\u0644\u0631\u0651\u064E\u062D\u0650\u064A\u0645\u0650",
        "bismi [^@l]llaHi [^@l]rrahma^ani [^@l]rrahi[y]mi", 0},
-      {"\u067E\u064E", "a", 1},  // PEH is dropped, its fatha goes on the carrier
-      {"abc \u200C", " ", 4},
+      {"\u067E\u064E", "a", 1},    // PEH is dropped, its fatha goes on the carrier
+      {"abc \u200C", " ", 3},      // the joiner is invisible: counted apart
       {"\u0628\u0654", "[b]", 1},  // a hamza that joins nothing
   };
   for (const Case& c : cases) {
@@ -209,12 +209,17 @@ TEST_F(UnicodeText, EveryTextTheReaderProducesComesBack) {
   for (int round = 0; round < 20000; ++round) {
     const std::string latin = RandomLatin(rng);
     const CodeText codes = LatinToCodes(latin);
-    const UnicodeReading back = UnicodeToCodes(CodesToQuranicUnicode(codes));
-    ASSERT_EQ(Hex(back.codes), Hex(codes)) << "latin: " << latin;
+    for (const QuranicConvention convention : {QuranicConvention::A, QuranicConvention::B}) {
+      const std::string unicode = CodesToUnicodeWith(codes, {convention, {}, {}});
+      ASSERT_EQ(Hex(UnicodeToCodes(unicode, convention).codes), Hex(codes)) << "latin: " << latin;
+    }
+    const UnicodeReading back = UnicodeToCodes(CodesToQuranicUnicode(codes), QuranicConvention::A);
     ASSERT_EQ(back.dropped_characters + back.invalid_bytes, 0u) << "latin: " << latin;
-    // The Naskh spelling loses only the wasla, which it writes as a plain alif.
+    // The Naskh spelling loses only the wasla, which it writes as a plain alif; it writes the
+    // sukun and the round zero as convention B does.
     if (codes.find(static_cast<char>(LetterByteBase | Wasla)) != CodeText::npos) continue;
-    ASSERT_EQ(Hex(UnicodeToCodes(CodesToUnicode(codes)).codes), Hex(codes)) << "latin: " << latin;
+    ASSERT_EQ(Hex(UnicodeToCodes(CodesToUnicode(codes), QuranicConvention::B).codes), Hex(codes))
+        << "latin: " << latin;
   }
 }
 
@@ -225,8 +230,8 @@ TEST_F(UnicodeText, ArbitraryPairsComeBackButForTheListedExceptions) {
     std::string back;
   };
   const Exception exceptions[] = {
-      {"\x80\xE9", ""},  // sign codes 41-47 and 58-63 write nothing
-      {"\x80\xFA", ""},
+      {"\x80\xFB", ""},  // sign codes 59-63 write nothing
+      {"\x80\xFF", ""},
       {"\x80\xDF", "\x84\xC9"},          // a further mark with no letter before it
       {"\x88\xC0\x80\xDF", "\x88\xC9"},  // a superscript alef after no vowel is the vowel
       {"\x80\xE0", ""},                  // an open tanwin sign with no letter
@@ -234,7 +239,8 @@ TEST_F(UnicodeText, ArbitraryPairsComeBackButForTheListedExceptions) {
       {"\x88", ""},                      // an odd byte at the end
   };
   for (const Exception& e : exceptions) {
-    EXPECT_EQ(Hex(UnicodeToCodes(CodesToQuranicUnicode(e.codes)).codes), Hex(e.back));
+    EXPECT_EQ(Hex(UnicodeToCodes(CodesToQuranicUnicode(e.codes), QuranicConvention::A).codes),
+              Hex(e.back));
   }
 
   EXPECT_EQ(Hex(UnicodeToCodes(CodesToUnicode("\xA6\xC1")).codes),
@@ -248,14 +254,16 @@ TEST_F(UnicodeText, ArbitraryPairsComeBackButForTheListedExceptions) {
     CodeText codes;
     for (int n = static_cast<int>(rng() % 12); n > 0; --n) {
       int l = letter(rng), f = field(rng);
-      if (l == SignLetter && (f > LastSignCode || (f > 30 && f < FirstDigitSign))) f = CommaSign;
+      if (l == SignLetter && (f > LastSignCode || IsAttachedSign(static_cast<std::uint8_t>(f))))
+        f = CommaSign;
       AppendPair(codes, MakePair(static_cast<std::uint8_t>(l), static_cast<std::uint8_t>(f)));
     }
     // Numbers stored as the reader stores them.
     CodeText stored = codes;
     ReverseDigitRuns(stored);
     const std::string unicode = CodesToQuranicUnicode(stored);
-    ASSERT_EQ(Hex(UnicodeToCodes(unicode).codes), Hex(stored)) << "codes: " << Hex(codes);
+    ASSERT_EQ(Hex(UnicodeToCodes(unicode, QuranicConvention::A).codes), Hex(stored))
+        << "codes: " << Hex(codes);
   }
 }
 
@@ -310,6 +318,9 @@ TEST_F(UnicodeText, ReadInPiecesAsWhole) {
   for (std::size_t k = 0; k < MaxNumberPairs + 7; ++k)
     digits += k == MaxNumberPairs - 1 ? "," : "\xD9\xA3";
   for (int round = 0; round < 202; ++round) {
+    // Each line left to decide what U+0652 is, or told. A line that decides finds U+06E1 only in
+    // what it has read so far: the text has none (where pieces make one, its first byte goes).
+    const auto convention = static_cast<QuranicConvention>(round % 3);
     std::string text = round < 2 ? digits + (round == 0 ? "1" : ", b") : "";
     while (text.size() < 3000) {
       if (rng() % 8 == 0) {
@@ -319,7 +330,10 @@ TEST_F(UnicodeText, ReadInPiecesAsWhole) {
         text.append(arabic, from, rng() % 40);
       }
     }
-    UnicodePieceReader reader;
+    for (std::size_t at = text.find("\xDB\xA1"); at != std::string::npos;
+         at = text.find("\xDB\xA1"))
+      text[at] = '\xDC';
+    UnicodePieceReader reader(convention);
     CodeText codes;
     std::string_view rest = text;
     while (rest.size() > 300) {
@@ -330,7 +344,7 @@ TEST_F(UnicodeText, ReadInPiecesAsWhole) {
     }
     reader.End(rest);
     codes += reader.TakeSettled();
-    const UnicodeReading whole = UnicodeToCodes(text);
+    const UnicodeReading whole = UnicodeToCodes(text, convention);
     ASSERT_EQ(Hex(codes), Hex(whole.codes)) << Hex(text);
     EXPECT_EQ(reader.Counts().dropped_characters, whole.dropped_characters);
     EXPECT_EQ(reader.Counts().invalid_bytes, whole.invalid_bytes);
