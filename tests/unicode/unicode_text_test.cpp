@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "arabic_nfc.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
 
@@ -64,9 +66,35 @@ TEST_F(UnicodeText, WritesWordsAsArabicIsTyped) {
       {"^M^L^J^S^F^P^H", "\u06D8\u06D9\u06DA\u06D6\u0615\u06E9\u06DC"},
       {"^Z^K^Q^V^X^N^R", "\u0617\u06DB\u06D7\u060E\u066D\u06DD\u06DE"},
       {"qaala ^Q", "\u0642\u064E\u0627\u0644\u064E \u06D7"},
+      // The punctuation of printed Arabic; "%" is read as "^%", "..." and "--" stay as they are.
+      {"^[b^] 5% ^%", "[\u0628\u0652] \u0665\u066A \u066A"},
+      {"^<b^> ^. ... ^_ ^= --", "\u00AB\u0628\u0652\u00BB \u2026 ... \u2014 \u2013 --"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CodesToUnicode(LatinToCodes(c.latin)), c.unicode) << "latin: " << c.latin;
+  }
+}
+
+// The hamza of a stroke stands where canonical order puts it among the stroke's marks, so that
+// NFC, which keeps marks of one class in their order, leaves the stack as it is.
+TEST_F(UnicodeText, WritesTheHamzaOfAStrokeInCanonicalOrder) {
+  struct Case {
+    const char* latin;
+    UnicodeOptions options;
+    const char* unicode;
+  };
+  const Case cases[] = {
+      {"^`a", {}, "\u0640\u064E\u0654"},   // fatha, of a lower class, first
+      {"^`uU", {}, "\u0640\u0654\u0657"},  // the inverted damma, of the hamza's class, after it
+      {"^`", {QuranicConvention::A, {}, {}}, "\u0640\u0654\u06E1"},
+      {"^`", {QuranicConvention::B, {}, {}}, "\u0640\u0652\u0654"},
+      {"^`M", {}, "\u0640\u0654\u06E2"},
+      {"^`aM", {}, "\u0640\u064E\u0654\u06E2"},
+      {"^`~", {}, "\u0640\u0652\u0654\u0653"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Hex(CodesToUnicodeWith(LatinToCodes(c.latin), c.options)), Hex(c.unicode))
+        << "latin: " << c.latin;
   }
 }
 
@@ -128,12 +156,81 @@ TEST_F(UnicodeText, ReadsPastedText) {
       {"\u067E\u064E", "a", 1},    // PEH is dropped, its fatha goes on the carrier
       {"abc \u200C", " ", 3},      // the joiner is invisible: counted apart
       {"\u0628\u0654", "[b]", 1},  // a hamza that joins nothing
+      // A dropped character between a letter and its marks leaves them on the letter.
+      {"\u0628\u0655\u0656", "biI", 1},
+      {"\u0628\u067E\u064E", "ba", 1},
+      {"\u0628\u200F\u064E \u200E\u0628\u0651\u200D\u064E", "ba bba", 0},  // counted apart
+      // Marks in any canonically equal order: a mark of a higher class stored before the vowel.
+      {"\u0635\u06DC\u064F \u0635\u064F\u06DC", "shu^H shu^H", 0},
+      {"\u0628\u0657\u0670 \u0628\u0670\u0657", "buU^a buU^a", 0},
+      {"\u0628\u0651\u064E \u0628\u064E\u0651", "bba bba", 0},
+      // The hamza letters from yeh, waw and alef maksura with either combining hamza.
+      {"\u064A\u0654 \u064A\u0655 \u0648\u0655 \u0649\u0654 \u0649\u0655", "[Y` Y` w` Y` Y`]", 0},
+      {"\u064A\u0650\u0654 \u0649\u064E\u0654", "Y`i Y`a", 0},  // with a vowel between
+      // A hamza on a stroke with its marks in either order.
+      {"\u0640\u0654\u0657 \u0640\u0657\u0654 \u0640\u0654\u06E1 \u0640\u06E2\u0654",
+       "^`uU ^`uU ^` ^`M", 0},
+      // The new signs, and the characters read as them.
+      {"[\u0628] \u066A % \u00AB \u00BB \u2026 \u2014 \u2013", "^[[b]^] ^% ^% ^< ^> ^. ^_ ^=", 0},
+      {"\u0661\u0662 \u06F1\u06F2 12", "12 12 12", 0},  // the three digit sets
   };
   for (const Case& c : cases) {
     const UnicodeReading r = UnicodeToCodes(c.unicode);
     EXPECT_EQ(Hex(r.codes), Hex(LatinToCodes(c.latin))) << "unicode: " << Hex(c.unicode);
     EXPECT_EQ(r.dropped_characters, c.dropped) << "unicode: " << Hex(c.unicode);
     EXPECT_EQ(r.invalid_bytes, 0u);
+  }
+}
+
+// Every spelling of a letter and its marks that is canonically equal to another reads alike: any
+// order of the marks that keeps the order of those of one class (the classes taken from the
+// test's own table, not the reader's).
+TEST_F(UnicodeText, CanonicallyEqualSpellingsReadAlike) {
+  const std::u32string marks =
+      U"\u064B\u064C\u064D\u064E\u064F\u0650\u0651\u0652\u0653\u0654"
+      U"\u0655\u0656\u0657\u0670\u06DF\u06E1\u06E2\u06ED\u08F0\u065E"
+      U"\u06E0\u06E4\u06E7\u06DC";
+  const std::u32string letters = U"\u0628\u0627\u0648\u064A\u0649\u0640\u0671";
+  const auto utf8 = [](std::u32string_view text) {
+    std::string out;
+    for (const char32_t c : text) {
+      if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    return out;
+  };
+  std::mt19937 rng(2024);
+  for (int round = 0; round < 20000; ++round) {
+    std::u32string spelling(1, letters[rng() % letters.size()]);
+    for (std::size_t n = 1 + rng() % 4; n > 0; --n) spelling += marks[rng() % marks.size()];
+    std::u32string shuffled = spelling;
+    std::shuffle(shuffled.begin() + 1, shuffled.end(), rng);
+    std::u32string ordered = shuffled;  // canonical order: stable by class
+    std::stable_sort(ordered.begin() + 1, ordered.end(), [](char32_t a, char32_t b) {
+      return testing_support::CombiningClass(a) < testing_support::CombiningClass(b);
+    });
+    std::u32string canonical = spelling;
+    std::stable_sort(canonical.begin() + 1, canonical.end(), [](char32_t a, char32_t b) {
+      return testing_support::CombiningClass(a) < testing_support::CombiningClass(b);
+    });
+    for (const QuranicConvention convention :
+         {QuranicConvention::None, QuranicConvention::A, QuranicConvention::B}) {
+      const std::string text = utf8(spelling) + " " + utf8(spelling);
+      ASSERT_EQ(Hex(UnicodeToCodes(utf8(spelling), convention).codes),
+                Hex(UnicodeToCodes(utf8(canonical), convention).codes))
+          << Hex(utf8(spelling));
+      if (ordered == canonical) {  // the shuffle kept each class's order: canonically equal
+        ASSERT_EQ(Hex(UnicodeToCodes(utf8(shuffled), convention).codes),
+                  Hex(UnicodeToCodes(utf8(spelling), convention).codes))
+            << Hex(utf8(shuffled)) << "against " << Hex(utf8(spelling));
+      }
+    }
   }
 }
 
