@@ -21,7 +21,7 @@ constexpr std::array CommandTable = {
             "Unicode Arabic (UTF-8) in canonical transliteration; U+0652 by each line's "
             "convention, or as told",
             RunTranslit},
-    Command{"render", "[TEXT] -o FILE [--width W] [--height H]",
+    Command{"render", "[TEXT] -o FILE [--width W] [--height H|auto]",
             "the window's picture of TEXT, or of all of standard input, as 1-bit PNG (PBM: *.pbm)",
             RunRender},
 };
