@@ -386,13 +386,28 @@ void ReadRole(Reading& r, CharRole role, char32_t c, std::size_t column) {
 }
 
 // The marks held since the last character of class 0, read in canonical order: stably by class.
-void ReadPendingMarks(Reading& r) {
+// The commonest marks on an open letter read here at once; the others by ReadRole.
+inline void ReadMark(Reading& r, CharRole role, char32_t c, std::size_t column) {
+  if (r.open.letter != 0) {
+    if (role.role == Role::Vowel && r.open.vowel == 0) {
+      r.open.vowel = role.code;  // what ReadVowel does with a letter that has no vowel yet
+      return;
+    }
+    if (role.role == Role::Shadda && !r.open.doubled) {
+      r.open.doubled = true;
+      return;
+    }
+  }
+  ReadRole(r, role, c, column);
+}
+
+inline void ReadPendingMarks(Reading& r) {
   const std::size_t n = r.pending_count;
   if (n == 0) return;
   r.pending_count = 0;
   auto* begin = r.pending.begin();
   if (n == 1) {  // the most common case: nothing to order
-    ReadRole(r, UnpackedRole(begin->role), begin->mark, begin->column);
+    ReadMark(r, UnpackedRole(begin->role), begin->mark, begin->column);
     return;
   }
   // Insertion by class, stable, in place: a letter has a few marks, most often in order already.
@@ -404,7 +419,7 @@ void ReadPendingMarks(Reading& r) {
     begin[j] = mark;
   }
   for (std::size_t k = 0; k < n; ++k)
-    ReadRole(r, UnpackedRole(begin[k].role), begin[k].mark, begin[k].column);
+    ReadMark(r, UnpackedRole(begin[k].role), begin[k].mark, begin[k].column);
 }
 
 void EndLetter(Reading& r) {
@@ -427,6 +442,10 @@ inline void ReadOne(Reading& r, CharRole role, char32_t c, std::size_t column) {
       return;
     case Role::Invisible:
       ++r.result.invisible_marks;
+      return;
+    case Role::Letter:  // the commonest: read here at once, as ReadRole reads it
+      if (r.pending_count != 0) ReadPendingMarks(r);
+      OpenNewLetter(r, role.code);
       return;
     default:
       if (r.pending_count != 0) ReadPendingMarks(r);
