@@ -131,7 +131,7 @@ std::optional<Rendered> RenderInput(Bitmap& picture) {
     } else {
       text.remove_prefix(lines.Piece(text));
     }
-    std::memmove(input.data(), text.data(), text.size());
+    if (!text.empty()) std::memmove(input.data(), text.data(), text.size());  // {} has no data
     filled = text.size();
   }
   Rendered rendered{lines.Height(), false};
