@@ -15,10 +15,11 @@
 
 #include <emscripten/emscripten.h>
 
-#include "translit/abjad_tally.h"
+#include "font/font.h"
 #include "font/font_loader.h"
 #include "font/glyphs.h"
 #include "layout/line_layout.h"
+#include "translit/abjad_tally.h"
 #include "translit/codetext.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
@@ -62,6 +63,16 @@ void ExpandToRgba(const Bitmap& picture, std::vector<std::uint32_t>& rgba) {
   }
 }
 
+// The font built into the module, parsed when first asked for (by sulam_start).
+const Font& ModuleFont() {
+  static const Font font = [] {
+    GlyphFont glyphs;
+    ParseArabFont(ArabFontText, FontFileName, glyphs);
+    return Font(glyphs);
+  }();
+  return font;
+}
+
 }  // namespace
 
 struct WebView {
@@ -81,13 +92,7 @@ extern "C" {
 // Loads the font built into the module. The font is the shipped one, checked when the module is
 // built and tested, so a failure here is a broken build: it aborts, and the page says that the
 // module could not start.
-EMSCRIPTEN_KEEPALIVE void sulam_start() {
-  sulam::GlyphFont font;
-  sulam::ParseArabFont(sulam::web::ArabFontText, sulam::FontFileName, font);
-  sulam::LetterGlyphs = font.letters;
-  sulam::MarkGlyphs = font.marks;
-  sulam::SignGlyphs = font.signs;
-}
+EMSCRIPTEN_KEEPALIVE void sulam_start() { sulam::web::ModuleFont(); }
 
 // The highest letter and sign codes, for the transliteration reference.
 EMSCRIPTEN_KEEPALIVE int sulam_last_letter_code() { return sulam::LastLetterCode; }
@@ -153,7 +158,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* sulam_view_draw(WebView* view, std::in
     view->picture = sulam::Bitmap(width, height);
   }
   sulam::ClearCanvas(view->picture);
-  sulam::DrawCodeText(view->picture, width - 1, 0, view->codes);
+  sulam::DrawCodeText(view->picture, sulam::web::ModuleFont(), width - 1, 0, view->codes);
   sulam::web::ExpandToRgba(view->picture, view->rgba);
   return view->rgba.data();
 }

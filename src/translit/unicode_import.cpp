@@ -301,9 +301,7 @@ void Attach(Reading& r, std::uint8_t sign, char32_t c, std::size_t column) {
 // short vowel and its lengthening sign ("\u064F\u0657", "\u0650\u0656") make the lengthened vowel.
 std::optional<std::uint8_t> VowelWith(const OpenLetter& l, std::uint8_t vowel) {
   std::optional<std::uint8_t> joined;
-  if (l.vowel == 0) {
-    joined = vowel;
-  } else if (l.vowel <= KasraMark && vowel == l.vowel + LengtheningOffset) {
+  if (l.vowel == 0 || (l.vowel <= KasraMark && vowel == l.vowel + LengtheningOffset)) {
     joined = vowel;
   } else if (vowel <= KasraMark && l.vowel == vowel + LengtheningOffset) {
     joined = l.vowel;
