@@ -19,9 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
   }
-  // Written the Qur'anic way, which keeps all that was read (the Naskh way writes a wasla as alif).
+  // Written the Qur'anic way, which keeps all that was read (the Naskh way writes a wasla as alif),
+  // and read as that convention.
   const sulam::UnicodeReading again =
-      sulam::UnicodeToCodes(sulam::CodesToQuranicUnicode(read.codes));
+      sulam::UnicodeToCodes(sulam::CodesToQuranicUnicode(read.codes), sulam::QuranicConvention::A);
   if (again.codes != read.codes || again.dropped_characters != 0 || again.invalid_bytes != 0)
     std::abort();
 
@@ -29,9 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // and the writer's table writes what its pair-by-pair rules write.
   const std::string naskh = sulam::CodesToUnicode(bytes);
   if (sulam::UnicodeToCodes(naskh).invalid_bytes != 0) std::abort();
-  if (naskh != sulam::CodesToUnicodeStepByStep(bytes, sulam::UnicodeStyle::Naskh) ||
-      sulam::CodesToQuranicUnicode(bytes) !=
-          sulam::CodesToUnicodeStepByStep(bytes, sulam::UnicodeStyle::Quranic))
+  const sulam::UnicodeOptions quranic{sulam::QuranicConvention::A, {}, {}};
+  const sulam::UnicodeOptions other{sulam::QuranicConvention::B, sulam::DigitSet::Persian,
+                                    sulam::Vocalisation::Light};
+  if (naskh != sulam::CodesToUnicodeStepByStep(bytes, {}) ||
+      sulam::CodesToQuranicUnicode(bytes) != sulam::CodesToUnicodeStepByStep(bytes, quranic) ||
+      sulam::CodesToUnicodeWith(bytes, other) != sulam::CodesToUnicodeStepByStep(bytes, other))
     std::abort();
   return 0;
 }

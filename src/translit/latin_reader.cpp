@@ -115,20 +115,4 @@ bool CarefulStep(ReaderState& s) {
 
 }  // namespace reader_steps
 
-using reader_steps::ReversePairs;
-
-void ReverseDigitRuns(CodeText& codes) {
-  const std::size_t pairs = PairCount(codes);
-  std::size_t i = 0;
-  while (i < pairs) {
-    if (!IsDigitPair(codes, i)) {
-      ++i;
-      continue;
-    }
-    const std::size_t start = i;
-    i = DigitRunEnd(codes, i);
-    ReversePairs(codes.data() + 2 * start, codes.data() + 2 * (i - 1));
-  }
-}
-
 }  // namespace sulam

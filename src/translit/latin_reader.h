@@ -33,7 +33,7 @@ struct LatinReaderCarry {
   // Where in out the number still open begins, or npos: the pairs from there on may still be
   // reordered by what follows, and must stay in out until the next piece or the end is read.
   std::size_t open_number = std::string_view::npos;
-  // Where in out a separator sign after the open number's last digit stands, or npos.
+  // Where in out a period or comma after the open number's last digit stands, or npos.
   std::size_t separator = std::string_view::npos;
   // How many further marks end out, when a further mark ends it: their run may go on.
   std::size_t further_marks = 0;
@@ -56,10 +56,5 @@ struct LatinReaderCarry {
 std::size_t AppendLatinPiece(std::string_view piece, CodeText& out, LatinReaderCarry& carry);
 // Reads the last piece, to the end of the text; carry is then ready for a new text.
 void AppendLatinEnd(std::string_view piece, CodeText& out, LatinReaderCarry& carry);
-
-// Reverses each number (digits, with a period, comma, colon or solidus wherever one stands between
-// two digits) in place, so that the right-to-left drawing shows it in the order in which it was
-// typed. Such a sign before or after a number stays where it is, in reading order.
-void ReverseDigitRuns(CodeText& codes);
 
 }  // namespace sulam

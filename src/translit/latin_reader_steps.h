@@ -40,10 +40,6 @@ constexpr std::array<OwnSpelling, 64> MakeOwnSpellings() {
 }
 inline constexpr std::array<OwnSpelling, 64> OwnSpellings = MakeOwnSpellings();
 
-inline void ReversePairs(char* first, char* last) {
-  // Every letter byte of a run is 0x80, so reversing the mark bytes reverses the pairs.
-  for (char *a = first + 1, *b = last + 1; a < b; a += 2, b -= 2) std::swap(*a, *b);
-}
 
 // The state of one call, shared by the step procedures. pos counts from 0. Whether a step
 // produced a pair is whether it advanced pos past what "_" and the brackets took.
@@ -86,7 +82,7 @@ struct ReaderState {
   // open until the next pair shows whether it stands between two digits.
   void EndDigitRun() {
     if (digit_run == nullptr) return;
-    ReversePairs(digit_run, (separator != nullptr ? separator : out) - 2);
+    ReverseNumberPairs(digit_run, (separator != nullptr ? separator : out) - 2);
     digit_run = nullptr;
     separator = nullptr;
   }

@@ -4,9 +4,11 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "translit/latin_reader.h"
 #include "translit/tables.h"
+#include "translit/unicode_combining_classes.h"
 #include "translit/unicode_presentation_forms.h"
 #include "translit/unicode_text.h"
 #include "translit/utf8_codec.h"
@@ -21,49 +23,36 @@ enum class Role : std::uint8_t {
   Letter,      // code = letter code
   Sign,        // code = sign code
   Vowel,       // code = mark code 1..12 of a one-character mark
+  Sukun,       // U+0652: by the convention, a sukun or the round zero
   OpenTanwin,  // code = mark code 5..7 of the ordinary tanwin
   SmallMeem,   // code = the sign code it takes after a tanwin; alone, or after a vowel, mark
                // code 12..15
   Attached,    // code = sign code of a further mark of the letter
   Shadda,
   Maddah,
-  HamzaAbove,  // combining hamza: an alif, waw or yeh written in decomposed form
-  HamzaBelow,
+  Hamza,      // a combining hamza: a letter written in decomposed form (HamzaCompositions)
+  Invisible,  // a direction mark or joiner: dropped, counted, not named
 };
 
 struct CharRole {
   Role role = Role::Unknown;
   std::uint8_t code = 0;
+  std::uint8_t combining_class = 0;  // in the tables of the Arabic block and Latin-1 only
 };
 
-// Characters that are read although nothing is written as them: other spellings of a letter, mark
-// or sign, as text from other sources has them.
-struct AlsoReadAs {
-  char32_t character;
-  CharRole role;
-};
-
-constexpr AlsoReadAs SignFrom(char32_t c, int sign) {
-  return {c, {Role::Sign, static_cast<std::uint8_t>(sign)}};
+constexpr CharRole RoleFor(AlsoReadKind kind, std::uint8_t code) {
+  switch (kind) {
+    case AlsoReadKind::Mark:
+      return {Role::Vowel, code};
+    case AlsoReadKind::OpenTanwin:
+      return {Role::OpenTanwin, code};
+    case AlsoReadKind::Sign:
+      return {Role::Sign, code};
+    case AlsoReadKind::Invisible:
+      return {Role::Invisible, 0};
+  }
+  return {};
 }
-
-inline constexpr auto OtherSpellings = std::to_array<AlsoReadAs>({
-    // clang-format off
-    {0x06E1, {Role::Vowel, DefaultMark}},   // SMALL HIGH DOTLESS HEAD OF KHAH, the Qur'anic sukun
-    {0x08F0, {Role::OpenTanwin, 5}},        // OPEN FATHATAN
-    {0x08F1, {Role::OpenTanwin, 6}},        // OPEN DAMMATAN
-    {0x08F2, {Role::OpenTanwin, 7}},        // OPEN KASRATAN
-    {0x065E, {Role::OpenTanwin, 6}},        // FATHA WITH TWO DOTS, the open dammatan of some editions
-    SignFrom(0x0009, 0),  SignFrom(0x00A0, 0),    // tab, no-break space: space
-    SignFrom(0x002C, 2),  SignFrom(0x066C, 2),    // comma, ARABIC THOUSANDS SEPARATOR
-    SignFrom(0x066B, 1),  SignFrom(0x06D4, 1),    // ARABIC DECIMAL SEPARATOR, ARABIC FULL STOP
-    SignFrom(0x003B, 4),  SignFrom(0x003F, 6),    // semicolon, question mark
-    SignFrom(0x007B, 15), SignFrom(0x007D, 16),   // plain braces
-    SignFrom(0x0030, 48), SignFrom(0x0031, 49), SignFrom(0x0032, 50), SignFrom(0x0033, 51),
-    SignFrom(0x0034, 52), SignFrom(0x0035, 53), SignFrom(0x0036, 54), SignFrom(0x0037, 55),
-    SignFrom(0x0038, 56), SignFrom(0x0039, 57),   // European digits
-    // clang-format on
-});
 
 // The Arabic block U+0600..U+06FF, filled from the writing tables so that the two directions
 // cannot disagree. Extended Arabic-Indic digits are read as digits too. Where two codes write the
@@ -75,8 +64,11 @@ constexpr std::array<CharRole, 256> MakeArabicBlockRoles() {
     if (c < 0x0600 || c > 0x06FF || roles[c - 0x0600].role != Role::Unknown) return;
     roles[c - 0x0600] = {role, static_cast<std::uint8_t>(code)};
   };
-  for (const AlsoReadAs& other : OtherSpellings)
-    set(other.character, other.role.role, other.role.code);
+  for (const TUnicodeAlternative& other : UnicodeAlsoRead) {
+    const CharRole role = RoleFor(other.Kind, other.Code);
+    set(other.Unicode, role.role, role.code);
+  }
+  set(SukunUnicode, Role::Sukun, SukunMark);
   for (int code = 1; code <= LastLetterCode; ++code) set(LetterUnicode[code], Role::Letter, code);
   set(SignUnicode[AttachedHighMeem], Role::SmallMeem, AttachedHighMeem);
   set(SignUnicode[AttachedLowMeem], Role::SmallMeem, AttachedLowMeem);
@@ -85,14 +77,18 @@ constexpr std::array<CharRole, 256> MakeArabicBlockRoles() {
   }
   set(ShaddaUnicode, Role::Shadda, 0);
   set(MaddahUnicode, Role::Maddah, 0);
-  set(0x0654, Role::HamzaAbove, 0);
-  set(0x0655, Role::HamzaBelow, 0);
-  for (int digit = 0; digit <= 9; ++digit) set(0x06F0 + digit, Role::Sign, FirstDigitSign + digit);
+  set(HamzaAboveUnicode, Role::Hamza, 0);
+  set(HamzaBelowUnicode, Role::Hamza, 0);
+  for (const char32_t zero : DigitZeroUnicode) {
+    for (int digit = 0; digit <= 9; ++digit) set(zero + digit, Role::Sign, FirstDigitSign + digit);
+  }
   for (int code = 0; code <= LastSignCode; ++code) {
     const auto sign = static_cast<std::uint8_t>(code);
     if (SignUnicode[code] != 0)
       set(SignUnicode[code], IsAttachedSign(sign) ? Role::Attached : Role::Sign, code);
   }
+  for (char32_t c = 0x0600; c <= 0x06FF; ++c)
+    roles[c - 0x0600].combining_class = CanonicalCombiningClass(c);
   return roles;
 }
 
@@ -109,8 +105,15 @@ constexpr void ForEachRoleOutsideTheArabicBlock(Visit visit) {
     if (c != 0 && !InArabicBlock(c))
       visit(c, CharRole{Role::Sign, static_cast<std::uint8_t>(code)});
   }
-  for (const AlsoReadAs& other : OtherSpellings) {
-    if (!InArabicBlock(other.character)) visit(other.character, other.role);
+  for (const TUnicodeAlternative& other : UnicodeAlsoRead) {
+    if (!InArabicBlock(other.Unicode)) visit(other.Unicode, RoleFor(other.Kind, other.Code));
+  }
+  for (const char32_t zero : DigitZeroUnicode) {
+    for (int digit = 0; digit <= 9; ++digit) {
+      if (!InArabicBlock(zero))
+        visit(zero + digit,
+              CharRole{Role::Sign, static_cast<std::uint8_t>(FirstDigitSign + digit)});
+    }
   }
 }
 
@@ -119,7 +122,7 @@ constexpr std::array<CharRole, 256> MakeLatin1Roles() {
   ForEachRoleOutsideTheArabicBlock([&](char32_t c, CharRole role) {
     if (c < 0x100 && roles[c].role == Role::Unknown) roles[c] = role;  // the first one counts
   });
-  return roles;
+  return roles;  // Latin-1 has no combining marks
 }
 inline constexpr std::array<CharRole, 256> Latin1Roles = MakeLatin1Roles();
 
@@ -138,18 +141,29 @@ constexpr std::array<FarRole, CountFarRoles()> MakeFarRoles() {
   ForEachRoleOutsideTheArabicBlock([&](char32_t c, CharRole role) {
     if (c >= 0x100) roles[n++] = {c, role};
   });
+  std::sort(roles.begin(), roles.end(),
+            [](const FarRole& a, const FarRole& b) { return a.character < b.character; });
   return roles;
 }
-// A handful of characters (ornate parentheses): a scan of them is as quick as any search.
+// Two dozen characters (ornate parentheses, dashes, invisible marks), searched by halves.
 inline constexpr std::array<FarRole, CountFarRoles()> FarRoles = MakeFarRoles();
 
-CharRole RoleOf(char32_t c) {
+// Outside Latin-1 and the Arabic block: a search of the few characters read there, and the
+// combining class of any other.
+CharRole FarRoleOf(char32_t c) {
+  CharRole role;
+  const auto* it =
+      std::lower_bound(FarRoles.begin(), FarRoles.end(), c,
+                       [](const FarRole& far, char32_t key) { return far.character < key; });
+  if (it != FarRoles.end() && it->character == c) role = it->role;
+  role.combining_class = CanonicalCombiningClass(c);
+  return role;
+}
+
+inline CharRole RoleOf(char32_t c) {
   if (c < 0x100) return Latin1Roles[c];
   if (InArabicBlock(c)) return ArabicBlockRoles[c - 0x0600];
-  for (const FarRole& far : FarRoles) {
-    if (far.character == c) return far.role;
-  }
-  return {};
+  return FarRoleOf(c);
 }
 
 const PresentationForm* FindPresentationForm(char32_t c) {
@@ -159,37 +173,96 @@ const PresentationForm* FindPresentationForm(char32_t c) {
   return it != PresentationForms.end() && it->form == c ? it : nullptr;
 }
 
+constexpr std::uint32_t PackedRole(CharRole role) {
+  return static_cast<std::uint32_t>(role.role) | static_cast<std::uint32_t>(role.code) << 8;
+}
+constexpr CharRole UnpackedRole(std::uint32_t packed) {
+  return {static_cast<Role>(packed & 0xFF), static_cast<std::uint8_t>(packed >> 8)};
+}
+
 // ---- Reading: one letter and the marks that follow it ----------------------------------------
 
 using OpenLetter = UnicodePieceReader::OpenLetter;
+using PendingMark = UnicodePieceReader::PendingMark;
+using LineState = UnicodePieceReader::LineState;
 
 struct Reading {
   UnicodeReading& result;
   OpenLetter& open;
+  std::array<PendingMark, MarksHeldAtHand>& pending;
+  std::size_t& pending_count;
+  std::vector<PendingMark>& spill;
+  LineState& line;
+  QuranicConvention convention;
 };
+
+void NameDrop(UnicodeReading& result, DroppedCharacter drop) {
+  if (result.first_drops.size() < DropsNamed) result.first_drops.push_back(drop);
+}
 
 // Whether the small meem and the vowel make one of the mark codes 12 to 15: the high meem alone or
 // after fatha or damma, the low one after kasra. Any other meem is a further mark of its own.
 bool MeemJoinsVowel(const OpenLetter& l) {
-  return l.meem == AttachedHighMeem ? l.vowel <= 2 : l.meem == AttachedLowMeem && l.vowel == 3;
+  return l.meem == AttachedHighMeem ? l.vowel <= DammaMark
+                                    : l.meem == AttachedLowMeem && l.vowel == KasraMark;
 }
 
 std::uint8_t OpenMarkCode(const OpenLetter& l) {
   if (!MeemJoinsVowel(l)) return l.vowel;
-  return static_cast<std::uint8_t>(l.vowel == 0 ? 12 : 12 + l.vowel);
+  return static_cast<std::uint8_t>(HighMeemMark + l.vowel);
 }
 
-void CloseLetter(Reading& r) {
+// The combining class of what the writer writes for each further mark (U+06DF for the round zero
+// after a vowel, whichever character it was read from).
+inline constexpr auto AttachedClasses = [] {
+  std::array<std::uint8_t, SignCount> classes{};
+  for (std::size_t sign = 0; sign < SignCount; ++sign)
+    classes[sign] = CanonicalCombiningClass(SignUnicode[sign]);
+  return classes;
+}();
+
+// The further marks of a letter are kept in the canonical order of what the writer writes for
+// them, so that what it writes reads back into the same codes.
+void InsertInWrittenOrder(std::string& attached, std::uint8_t sign) {
+  auto at = attached.end();
+  while (at != attached.begin() &&
+         AttachedClasses[static_cast<std::uint8_t>(*(at - 1))] > AttachedClasses[sign])
+    --at;
+  attached.insert(at, static_cast<char>(sign));
+}
+
+// A meem that is not part of the mark code stands among the further marks where it was read, in
+// the canonical order of what the writer writes.
+void InsertMeem(OpenLetter& l) {
+  const std::uint8_t meem_class = AttachedClasses[l.meem];
+  const auto class_at = [&](std::size_t k) {
+    return AttachedClasses[static_cast<std::uint8_t>(l.attached[k])];
+  };
+  std::size_t at = std::min(l.meem_at, l.attached.size());
+  while (at < l.attached.size() && class_at(at) < meem_class) ++at;
+  while (at > 0 && class_at(at - 1) > meem_class) --at;
+  l.attached.insert(at, 1, static_cast<char>(l.meem));
+}
+
+inline void CloseLetter(Reading& r) {
   if (r.open.letter == 0) return;
   const OpenLetter& l = r.open;
   const auto field = static_cast<std::uint8_t>(OpenMarkCode(l) | (l.doubled ? DoubledBit : 0) |
                                                (l.tilde ? TildeBit : 0));
   AppendPair(r.result.codes, MakePair(l.letter, field));
   if (l.open_tanwin) AppendPair(r.result.codes, MakePair(SignLetter, OpenTanwinSign));
-  if (l.meem != 0 && !MeemJoinsVowel(l)) AppendPair(r.result.codes, MakePair(SignLetter, l.meem));
-  for (char sign : l.attached)
-    AppendPair(r.result.codes, MakePair(SignLetter, static_cast<std::uint8_t>(sign)));
-  r.open = {};
+  if (l.meem != 0 && !MeemJoinsVowel(l)) [[unlikely]]
+    InsertMeem(r.open);
+  if (!l.attached.empty()) [[unlikely]] {
+    for (char sign : l.attached)
+      AppendPair(r.result.codes, MakePair(SignLetter, static_cast<std::uint8_t>(sign)));
+  }
+  r.open.letter = 0;
+  r.open.vowel = 0;
+  r.open.meem = 0;
+  r.open.doubled = r.open.tilde = r.open.hamza_joined = r.open.open_tanwin = false;
+  r.open.attached.clear();
+  r.open.meem_at = 0;
 }
 
 void OpenNewLetter(Reading& r, std::uint8_t letter) {
@@ -204,17 +277,23 @@ OpenLetter& LetterForMark(Reading& r, bool fits) {
   return r.open;
 }
 
+// A dropped character leaves the open letter open: marks after it are still the letter's.
+inline void Drop(Reading& r, char32_t c, std::size_t column) {
+  ++r.result.dropped_characters;
+  if (r.result.first_drops.size() < DropsNamed) [[unlikely]]
+    NameDrop(r.result, {c, false, column});
+}
+
 // A further mark belongs to the open letter; with none open it stands by itself, since it needs no
 // carrier to be kept. Past MaxFurtherMarksOfALetter they are dropped and named like any dropped
 // character, with the letter left open, so that a vowel after them still goes on it.
-
-void Attach(Reading& r, std::uint8_t sign) {
+void Attach(Reading& r, std::uint8_t sign, char32_t c, std::size_t column) {
   if (r.open.letter == 0) {
     AppendPair(r.result.codes, MakePair(SignLetter, sign));
   } else if (r.open.attached.size() < MaxFurtherMarksOfALetter) {
-    r.open.attached.push_back(static_cast<char>(sign));
+    InsertInWrittenOrder(r.open.attached, sign);
   } else {
-    ++r.result.dropped_characters;  // named by ReadCharacters, which knows where it is
+    Drop(r, c, column);
   }
 }
 
@@ -222,9 +301,9 @@ void Attach(Reading& r, std::uint8_t sign) {
 // short vowel and its lengthening sign ("\u064F\u0657", "\u0650\u0656") make the lengthened vowel.
 std::optional<std::uint8_t> VowelWith(const OpenLetter& l, std::uint8_t vowel) {
   std::optional<std::uint8_t> joined;
-  if (l.vowel == 0 || (l.vowel <= 3 && vowel == l.vowel + 8)) {
+  if (l.vowel == 0 || (l.vowel <= KasraMark && vowel == l.vowel + LengtheningOffset)) {
     joined = vowel;
-  } else if (vowel <= 3 && l.vowel == vowel + 8) {
+  } else if (vowel <= KasraMark && l.vowel == vowel + LengtheningOffset) {
     joined = l.vowel;
   }
   return joined;
@@ -233,48 +312,55 @@ std::optional<std::uint8_t> VowelWith(const OpenLetter& l, std::uint8_t vowel) {
 // A superscript alef or a rounded zero after a vowel is a further mark of the same letter: the
 // standing fatha of "\u0630\u064E\u0670\u0644\u0650\u0643\u064E" keeps its fatha.
 std::optional<std::uint8_t> AttachedAfterVowel(std::uint8_t vowel) {
-  if (vowel == 9) return AttachedSuperscriptAlef;
-  if (vowel == 4) return AttachedRoundedZero;
+  if (vowel == SuperscriptAlefMark) return AttachedSuperscriptAlef;
+  if (vowel == RoundZeroMark) return AttachedRoundedZero;
   return std::nullopt;
 }
 
-// A decomposed ALEF WITH HAMZA ABOVE and the like: join the hamza with its letter.
-std::optional<std::uint8_t> LetterWithHamza(std::uint8_t letter, Role hamza) {
-  if (hamza == Role::HamzaBelow)
-    return letter == Alif ? std::optional<std::uint8_t>(5) : std::nullopt;
-  switch (letter) {
-    case Alif:
-      return 6;
-    case 33:
-      return 3;  // waw
-    case 34:     // yeh
-    case 35:     // alef maksura, as some keyboards write the yeh of hamza
-      return 2;
-    case Tatweel:
-      return TatweelHamza;  // the hamza on a stroke of Qur'anic text
-    default:
-      return std::nullopt;
+// A decomposed ALEF WITH HAMZA ABOVE and the like: the letter that the hamza makes of the letter.
+std::optional<std::uint8_t> LetterWithHamza(std::uint8_t letter, char32_t hamza) {
+  for (const THamzaComposition& row : HamzaCompositions) {
+    if (row.Letter == letter && row.Hamza == hamza) return row.Composed;
   }
+  return std::nullopt;
 }
 
-void Drop(Reading& r) {
-  CloseLetter(r);
-  ++r.result.dropped_characters;  // named by ReadCharacters, which knows where it is
-}
-
-void ReadVowel(Reading& r, std::uint8_t vowel) {
+void ReadVowel(Reading& r, std::uint8_t vowel, char32_t c, std::size_t column) {
   if (r.open.letter != 0 && r.open.vowel != 0) {
     if (const auto sign = AttachedAfterVowel(vowel)) {
-      Attach(r, *sign);
+      Attach(r, *sign, c, column);
       return;
     }
   }
   const std::optional<std::uint8_t> joined = VowelWith(r.open, vowel);
+  if (!joined && r.open.letter != 0 && AttachedAfterVowel(r.open.vowel) &&
+      r.open.attached.size() < MaxFurtherMarksOfALetter) {
+    // A superscript alef or a round zero of a lower class came first, as canonical order puts it
+    // before an inverted damma or a subscript alef: it becomes a further mark after this vowel.
+    InsertInWrittenOrder(r.open.attached, *AttachedAfterVowel(r.open.vowel));
+    r.open.vowel = vowel;
+    return;
+  }
   OpenLetter& l = LetterForMark(r, joined.has_value());
   l.vowel = l.vowel == 0 ? vowel : *joined;  // a new carrier has no vowel yet
 }
 
-void ReadBaseCharacter(Reading& r, CharRole role) {
+// U+0652 by the convention in force: the round zero under A, the sukun under B; left to the line,
+// the round zero in a line that uses U+06E1 and on an alif (a sukun never stands on one: an
+// edition of convention A writes a line without a sukun too).
+std::uint8_t SukunOrRoundZero(const Reading& r) {
+  switch (r.convention) {
+    case QuranicConvention::A:
+      return RoundZeroMark;
+    case QuranicConvention::B:
+      return SukunMark;
+    case QuranicConvention::None:
+      break;
+  }
+  return r.line.convention_a || r.open.letter == Alif ? RoundZeroMark : SukunMark;
+}
+
+void ReadRole(Reading& r, CharRole role, char32_t c, std::size_t column) {
   switch (role.role) {
     case Role::Letter:
       OpenNewLetter(r, role.code);
@@ -284,7 +370,10 @@ void ReadBaseCharacter(Reading& r, CharRole role) {
       AppendPair(r.result.codes, MakePair(SignLetter, role.code));
       break;
     case Role::Vowel:
-      ReadVowel(r, role.code);
+      ReadVowel(r, role.code, c, column);
+      break;
+    case Role::Sukun:
+      ReadVowel(r, SukunOrRoundZero(r), c, column);
       break;
     case Role::OpenTanwin: {
       OpenLetter& l = LetterForMark(r, r.open.vowel == 0);
@@ -292,17 +381,20 @@ void ReadBaseCharacter(Reading& r, CharRole role) {
       l.open_tanwin = true;
       break;
     }
-    case Role::SmallMeem:
+    case Role::SmallMeem: {
       // Kept with its letter whatever the vowel, before or after it: CloseLetter makes it part of
       // the mark code where it can be, a further mark otherwise (after a tanwin: nothing is added).
       if (r.open.letter != 0 && r.open.meem != 0) {
-        Attach(r, role.code);
+        Attach(r, role.code, c, column);
       } else {
-        LetterForMark(r, true).meem = role.code;
+        OpenLetter& l = LetterForMark(r, true);
+        l.meem = role.code;
+        l.meem_at = l.attached.size();  // in the order read, if it stays a further mark
       }
       break;
+    }
     case Role::Attached:
-      Attach(r, role.code);
+      Attach(r, role.code, c, column);
       break;
     case Role::Shadda:
       LetterForMark(r, !r.open.doubled).doubled = true;
@@ -310,37 +402,136 @@ void ReadBaseCharacter(Reading& r, CharRole role) {
     case Role::Maddah:
       LetterForMark(r, !r.open.tilde).tilde = true;
       break;
-    case Role::HamzaAbove:
-    case Role::HamzaBelow: {
-      const auto joined =
-          r.open.hamza_joined ? std::nullopt : LetterWithHamza(r.open.letter, role.role);
+    case Role::Hamza: {
+      const auto joined = r.open.hamza_joined ? std::nullopt : LetterWithHamza(r.open.letter, c);
       if (joined) {
         r.open.letter = *joined;
         r.open.hamza_joined = true;
       } else {
-        Drop(r);
+        Drop(r, c, column);
       }
       break;
     }
+    case Role::Invisible:
+      ++r.result.invisible_marks;
+      break;
     case Role::Unknown:
-      Drop(r);
+      Drop(r, c, column);
       break;
   }
 }
 
-void ReadCharacter(Reading& r, char32_t c) {
-  const CharRole role = RoleOf(c);
-  if (role.role == Role::Unknown && c >= 0x0100) {
-    if (const PresentationForm* form = FindPresentationForm(c)) {
-      for (char16_t base : form->base) ReadBaseCharacter(r, RoleOf(base));
+// The marks held since the last character of class 0, read in canonical order: stably by class.
+// The commonest marks on an open letter read here at once; the others by ReadRole.
+inline void ReadMark(Reading& r, CharRole role, char32_t c, std::size_t column) {
+  if (r.open.letter != 0) {
+    if (role.role == Role::Vowel && r.open.vowel == 0) {
+      r.open.vowel = role.code;  // what ReadVowel does with a letter that has no vowel yet
+      return;
+    }
+    if (role.role == Role::Shadda && !r.open.doubled) {
+      r.open.doubled = true;
       return;
     }
   }
-  ReadBaseCharacter(r, role);
+  ReadRole(r, role, c, column);
 }
 
-void NameDrop(UnicodeReading& result, DroppedCharacter drop) {
-  if (result.first_drops.size() < DropsNamed) result.first_drops.push_back(drop);
+// Reads the marks from begin to end in canonical order: insertion by class, stable, in place (a
+// letter has a few marks, most often in order already; a long run of them is rare).
+void ReadOrdered(Reading& r, PendingMark* begin, PendingMark* end) {
+  for (PendingMark* k = begin + 1; k < end; ++k) {
+    const PendingMark mark = *k;
+    PendingMark* j = k;
+    for (; j > begin && (j - 1)->combining_class > mark.combining_class; --j) *j = *(j - 1);
+    *j = mark;
+  }
+  for (PendingMark* k = begin; k < end; ++k) ReadMark(r, UnpackedRole(k->role), k->mark, k->column);
+}
+
+// A letter's marks beyond those held at hand: held in the spill, up to MarksOrderedTogether.
+void ReadSpilledMarks(Reading& r) {
+  ReadOrdered(r, r.spill.data(), r.spill.data() + r.spill.size());
+  r.spill.clear();
+}
+
+inline void ReadPendingMarks(Reading& r) {
+  const std::size_t n = r.pending_count;
+  if (n == 0) return;
+  r.pending_count = 0;
+  if (!r.spill.empty()) [[unlikely]] {
+    ReadSpilledMarks(r);
+    return;
+  }
+  PendingMark* begin = r.pending.data();
+  if (n == 1) {  // the most common case: nothing to order
+    ReadMark(r, UnpackedRole(begin->role), begin->mark, begin->column);
+    return;
+  }
+  ReadOrdered(r, begin, begin + n);
+}
+
+// A mark past those held at hand goes to the spill, which takes them over.
+void SpillMark(Reading& r, const PendingMark& mark) {
+  if (r.spill.size() >= MarksOrderedTogether) {  // beyond any real text: a group of its own
+    ReadPendingMarks(r);
+    r.pending[r.pending_count++] = mark;
+    return;
+  }
+  if (r.spill.empty()) r.spill.assign(r.pending.begin(), r.pending.begin() + r.pending_count);
+  r.spill.push_back(mark);
+  ++r.pending_count;
+}
+
+void EndLetter(Reading& r) {
+  ReadPendingMarks(r);
+  CloseLetter(r);
+}
+
+// A mark waits for the rest of its letter's marks; a character of class 0 first reads them. What
+// is dropped or invisible is dropped where it stands, and the marks around it stay together.
+inline void ReadOne(Reading& r, CharRole role, char32_t c, std::size_t column) {
+  if (role.combining_class != 0) {
+    const PendingMark mark{c, PackedRole(role), column, role.combining_class};
+    if (r.pending_count >= r.pending.size()) [[unlikely]] {
+      SpillMark(r, mark);
+    } else {
+      r.pending[r.pending_count++] = mark;
+    }
+    return;
+  }
+  switch (role.role) {
+    case Role::Unknown:
+      Drop(r, c, column);
+      return;
+    case Role::Invisible:
+      ++r.result.invisible_marks;
+      return;
+    case Role::Letter:  // the commonest: read here at once, as ReadRole reads it
+      if (r.pending_count != 0) ReadPendingMarks(r);
+      OpenNewLetter(r, role.code);
+      return;
+    default:
+      if (r.pending_count != 0) ReadPendingMarks(r);
+      ReadRole(r, role, c, column);
+  }
+}
+
+inline void ReadCharacter(Reading& r, char32_t c, std::size_t column) {
+  const CharRole role = RoleOf(c);
+  if (role.role == Role::Unknown && c >= 0x0100) [[unlikely]] {
+    if (const PresentationForm* form = FindPresentationForm(c)) {
+      for (char16_t base : form->base) ReadOne(r, RoleOf(base), base, column);
+      return;
+    }
+  }
+  ReadOne(r, role, c, column);
+}
+
+// Whether the line that begins at pos uses U+06E1 before its end or the end of the text.
+bool LineHasQuranicSukun(std::string_view utf8, std::size_t pos) {
+  const std::size_t end = std::min(utf8.find('\n', pos), utf8.size());
+  return utf8.substr(pos, end - pos).find("\xDB\xA1") != std::string_view::npos;
 }
 
 // Reads characters while more than `keep` bytes remain; returns where it stopped. column counts
@@ -349,14 +540,14 @@ std::size_t ReadCharacters(Reading& r, std::string_view utf8, std::size_t keep,
                            std::size_t& column) {
   std::size_t pos = 0;
   std::size_t at = column;  // kept in a register: the reading loop is the hot path
+  const bool by_line = r.convention == QuranicConvention::None;
+  if (by_line && !r.line.convention_a) r.line.convention_a = LineHasQuranicSukun(utf8, 0);
   while (pos + keep < utf8.size()) {
     ++at;
     const std::size_t start = pos;
     if (const std::optional<char32_t> c = NextUtf8(utf8, pos)) {
-      const std::size_t dropped = r.result.dropped_characters;
-      ReadCharacter(r, *c);
-      if (r.result.dropped_characters != dropped) [[unlikely]]
-        NameDrop(r.result, {*c, false, at});
+      ReadCharacter(r, *c, at);
+      if (*c == '\n' && by_line) r.line.convention_a = LineHasQuranicSukun(utf8, pos);
     } else {
       // Noise, not a character: the open letter keeps its marks.
       NameDrop(r.result, {static_cast<std::uint8_t>(utf8[start]), true, at});
@@ -369,28 +560,32 @@ std::size_t ReadCharacters(Reading& r, std::string_view utf8, std::size_t keep,
 
 }  // namespace
 
-UnicodeReading UnicodeToCodes(std::string_view utf8) {
+UnicodeReading UnicodeToCodes(std::string_view utf8, QuranicConvention convention) {
   UnicodeReading result;
   OpenLetter open;
+  std::array<PendingMark, MarksHeldAtHand> pending;
+  std::size_t pending_count = 0;
+  std::vector<PendingMark> spill;
+  LineState line;
   std::size_t column = 0;
-  Reading r{result, open};
+  Reading r{result, open, pending, pending_count, spill, line, convention};
   r.result.codes.reserve(utf8.size());
   ReadCharacters(r, utf8, 0, column);
-  CloseLetter(r);
+  EndLetter(r);
   ReverseDigitRuns(r.result.codes);
   return result;
 }
 
 std::size_t UnicodePieceReader::Read(std::string_view piece) {
-  Reading r{reading_, open_};
+  Reading r{reading_, open_, pending_, pending_count_, spill_, line_, convention_};
   // NextUtf8 looks at no more than four bytes, so what it reads here it reads in the whole text.
   return ReadCharacters(r, piece, 3, column_);
 }
 
 void UnicodePieceReader::End(std::string_view piece) {
-  Reading r{reading_, open_};
+  Reading r{reading_, open_, pending_, pending_count_, spill_, line_, convention_};
   ReadCharacters(r, piece, 0, column_);
-  CloseLetter(r);
+  EndLetter(r);
   ended_ = true;
 }
 
