@@ -267,8 +267,7 @@ void AppendWithTable(std::string& out, const Spellings& s, const PairTexts& tabl
     if (table.rare[row][field]) [[unlikely]] {
       rare.clear();
       i = AppendByTheRules(rare, s, codes, i);
-      std::memcpy(at, rare.data(), rare.size());
-      at += rare.size();
+      at = std::copy(rare.begin(), rare.end(), at);
       continue;
     }
     const PairText& text = table.texts[row][field];
