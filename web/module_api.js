@@ -69,6 +69,76 @@ class SulamView {
   lastLetterCode() { return _sulam_last_letter_code(); }
   lastSignCode() { return _sulam_last_sign_code(); }
 
+  // Typed or pasted Arabic in transliteration (what `sulam translit` makes of it).
+  arabicToLatin(arabic) {
+    this.readUnicode(arabic);
+    return this.latin();
+  }
+
+  // INTERIM (the core's paste normalisation replaces it): what a paste puts in the document, and
+  // a note of what was changed.
+  normalisePaste(given) {
+    const notes = [];
+    let text = given.replace(/\r\n|[\r\v\f\u0085\u2028\u2029]/g, '\n').replace(/[\t\u00a0\u2007\u202f]/g, ' ');
+    // Built from a string: the module's build tools read no \\p{} in a regular expression literal.
+    const arabicRun = new RegExp('[\\p{Script=Arabic}\\u064b-\\u065f\\u0670][\\p{Script=Arabic}\\p{M}\\u0640 ]*', 'gu');
+    let dropped = 0;
+    let converted = false;
+    text = text.replace(arabicRun, (run) => {
+      const trailing = /\s*$/.exec(run)[0];
+      dropped += this.readUnicode(run.slice(0, run.length - trailing.length));
+      converted = true;
+      return this.latin() + trailing;
+    });
+    if (converted) {
+      notes.push(`Arabic read into transliteration${dropped === 1 ? ', 1 character dropped'
+        : dropped > 1 ? `, ${dropped} characters dropped` : ''}`);
+    }
+    return { text, notes: notes.join('; ') };
+  }
+
+  // The reference tables: each letter code, mark code and sign code written as Latin and as
+  // Unicode and drawn, and worked examples.
+  referenceTables() {
+    const kept = (width, height) => {
+      const picture = this.draw(width, height);
+      return { width: picture.width, height: picture.height, pixels: picture.pixels.slice() };
+    };
+    const entry = (codes) => {
+      this.readCodes(Uint8Array.from(codes));
+      return { latin: this.latin(), unicode: this.unicode(), picture: kept(36, 34) };
+    };
+    const Beh = 0x88, SukunByte = 0xc8, NoMarkByte = 0xc0, DoubledBit = 16, TildeBit = 32;
+    const letters = [];
+    for (let code = 1; code <= this.lastLetterCode(); ++code) {
+      const spelled = entry([0x80 | code, SukunByte]);
+      const bare = entry([0x80 | code, NoMarkByte]);
+      // What is typed for the letter alone: a letter that stands without a mark outside brackets
+      // (the tatweel) is typed bare; any other one is typed as it then reads, with its sukun.
+      const typed = bare.latin.startsWith('[') ? spelled.latin : bare.latin;
+      letters.push({ latin: typed, unicode: bare.unicode, picture: bare.picture });
+    }
+    const marks = [1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 1 | DoubledBit, 1 | TildeBit].map((field) => {
+      const made = entry([Beh, 0xc0 | field]);
+      return Object.assign(made, { unicode: made.unicode.replace('\u0628', '') });
+    });
+    const signs = [];
+    for (let code = 0; code <= this.lastSignCode(); ++code) {
+      const made = entry([0x80, 0xc0 | code]);
+      if (made.latin !== '') signs.push(code === 0 ? Object.assign(made, { latin: 'space' }) : made);
+    }
+    const examples = ['baab', 'nuur', 'biir', 'yaum', 'bait', 'bba~', 'kk_h', '[@l]kitaabu', '12,345'].map((text) => {
+      this.readLatin(text);
+      return { latin: text, unicode: this.unicode(), picture: kept(80, 34) };
+    });
+    return [
+      { caption: 'Letters (with nothing after them they carry a sukun)', rows: letters },
+      { caption: 'Marks, typed after their letter (here beh, b)', rows: marks },
+      { caption: 'Signs and digits', rows: signs },
+      { caption: 'Long vowels, doubling, tilde, brackets, separator, numbers', rows: examples },
+    ];
+  }
+
   // The picture of the text at the given size, as canvas pixels (RGBA). The pixels lie in the
   // module's memory and are good until the next call on this view.
   draw(width, height) {
@@ -79,5 +149,85 @@ class SulamView {
   }
 }
 
+// A document of lines: the text typed (lines split at LF), read line by line; only the lines an
+// edit changed are read and measured again. Its picture is as wide as setWidth says and as tall as
+// all its lines; any rows of it can be drawn.
+class SulamDocument {
+  constructor() {
+    this.document = _sulam_document_new();
+    this.text = '';
+  }
+
+  delete() {
+    _sulam_document_delete(this.document);
+    this.document = 0;
+  }
+
+  // The new text; the lines from the first that differs to the last that differs are replaced.
+  setText(text) {
+    const old = this.text;
+    if (old === text) return;
+    const shorter = Math.min(old.length, text.length);
+    let start = 0;
+    while (start < shorter && old.charCodeAt(start) === text.charCodeAt(start)) ++start;
+    let end = 0;  // characters the same at the end, not reaching into the start's
+    while (end < shorter - start &&
+           old.charCodeAt(old.length - 1 - end) === text.charCodeAt(text.length - 1 - end)) ++end;
+    const lineStart = start === 0 ? 0 : old.lastIndexOf('\n', start - 1) + 1;
+    let first = 0;
+    for (let at = old.indexOf('\n'); at >= 0 && at < lineStart; at = old.indexOf('\n', at + 1)) ++first;
+    let oldEnd = old.indexOf('\n', old.length - end);
+    if (oldEnd < 0) oldEnd = old.length;
+    let removed = 1;
+    for (let at = old.indexOf('\n', lineStart); at >= 0 && at < oldEnd; at = old.indexOf('\n', at + 1)) ++removed;
+    const lines = text.slice(lineStart, oldEnd - old.length + text.length);
+    const room = _sulam_document_input(this.document, lines.length);
+    readerBytes(lines, HEAPU8.subarray(room, room + lines.length));
+    _sulam_document_replace_lines(this.document, first, removed);
+    this.text = text;
+  }
+
+  setWidth(width) { _sulam_document_set_width(this.document, width); }
+  width() { return _sulam_document_width(this.document); }
+  lineCount() { return _sulam_document_line_count(this.document) >>> 0; }
+  // The first picture row of the line (from 0); of the line after the last, the whole height.
+  lineTop(line) { return _sulam_document_line_top(this.document, Math.min(line, this.lineCount())); }
+  rows() { return this.lineTop(this.lineCount()); }
+  linePitch() { return _sulam_line_pitch(); }
+
+  // Rows firstRow.. of the picture, height of them, at the document's width, as canvas pixels.
+  draw(width, height, firstRow) {
+    this.setWidth(width);
+    const at = _sulam_document_draw(this.document, height, firstRow);
+    width = this.width();
+    height = _sulam_document_drawn_height(this.document);
+    return { width, height, pixels: new Uint8ClampedArray(HEAPU8.buffer, at, width * height * 4) };
+  }
+
+  output(size) {
+    const at = _sulam_document_output(this.document);
+    return HEAPU8.subarray(at, at + size);
+  }
+
+  tally() { return utf8Decoder.decode(this.output(_sulam_document_write_tally(this.document) >>> 0)); }
+  tallyHead() {
+    const bytes = this.output(_sulam_document_write_tally(this.document) >>> 0);
+    const values = bytes.indexOf(0x28, 1);  // the "(" of "sum("
+    return utf8Decoder.decode(values < 0 ? bytes : bytes.subarray(0, values + 1));
+  }
+  unicode() { return utf8Decoder.decode(this.output(_sulam_document_write_unicode(this.document) >>> 0)); }
+  latin() { return utf8Decoder.decode(this.output(_sulam_document_write_latin(this.document) >>> 0)); }
+
+  // The whole document as a PNG (bytes) or SVG (text) at zoom, at most maxRows rows: as many
+  // whole lines as fit. `lines` says how many it holds.
+  picture(format, zoom, maxRows) {
+    const size = _sulam_document_write_picture(this.document, format === 'svg' ? 1 : 0, zoom, maxRows) >>> 0;
+    const bytes = this.output(size);
+    const data = format === 'svg' ? utf8Decoder.decode(bytes) : bytes.slice();
+    return { data, lines: _sulam_document_picture_lines(this.document) };
+  }
+}
+
 Module['SulamView'] = SulamView;
+Module['SulamDocument'] = SulamDocument;
 Module['onRuntimeInitialized'] = () => _sulam_start();

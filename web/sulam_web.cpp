@@ -15,10 +15,11 @@
 
 #include <emscripten/emscripten.h>
 
-#include "translit/abjad_tally.h"
 #include "font/font_loader.h"
 #include "font/glyphs.h"
 #include "layout/line_layout.h"
+#include "layout/word_layout.h"
+#include "translit/abjad_tally.h"
 #include "translit/codetext.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
@@ -62,7 +63,75 @@ void ExpandToRgba(const Bitmap& picture, std::vector<std::uint32_t>& rgba) {
   }
 }
 
+// The lines of `text` (split at LF; a CR before the LF belongs to the line end), each read alone.
+std::vector<CodeText> ReadLines(std::string_view text) {
+  std::vector<CodeText> lines;
+  for (;;) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(LatinToCodes(line));
+    if (end == std::string_view::npos) return lines;
+    text.remove_prefix(end + 1);
+  }
+}
+
+// How many picture lines a line of codes wraps to at this width, as the line layout wraps it.
+std::int32_t PictureLinesOf(CodeView codes, std::int32_t width) {
+  const std::int64_t space = MeasureWord(SpacePair);
+  std::int64_t column = width - 1;
+  std::int32_t lines = 1;
+  for (std::size_t start = 0; start <= codes.size();) {
+    std::size_t end = codes.find(SpacePair, start);
+    if (end == CodeView::npos) end = codes.size();
+    const std::int64_t word = MeasureWordUpTo(codes.substr(start, end - start),
+                                              std::max<std::int64_t>(column, width - 1));
+    if (column - word < 0) {
+      column = width - 1;
+      ++lines;
+    }
+    column -= word + space;
+    start = end + SpacePair.size();
+  }
+  return lines;
+}
+
 }  // namespace
+
+// A text of lines, each kept as its codes and the picture rows it takes at the document's width.
+struct WebDocument {
+  std::string input;
+  std::vector<CodeText> lines{CodeText{}};
+  std::vector<std::int32_t> heights{LinePitch};  // picture rows of each line at `width`
+  std::int32_t width = 1;
+  std::string output;
+  Bitmap picture;
+  std::vector<std::uint32_t> rgba;
+  std::int32_t picture_lines = 0;  // lines in the last exported picture
+
+  void Measure(std::size_t first, std::size_t count) {
+    for (std::size_t i = first; i < first + count; ++i) {
+      heights[i] = PictureLinesOf(lines[i], width) * LinePitch;
+    }
+  }
+  std::int64_t Top(std::size_t line) const {
+    std::int64_t top = 0;
+    for (std::size_t i = 0; i < line && i < heights.size(); ++i) top += heights[i];
+    return top;
+  }
+  // Draws rows first_row.. of the document on the canvas.
+  void Draw(Bitmap& canvas, std::int64_t first_row) const {
+    ClearCanvas(canvas);
+    std::int64_t top = 0;
+    for (std::size_t i = 0; i < lines.size() && top < first_row + canvas.Height(); ++i) {
+      if (top + heights[i] > first_row) {
+        DrawCodeText(canvas, canvas.Width() - 1, static_cast<std::int32_t>(top - first_row),
+                     lines[i]);
+      }
+      top += heights[i];
+    }
+  }
+};
 
 struct WebView {
   std::string input;   // bytes written by the page
@@ -164,6 +233,260 @@ EMSCRIPTEN_KEEPALIVE std::int32_t sulam_view_width(const WebView* view) {
 
 EMSCRIPTEN_KEEPALIVE std::int32_t sulam_view_height(const WebView* view) {
   return view->picture.Height();
+}
+
+}  // extern "C"
+
+// ---- The document ----
+
+namespace sulam::web {
+namespace {
+
+// Each of the document's lines written by `write`, joined by line breaks.
+template <typename Write>
+std::size_t WriteLines(WebDocument& document, Write write) {
+  document.output.clear();
+  for (std::size_t i = 0; i < document.lines.size(); ++i) {
+    if (i > 0) document.output += '\n';
+    document.output += write(document.lines[i]);
+  }
+  return document.output.size();
+}
+
+// The picture as SVG: each run of black pixels in a row one rectangle of the path, each picture
+// pixel zoom units of the drawing.
+void WriteSvg(const Bitmap& picture, std::int32_t zoom, std::string& out) {
+  out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+      "width=\"" +
+      std::to_string(picture.Width() * zoom) + "\" height=\"" +
+      std::to_string(picture.Height() * zoom) + "\" viewBox=\"0 0 " +
+      std::to_string(picture.Width()) + " " + std::to_string(picture.Height()) +
+      "\" shape-rendering=\"crispEdges\">\n<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n"
+      "<path fill=\"#000\" d=\"";
+  for (std::int32_t y = 0; y < picture.Height(); ++y) {
+    for (std::int32_t x = 0; x < picture.Width();) {
+      if (!picture.IsBlack(x, y)) {
+        ++x;
+        continue;
+      }
+      std::int32_t end = x + 1;
+      while (end < picture.Width() && picture.IsBlack(end, y)) ++end;
+      out += "M" + std::to_string(x) + " " + std::to_string(y) + "h" + std::to_string(end - x) +
+             "v1h-" + std::to_string(end - x) + "z";
+      x = end;
+    }
+  }
+  out += "\"/>\n</svg>\n";
+}
+
+// INTERIM until the image library builds here: a PNG with stored (uncompressed) deflate blocks.
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
+  crc = ~crc;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void PutBig32(std::string& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(value >> shift);
+}
+
+void PutChunk(std::string& out, const char* type, const std::string& data) {
+  PutBig32(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t start = out.size();
+  out.append(type, 4);
+  out += data;
+  PutBig32(out,
+           Crc32(reinterpret_cast<const std::uint8_t*>(out.data() + start), out.size() - start));
+}
+
+std::string PngOf(const Bitmap& picture) {
+  std::string out = "\x89PNG\r\n\x1a\n";
+  std::string header;
+  PutBig32(header, static_cast<std::uint32_t>(picture.Width()));
+  PutBig32(header, static_cast<std::uint32_t>(picture.Height()));
+  header += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey
+  PutChunk(out, "IHDR", header);
+  std::string raw;
+  const std::size_t row_bytes = (static_cast<std::size_t>(picture.Width()) + 7) / 8;
+  for (std::int32_t y = 0; y < picture.Height(); ++y) {
+    raw += '\0';
+    const std::uint8_t* row = picture.Row(y);
+    for (std::size_t i = 0; i < row_bytes; ++i) {
+      // PNG: most significant bit first, 0 black; the bitmap: least significant first, 1 black.
+      std::uint8_t b = row[i], r = 0;
+      for (int k = 0; k < 8; ++k) r |= ((b >> k) & 1u) << (7 - k);
+      raw += static_cast<char>(~r);
+    }
+  }
+  std::string z = "\x78\x01";
+  for (std::size_t at = 0; at < raw.size() || at == 0;) {
+    const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
+    z += static_cast<char>(at + n == raw.size() ? 1 : 0);
+    z += static_cast<char>(n & 0xFF);
+    z += static_cast<char>(n >> 8);
+    z += static_cast<char>(~n & 0xFF);
+    z += static_cast<char>((~n >> 8) & 0xFF);
+    z.append(raw, at, n);
+    at += n;
+    if (n == 0) break;
+  }
+  std::uint32_t a = 1, b = 0;
+  for (unsigned char c : raw) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  PutBig32(z, (b << 16) | a);
+  PutChunk(out, "IDAT", z);
+  PutChunk(out, "IEND", "");
+  return out;
+}
+
+// The picture with each pixel zoom x zoom.
+Bitmap Scaled(const Bitmap& picture, std::int32_t zoom) {
+  if (zoom == 1) return picture;
+  Bitmap scaled(picture.Width() * zoom, picture.Height() * zoom);
+  for (std::int32_t y = 0; y < picture.Height(); ++y) {
+    for (std::int32_t x = 0; x < picture.Width(); ++x) {
+      if (!picture.IsBlack(x, y)) continue;
+      for (std::int32_t dy = 0; dy < zoom; ++dy) {
+        for (std::int32_t dx = 0; dx < zoom; ++dx) scaled.SetBlack(x * zoom + dx, y * zoom + dy);
+      }
+    }
+  }
+  return scaled;
+}
+
+}  // namespace
+}  // namespace sulam::web
+
+using sulam::web::WebDocument;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE WebDocument* sulam_document_new() {
+  return std::make_unique<WebDocument>().release();
+}
+
+EMSCRIPTEN_KEEPALIVE void sulam_document_delete(WebDocument* document) {
+  std::unique_ptr<WebDocument> owned(document);
+}
+
+EMSCRIPTEN_KEEPALIVE char* sulam_document_input(WebDocument* document, std::size_t size) {
+  document->input.resize(size);
+  return document->input.data();
+}
+
+// Lines first.. first + removed - 1 become the lines of the input (one line at least).
+EMSCRIPTEN_KEEPALIVE void sulam_document_replace_lines(WebDocument* document, std::size_t first,
+                                                       std::size_t removed) {
+  auto& lines = document->lines;
+  first = std::min(first, lines.size());
+  removed = std::min(removed, lines.size() - first);
+  std::vector<sulam::CodeText> read = sulam::web::ReadLines(document->input);
+  const std::size_t count = read.size();
+  lines.erase(lines.begin() + first, lines.begin() + first + removed);
+  lines.insert(lines.begin() + first, std::make_move_iterator(read.begin()),
+               std::make_move_iterator(read.end()));
+  auto& heights = document->heights;
+  heights.erase(heights.begin() + first, heights.begin() + first + removed);
+  heights.insert(heights.begin() + first, count, 0);
+  document->Measure(first, count);
+}
+
+EMSCRIPTEN_KEEPALIVE void sulam_document_set_width(WebDocument* document, std::int32_t width) {
+  width = sulam::web::PictureSide(width);
+  if (width == document->width) return;
+  document->width = width;
+  document->Measure(0, document->lines.size());
+}
+
+EMSCRIPTEN_KEEPALIVE std::int32_t sulam_document_width(const WebDocument* document) {
+  return document->width;
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_line_count(const WebDocument* document) {
+  return document->lines.size();
+}
+
+// The first picture row of a line; of the line after the last, the whole document's height.
+EMSCRIPTEN_KEEPALIVE double sulam_document_line_top(const WebDocument* document, std::size_t line) {
+  return static_cast<double>(document->Top(line));
+}
+
+EMSCRIPTEN_KEEPALIVE std::int32_t sulam_line_pitch() { return sulam::LinePitch; }
+
+// Rows first_row.. of the document at its width, height rows of them, as RGBA.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* sulam_document_draw(WebDocument* document,
+                                                              std::int32_t height,
+                                                              double first_row) {
+  height = sulam::web::PictureSide(height);
+  if (document->picture.Width() != document->width || document->picture.Height() != height) {
+    document->picture = sulam::Bitmap(document->width, height);
+  }
+  document->Draw(document->picture, static_cast<std::int64_t>(first_row));
+  sulam::web::ExpandToRgba(document->picture, document->rgba);
+  return document->rgba.data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::int32_t sulam_document_drawn_height(const WebDocument* document) {
+  return document->picture.Height();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_tally(WebDocument* document) {
+  sulam::CodeText all;
+  for (std::size_t i = 0; i < document->lines.size(); ++i) {
+    if (i > 0) all += sulam::SpacePair;
+    all += document->lines[i];
+  }
+  document->output = sulam::AbjadTally(all);
+  return document->output.size();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_unicode(WebDocument* document) {
+  return sulam::web::WriteLines(*document,
+                                [](sulam::CodeView codes) { return sulam::CodesToUnicode(codes); });
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_latin(WebDocument* document) {
+  return sulam::web::WriteLines(*document,
+                                [](sulam::CodeView codes) { return sulam::CodesToLatin(codes); });
+}
+
+// The whole document as one picture (format 0 PNG, 1 SVG) at zoom, as many whole lines as
+// max_rows rows hold at that zoom (at least the first line's first max_rows rows).
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_picture(WebDocument* document, int format,
+                                                              std::int32_t zoom,
+                                                              std::int32_t max_rows) {
+  zoom = std::clamp(zoom, 1, 16);
+  const std::int64_t most = std::max(1, std::min(max_rows, sulam::MaxPictureSide) / zoom);
+  std::size_t lines = 0;
+  std::int64_t rows = 0;
+  while (lines < document->lines.size() && rows + document->heights[lines] <= most) {
+    rows += document->heights[lines++];
+  }
+  if (lines == 0) rows = most;
+  document->picture_lines = static_cast<std::int32_t>(std::max<std::size_t>(lines, 1));
+  sulam::Bitmap picture(document->width, static_cast<std::int32_t>(rows));
+  document->Draw(picture, 0);
+  if (format == 1) {
+    sulam::web::WriteSvg(picture, zoom, document->output);
+  } else {
+    const sulam::Bitmap scaled = sulam::web::Scaled(picture, zoom);
+    document->output = sulam::web::PngOf(scaled);
+  }
+  return document->output.size();
+}
+
+EMSCRIPTEN_KEEPALIVE std::int32_t sulam_document_picture_lines(const WebDocument* document) {
+  return document->picture_lines;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* sulam_document_output(const WebDocument* document) {
+  return document->output.data();
 }
 
 }  // extern "C"
