@@ -14,8 +14,9 @@ const sulamPage = (() => {
   const LongText = 8000;   // longer texts show their tally list and Unicode when typing pauses
   const TypingPause = 250;
   const SummaryPause = 1000;  // the spoken summary waits for a longer pause
-  // Letters, marks and digits of the Arabic script (presentation forms included).
-  const ArabicCharacter = /\p{Script=Arabic}/u;
+  // Letters, digits and marks of Arabic (presentation forms included; the vowel marks are of the
+  // script Inherited).
+  const ArabicCharacter = /[\p{Script=Arabic}\u064b-\u065f\u0670]/u;
   const ArabicRunEnd = /[\p{Script=Arabic}\u064b-\u065f\u0670]+$/u;
 
   const element = (id) => document.getElementById(id);
@@ -116,6 +117,7 @@ const sulamPage = (() => {
     if (action) {
       const button = document.createElement('button');
       button.type = 'button';
+      button.id = 'status-action';
       button.textContent = action.label;
       button.addEventListener('click', action.run);
       status.append(' ', button);
