@@ -88,6 +88,7 @@ const sulamPage = (() => {
   // text, else the text kept from the last visit, else the initial text. The text then leaves the
   // address, so that a reload shows what was typed since, from storage.
   function fill() {
+    performance.mark('sulam:fill');
     latin = element('latin');
     const link = linkOf(location);
     const text = link.text ?? stored(Stored.text);
@@ -158,24 +159,32 @@ const sulamPage = (() => {
       'Firefox or Safari.';
   }
 
-  // The module streamed and compiled as it arrives; a server that sends it with another type than
-  // application/wasm gets it compiled from its bytes instead.
+  // The module streamed and compiled as it arrives, from the moment this script runs in the
+  // page's head, while the rest of the page is still read; a server that sends it with another
+  // type than application/wasm gets it compiled from its bytes instead.
+  async function fetchedModule() {
+    const response = await fetch('sulam.wasm', { credentials: 'same-origin' });
+    if (!response.ok) throw Object.assign(new Error('sulam.wasm'), { httpStatus: response.status });
+    return response;
+  }
+
+  async function compileModule() {
+    if (typeof WebAssembly !== 'object' || location.protocol === 'file:') return null;
+    try {
+      return await WebAssembly.compileStreaming(fetchedModule());
+    } catch (error) {
+      if (error.httpStatus || !(error instanceof TypeError)) throw error;
+      return WebAssembly.compile(await (await fetchedModule()).arrayBuffer());
+    }
+  }
+  const compiling = compileModule();
+  compiling.catch(() => {});  // reported when the page starts
+
   function instantiateWasm(imports, receive) {
-    const fetched = async () => {
-      const response = await fetch('sulam.wasm', { credentials: 'same-origin' });
-      if (!response.ok) throw Object.assign(new Error('sulam.wasm'), { httpStatus: response.status });
-      return response;
-    };
     (async () => {
-      let result;
-      try {
-        result = await WebAssembly.instantiateStreaming(fetched(), imports);
-      } catch (error) {
-        if (error.httpStatus || !(error instanceof TypeError) || location.protocol === 'file:') throw error;
-        const bytes = await (await fetched()).arrayBuffer();
-        result = await WebAssembly.instantiate(bytes, imports);
-      }
-      receive(result.instance, result.module);
+      const compiled = await compiling;
+      if (!compiled) throw new Error('no module');
+      receive(await WebAssembly.instantiate(compiled, imports), compiled);
     })().catch((error) => loadFailed(error));
     return {};
   }
@@ -285,7 +294,10 @@ const sulamPage = (() => {
     showTallyAndUnicode();
     timing.lastRedrawMs = performance.now() - start;
     timing.redraws += 1;
-    if (timing.redraws === 1) timing.firstPictureAt = performance.now();  // since navigation start
+    if (timing.redraws === 1) {
+      timing.firstPictureAt = performance.now();  // since navigation start
+      performance.mark('sulam:first-picture');
+    }
   }
 
   function setZoom(value) {
@@ -811,6 +823,7 @@ const sulamPage = (() => {
   }
 
   async function start() {
+    performance.mark('sulam:start');
     canvas = element('picture');
     frame = element('frame');
     spacer = element('spacer');
@@ -828,6 +841,7 @@ const sulamPage = (() => {
       return;
     }
     timing.loadMs = performance.now() - loadStart;
+    performance.mark('sulam:module');
     program = { view: new module.SulamView(), document: new module.SulamDocument() };
     if (module.DigitSets) {
       const digits = element('digits');
