@@ -83,13 +83,22 @@ InkReach MeasureInkReach() {
   }
   DrawFurtherMarkStacks(scratch, x, y);
 
-  InkReach reach{NoInk, 0};
+  InkReach reach{NoInk, 0, 0};
   for (std::int32_t row = 0; row < scratch.Height() && reach.top == NoInk; ++row) {
     for (std::int32_t column = 0; column < scratch.Width(); ++column) {
       if (scratch.IsBlack(column, row)) {
         reach.top = row - y;
         break;
       }
+    }
+  }
+  for (std::int32_t row = scratch.Height() - 1; row >= 0; --row) {
+    bool inked = false;
+    for (std::int32_t column = 0; column < scratch.Width() && !inked; ++column)
+      inked = scratch.IsBlack(column, row);
+    if (inked) {
+      reach.bottom = row - y;
+      break;
     }
   }
   for (std::int32_t column = scratch.Width() - 1; column > x; --column) {

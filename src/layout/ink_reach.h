@@ -13,6 +13,9 @@ struct InkReach {
   // No glyph drawn at column c inks a column right of c + right; marks centred on an anchor that
   // lies right of a narrow glyph make this positive.
   std::int32_t right;
+  // No glyph of a line inks a row below the line's top row + bottom, so that a picture can start
+  // at the first line whose ink reaches it.
+  std::int32_t bottom;
 };
 
 // Of the glyph sets as they are now, as the painter draws them. Measured by drawing every glyph

@@ -33,16 +33,13 @@ void LineLayout::LayWord(CodeView word) {
   // Every word is measured and drawn whole, however long. Only a width beyond the reach of both
   // this line and a new one is left inexact: such a word starts a new line and leaves the column
   // negative, so the next word starts another one whatever the exact width.
-  const std::int64_t width =
-      words_->Measure(word, std::max<std::int64_t>(column_, CanvasWidth() - 1));
+  const std::int64_t width = words_->Measure(word, WrapLimit(CanvasWidth(), column_));
   // A word that would reach column -1 or beyond starts a new line; one wider than the whole line
   // is drawn from the right edge all the same and runs off the left.
-  if (column_ - width < 0) {
-    column_ = CanvasWidth() - 1;
-    line_top_ += LinePitch;
-    if (OutOfSight()) return;
-  }
-  words_->DrawMeasured(column_, line_top_, reach_.right);
+  if (WrapFor(width, CanvasWidth(), column_, line_top_) && OutOfSight()) return;
+  // A line whose ink ends above the canvas is only measured: a text scrolled far down costs
+  // no drawing for what lies above.
+  if (line_top_ + reach_.bottom >= 0) words_->DrawMeasured(column_, line_top_, reach_.right);
   column_ -= width + space_;
 }
 
@@ -87,6 +84,44 @@ void DrawCodeText(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView text)
   LineLayout layout(canvas, x, y);
   const std::size_t used = layout.LayWords(text);
   layout.LayLastWord(text.substr(used));
+}
+
+LineWalk::LineWalk()
+    : steps_(std::make_unique<const GlyphSteps>()),
+      space_(MeasureWordUpTo(*steps_, SpacePair, std::numeric_limits<std::int64_t>::max())) {}
+
+LineWalk::~LineWalk() = default;
+
+// LineLayout's walk over the words, less the drawing and the culling.
+void LineWalk::Walk(CodeView text, std::int32_t canvas_width,
+                    const std::function<bool(const Word&)>& visit, bool after_wrap) const {
+  std::int64_t column = after_wrap ? -1 : canvas_width - 1;
+  std::int64_t top = after_wrap ? -LinePitch : 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t found = text.find(SpacePair, start);
+    const std::size_t end = found == CodeView::npos ? text.size() : found;
+    const std::int64_t width =
+        MeasureWordUpTo(*steps_, text.substr(start, end - start), WrapLimit(canvas_width, column));
+    WrapFor(width, canvas_width, column, top);
+    if (!visit(Word{start, end, top / LinePitch, column, width})) return;
+    if (found == CodeView::npos) return;
+    column -= width + space_;
+    start = end + SpacePair.size();
+  }
+}
+
+std::int64_t LineWalk::CountLines(CodeView text, std::int32_t canvas_width,
+                                  std::vector<std::size_t>* starts) const {
+  std::int64_t lines = 1;
+  Walk(text, canvas_width, [&](const Word& word) {
+    if (word.line == lines) {
+      ++lines;
+      if (starts != nullptr) starts->push_back(word.begin);
+    }
+    return true;
+  });
+  return lines;
 }
 
 void ClearCanvas(Bitmap& canvas) { canvas.FillWhite(); }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "font/bitmap.h"
 #include "layout/ink_reach.h"
@@ -23,7 +25,23 @@ inline constexpr std::int32_t MaxPictureSide = 16384;
 void DrawCodeText(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView text);
 
 class GlyphPainter;
+class GlyphSteps;
 class WordLayout;
+
+// The wrapping rule of the line layout, for the layout and for those that follow it without
+// drawing: a word `width` wide that would reach column -1 from `column` starts a new line, at
+// column canvas_width - 1 and LinePitch lower; returns whether it did.
+inline bool WrapFor(std::int64_t width, std::int32_t canvas_width, std::int64_t& column,
+                    std::int64_t& top) {
+  if (column - width >= 0) return false;
+  column = canvas_width - 1;
+  top += LinePitch;
+  return true;
+}
+// How far a word need be measured for WrapFor: beyond this its exact width changes nothing.
+inline std::int64_t WrapLimit(std::int32_t canvas_width, std::int64_t column) {
+  return column > canvas_width - 1 ? column : canvas_width - 1;
+}
 
 // DrawCodeText for a text that comes in pieces, with the same pixels, in memory that does not
 // grow with the text: a reader can stop as soon as nothing more of the text can be seen.
@@ -42,6 +60,10 @@ class LineLayout {
   void LayLastWord(CodeView word);
   // Whether nothing that follows can reach the canvas any more.
   bool OutOfSight() const { return line_top_ + reach_.top >= canvas_bottom_; }
+  // The top row of the line the next word goes on (the last one laid out so far); a text laid out
+  // after this one starts LinePitch lower. Lines below the canvas are not followed: once
+  // OutOfSight, this is the first line that cannot be seen.
+  std::int64_t LineTop() const { return line_top_; }
 
  private:
   void LayWord(CodeView word);
@@ -58,6 +80,38 @@ class LineLayout {
   std::int64_t column_;
   std::int64_t line_top_;
   bool skipping_ = false;  // the rest of a word that has been drawn already
+};
+
+// Where LineLayout puts each word of a text, found without drawing; the glyph widths are read
+// once, when it is made, so that many texts can be followed at little cost each.
+class LineWalk {
+ public:
+  LineWalk();
+  ~LineWalk();
+  LineWalk(const LineWalk&) = delete;
+  LineWalk& operator=(const LineWalk&) = delete;
+
+  struct Word {
+    std::size_t begin;  // the word's bytes in the text (the space pair after it excluded)
+    std::size_t end;
+    std::int64_t line;    // picture line, from 0
+    std::int64_t column;  // the column it is drawn from, its rightmost
+    std::int64_t width;   // exact where the word can be seen on a line; else above the line
+  };
+  // Every word of text (split at the space pair; empty ones too) as LineLayout lays the text out
+  // from column canvas_width - 1 of line 0, in order, until visit returns false. A text that
+  // continues a picture line begun by a wrap starts there as the wrap left it: its first word
+  // stays on line 0 however wide (a layout starts it so from column -1 of the line above).
+  void Walk(CodeView text, std::int32_t canvas_width, const std::function<bool(const Word&)>& visit,
+            bool after_wrap = false) const;
+  // How many picture lines the text takes (1 for an empty text); starts, when given, gets the
+  // byte where each line after the first begins.
+  std::int64_t CountLines(CodeView text, std::int32_t canvas_width,
+                          std::vector<std::size_t>* starts = nullptr) const;
+
+ private:
+  std::unique_ptr<const GlyphSteps> steps_;
+  std::int64_t space_;
 };
 
 // Paints the whole canvas white.

@@ -221,6 +221,10 @@ std::int64_t MeasureWordUpTo(CodeView word, std::int64_t limit) {
   return MeasureUpTo(GlyphSteps(), word, limit);
 }
 
+std::int64_t MeasureWordUpTo(const GlyphSteps& steps, CodeView word, std::int64_t limit) {
+  return MeasureUpTo(steps, word, limit);
+}
+
 void DrawWord(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word) {
   DrawWordVisible(canvas, x, y, word, std::numeric_limits<std::int32_t>::max());
 }

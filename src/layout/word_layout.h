@@ -95,6 +95,8 @@ std::int32_t MeasureWord(CodeView word);
 // MeasureWord when that is at most limit; otherwise some width above limit, found without walking
 // the rest of the word.
 std::int64_t MeasureWordUpTo(CodeView word, std::int64_t limit);
+// The same with steps made once, for measuring many words.
+std::int64_t MeasureWordUpTo(const GlyphSteps& steps, CodeView word, std::int64_t limit);
 // Draws the word from column x leftwards; y is the top row of the text line.
 void DrawWord(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word);
 // DrawWord that stops as soon as nothing more of the word can reach the canvas: no glyph drawn at

@@ -61,18 +61,11 @@ constexpr std::array<ByteTally, 256> ByteTallies = MakeByteTallies();
 // The longest list n bytes can give: every byte a letter byte with a four-digit value.
 constexpr std::size_t ListBound(std::size_t n) { return 5 * n; }
 
-}  // namespace
-
-std::string AbjadTally(CodeView codes) {
-  // One pass writes the list behind room for the head "(count)sum=sum(", which needs the totals
-  // of the same pass; the head is then put right in front of the list and the room before it cut.
-  // The list is written block by block, each block into room made just before (and so still in
-  // the cache when it is written), never into room for the worst case of the whole text at once.
-  constexpr std::size_t HeadRoom = 48;  // "(", 20 digits, ")", 20 digits, "=sum("
+// Appends the list for codes to line and adds up its totals. The list is written block by block,
+// each block into room made just before (and so still in the cache when it is written), never into
+// room for the worst case of the whole text at once.
+void AppendValuesCounting(CodeView codes, std::string& line, AbjadTotals& totals) {
   constexpr std::size_t Block = 4096;
-  std::string line;
-  line.reserve(HeadRoom + ListBound(codes.size()) + sizeof(ByteTally::text) + 1);
-  line.resize(HeadRoom);
   std::uint64_t count = 0;
   std::uint64_t sum = 0;
   for (std::size_t begin = 0; begin < codes.size(); begin += Block) {
@@ -94,20 +87,59 @@ std::string AbjadTally(CodeView codes) {
     }
     line.resize(static_cast<std::size_t>(out - line.data()));
   }
+  totals += AbjadTotals{count, sum};
+}
 
-  char head[HeadRoom];
-  char* h = head;
+constexpr std::size_t HeadRoom = 48;  // "(", 20 digits, ")", 20 digits, "=sum("
+
+// Writes the head into room, which has HeadRoom bytes, and returns its length.
+std::size_t WriteHead(const AbjadTotals& totals, char* room) {
+  char* h = room;
   *h++ = '(';
-  h = std::to_chars(h, head + 21, count).ptr;
+  h = std::to_chars(h, room + 21, totals.count).ptr;
   *h++ = ')';
-  h = std::to_chars(h, head + 42, sum).ptr;
+  h = std::to_chars(h, room + 42, totals.sum).ptr;
   std::memcpy(h, "=sum(", 5);
   h += 5;
-  const auto head_length = static_cast<std::size_t>(h - head);
+  return static_cast<std::size_t>(h - room);
+}
+
+}  // namespace
+
+std::string AbjadTally(CodeView codes) {
+  // One pass writes the list behind room for the head "(count)sum=sum(", which needs the totals
+  // of the same pass; the head is then put right in front of the list and the room before it cut.
+  std::string line;
+  line.reserve(HeadRoom + ListBound(codes.size()) + sizeof(ByteTally::text) + 1);
+  line.resize(HeadRoom);
+  AbjadTotals totals;
+  AppendValuesCounting(codes, line, totals);
+  char head[HeadRoom];
+  const std::size_t head_length = WriteHead(totals, head);
   std::memcpy(line.data() + HeadRoom - head_length, head, head_length);
   line.erase(0, HeadRoom - head_length);
   line += ')';
   return line;
+}
+
+AbjadTotals AbjadTotalsOf(CodeView codes) {
+  AbjadTotals totals;
+  for (const char c : codes) {
+    const ByteTally& t = ByteTallies[static_cast<unsigned char>(c)];
+    totals.count += t.length != 0;
+    totals.sum += t.value;
+  }
+  return totals;
+}
+
+std::string AbjadTallyHead(const AbjadTotals& totals) {
+  char head[HeadRoom];
+  return std::string(head, WriteHead(totals, head));
+}
+
+void AppendAbjadValues(CodeView codes, std::string& out) {
+  AbjadTotals unused;
+  AppendValuesCounting(codes, out, unused);
 }
 
 }  // namespace sulam

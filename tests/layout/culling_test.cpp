@@ -7,6 +7,7 @@
 
 #include "font/glyphs.h"
 #include "font/painter.h"
+#include "layout/document_layout.h"
 #include "layout/ink_reach.h"
 #include "layout/line_layout.h"
 #include "layout/word_layout.h"
@@ -203,6 +204,67 @@ TEST(CullingTest, MarksStackedAboveALineStillReachTheLastRow) {
     Bitmap canvas(10, last_row + 1);
     DrawCodeText(canvas, 9, 0, text);
     EXPECT_TRUE(canvas.IsBlack(9 - 6 + 1, last_row)) << further;
+  }
+}
+
+// Random transliteration: letters, marks, brackets, signs, digits and spaces, and line breaks.
+std::string RandomLatin(std::mt19937& random, int pieces) {
+  static constexpr const char* Spellings[] = {"b", "l",  "@", "A",  "aa", "i",  "u",  "a",  "iN",
+                                              "~", "[",  "]", "bb", "^m", "^v", "^*", "12", ",",
+                                              "(", "kh", "#", "^#", "y",  " ",  " ",  " ",  "  "};
+  std::string latin;
+  for (int i = 0; i < pieces; ++i) {
+    latin += Spellings[random() % std::size(Spellings)];
+    if (random() % 40 == 0) latin += random() % 2 ? "\n" : "\r\n";
+  }
+  return latin;
+}
+
+// A document drawn from any row on, on a canvas of any height, gives the rows of its whole
+// picture, which the line layout draws here line by line on one tall canvas, each line starting
+// one LinePitch below the last line the layout used for the line before. Lines of more than a
+// handful of picture lines are laid out from the first that shows.
+TEST(CullingTest, ADocumentDrawnFromAnyRowDrawsAsTheWhole) {
+  std::mt19937 random(2101);
+  constexpr std::int32_t Margin = 100;  // room for the first line's ink above its top
+  for (int round = 0; round < 40; ++round) {
+    LoadFarReachingFont(random);
+    std::string latin = RandomLatin(random, 20 + static_cast<int>(random() % 400));
+    if (round % 4 == 0) latin += "\n";
+    if (round % 4 == 1) {  // a line of many picture lines in the middle
+      std::string long_line = RandomLatin(random, 1500);
+      std::erase(long_line, '\n');
+      std::erase(long_line, '\r');
+      latin = RandomLatin(random, 50) + "\n" + long_line + "\n" + RandomLatin(random, 50);
+    }
+    const Document document(latin);
+    const int width = 20 + static_cast<int>(random() % 200);
+
+    Bitmap tall(width, 30000);
+    std::int64_t top = 0;
+    const std::size_t shown = document.LineCount() - (document.EndsWithLineBreak() ? 1 : 0);
+    for (std::size_t i = 0; i < shown; ++i) {
+      LineLayout layout(tall, width - 1, static_cast<std::int32_t>(Margin + top));
+      const std::size_t used = layout.LayWords(document.Codes(i));
+      layout.LayLastWord(document.Codes(i).substr(used));
+      top = layout.LineTop() - Margin + LinePitch;
+    }
+    ASSERT_LT(top, tall.Height() - 2 * Margin) << "round " << round;
+    ASSERT_EQ(document.PictureHeight(width), top) << "round " << round;
+
+    for (int view = 0; view < 8; ++view) {
+      const std::int64_t first_row = static_cast<std::int64_t>(random() % (top + 80)) - 40;
+      const int height = 1 + static_cast<int>(random() % 150);
+      Bitmap part(width, height);
+      DrawDocument(part, document, first_row);
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          ASSERT_EQ(part.IsBlack(x, y),
+                    tall.IsBlack(x, static_cast<std::int32_t>(Margin + first_row + y)))
+              << "round " << round << ", first row " << first_row << ", at " << x << "," << y;
+        }
+      }
+    }
   }
 }
 
