@@ -210,11 +210,8 @@ class SulamDocument {
   }
 
   tally() { return utf8Decoder.decode(this.output(_sulam_document_write_tally(this.document) >>> 0)); }
-  tallyHead() {
-    const bytes = this.output(_sulam_document_write_tally(this.document) >>> 0);
-    const values = bytes.indexOf(0x28, 1);  // the "(" of "sum("
-    return utf8Decoder.decode(values < 0 ? bytes : bytes.subarray(0, values + 1));
-  }
+  // "(count)sum=sum(", at no cost however long the document.
+  tallyHead() { return utf8Decoder.decode(this.output(_sulam_document_write_tally_head(this.document) >>> 0)); }
   unicode() { return utf8Decoder.decode(this.output(_sulam_document_write_unicode(this.document) >>> 0)); }
   latin() { return utf8Decoder.decode(this.output(_sulam_document_write_latin(this.document) >>> 0)); }
 
@@ -224,7 +221,7 @@ class SulamDocument {
     const size = _sulam_document_write_picture(this.document, format === 'svg' ? 1 : 0, zoom, maxRows) >>> 0;
     const bytes = this.output(size);
     const data = format === 'svg' ? utf8Decoder.decode(bytes) : bytes.slice();
-    return { data, lines: _sulam_document_picture_lines(this.document) };
+    return { data, lines: _sulam_document_picture_lines(this.document) >>> 0 };
   }
 }
 

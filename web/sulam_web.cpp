@@ -17,8 +17,8 @@
 
 #include "font/font_loader.h"
 #include "font/glyphs.h"
+#include "layout/document_layout.h"
 #include "layout/line_layout.h"
-#include "layout/word_layout.h"
 #include "translit/abjad_tally.h"
 #include "translit/codetext.h"
 #include "translit/latin_reader.h"
@@ -63,74 +63,17 @@ void ExpandToRgba(const Bitmap& picture, std::vector<std::uint32_t>& rgba) {
   }
 }
 
-// The lines of `text` (split at LF; a CR before the LF belongs to the line end), each read alone.
-std::vector<CodeText> ReadLines(std::string_view text) {
-  std::vector<CodeText> lines;
-  for (;;) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(LatinToCodes(line));
-    if (end == std::string_view::npos) return lines;
-    text.remove_prefix(end + 1);
-  }
-}
-
-// How many picture lines a line of codes wraps to at this width, as the line layout wraps it.
-std::int32_t PictureLinesOf(CodeView codes, std::int32_t width) {
-  const std::int64_t space = MeasureWord(SpacePair);
-  std::int64_t column = width - 1;
-  std::int32_t lines = 1;
-  for (std::size_t start = 0; start <= codes.size();) {
-    std::size_t end = codes.find(SpacePair, start);
-    if (end == CodeView::npos) end = codes.size();
-    const std::int64_t word = MeasureWordUpTo(codes.substr(start, end - start),
-                                              std::max<std::int64_t>(column, width - 1));
-    if (column - word < 0) {
-      column = width - 1;
-      ++lines;
-    }
-    column -= word + space;
-    start = end + SpacePair.size();
-  }
-  return lines;
-}
-
 }  // namespace
 
-// A text of lines, each kept as its codes and the picture rows it takes at the document's width.
+// A document of lines, its width in columns, and what it last wrote or drew for the page.
 struct WebDocument {
   std::string input;
-  std::vector<CodeText> lines{CodeText{}};
-  std::vector<std::int32_t> heights{LinePitch};  // picture rows of each line at `width`
+  Document document;
   std::int32_t width = 1;
   std::string output;
   Bitmap picture;
   std::vector<std::uint32_t> rgba;
-  std::int32_t picture_lines = 0;  // lines in the last exported picture
-
-  void Measure(std::size_t first, std::size_t count) {
-    for (std::size_t i = first; i < first + count; ++i) {
-      heights[i] = PictureLinesOf(lines[i], width) * LinePitch;
-    }
-  }
-  std::int64_t Top(std::size_t line) const {
-    std::int64_t top = 0;
-    for (std::size_t i = 0; i < line && i < heights.size(); ++i) top += heights[i];
-    return top;
-  }
-  // Draws rows first_row.. of the document on the canvas.
-  void Draw(Bitmap& canvas, std::int64_t first_row) const {
-    ClearCanvas(canvas);
-    std::int64_t top = 0;
-    for (std::size_t i = 0; i < lines.size() && top < first_row + canvas.Height(); ++i) {
-      if (top + heights[i] > first_row) {
-        DrawCodeText(canvas, canvas.Width() - 1, static_cast<std::int32_t>(top - first_row),
-                     lines[i]);
-      }
-      top += heights[i];
-    }
-  }
+  std::size_t picture_lines = 0;  // lines in the last exported picture
 };
 
 struct WebView {
@@ -242,15 +185,16 @@ EMSCRIPTEN_KEEPALIVE std::int32_t sulam_view_height(const WebView* view) {
 namespace sulam::web {
 namespace {
 
-// Each of the document's lines written by `write`, joined by line breaks.
+// Each line of the document written by `write`, with a line break between lines.
 template <typename Write>
-std::size_t WriteLines(WebDocument& document, Write write) {
-  document.output.clear();
-  for (std::size_t i = 0; i < document.lines.size(); ++i) {
-    if (i > 0) document.output += '\n';
-    document.output += write(document.lines[i]);
+std::size_t WriteLines(WebDocument* web, Write write) {
+  const Document& document = web->document;
+  web->output.clear();
+  for (std::size_t i = 0; i < document.LineCount(); ++i) {
+    if (i > 0) web->output += '\n';
+    write(document.Codes(i), web->output);
   }
-  return document.output.size();
+  return web->output.size();
 }
 
 // The picture as SVG: each run of black pixels in a row one rectangle of the path, each picture
@@ -371,122 +315,118 @@ EMSCRIPTEN_KEEPALIVE WebDocument* sulam_document_new() {
   return std::make_unique<WebDocument>().release();
 }
 
-EMSCRIPTEN_KEEPALIVE void sulam_document_delete(WebDocument* document) {
-  std::unique_ptr<WebDocument> owned(document);
+EMSCRIPTEN_KEEPALIVE void sulam_document_delete(WebDocument* web) {
+  std::unique_ptr<WebDocument> owned(web);
 }
 
-EMSCRIPTEN_KEEPALIVE char* sulam_document_input(WebDocument* document, std::size_t size) {
-  document->input.resize(size);
-  return document->input.data();
+EMSCRIPTEN_KEEPALIVE char* sulam_document_input(WebDocument* web, std::size_t size) {
+  web->input.resize(size);
+  return web->input.data();
 }
 
-// Lines first.. first + removed - 1 become the lines of the input (one line at least).
-EMSCRIPTEN_KEEPALIVE void sulam_document_replace_lines(WebDocument* document, std::size_t first,
+// Lines first .. first + removed - 1 become the lines of the input; the last keeps the end of
+// the last line replaced.
+EMSCRIPTEN_KEEPALIVE void sulam_document_replace_lines(WebDocument* web, std::size_t first,
                                                        std::size_t removed) {
-  auto& lines = document->lines;
-  first = std::min(first, lines.size());
-  removed = std::min(removed, lines.size() - first);
-  std::vector<sulam::CodeText> read = sulam::web::ReadLines(document->input);
-  const std::size_t count = read.size();
-  lines.erase(lines.begin() + first, lines.begin() + first + removed);
-  lines.insert(lines.begin() + first, std::make_move_iterator(read.begin()),
-               std::make_move_iterator(read.end()));
-  auto& heights = document->heights;
-  heights.erase(heights.begin() + first, heights.begin() + first + removed);
-  heights.insert(heights.begin() + first, count, 0);
-  document->Measure(first, count);
+  const std::size_t count = web->document.LineCount();
+  first = std::min(first, count);
+  removed = std::min(removed, count - first);
+  web->document.ReplaceLines(first, removed, web->input);
 }
 
-EMSCRIPTEN_KEEPALIVE void sulam_document_set_width(WebDocument* document, std::int32_t width) {
-  width = sulam::web::PictureSide(width);
-  if (width == document->width) return;
-  document->width = width;
-  document->Measure(0, document->lines.size());
+EMSCRIPTEN_KEEPALIVE void sulam_document_set_width(WebDocument* web, std::int32_t width) {
+  web->width = sulam::web::PictureSide(width);
 }
 
-EMSCRIPTEN_KEEPALIVE std::int32_t sulam_document_width(const WebDocument* document) {
-  return document->width;
+EMSCRIPTEN_KEEPALIVE std::int32_t sulam_document_width(const WebDocument* web) {
+  return web->width;
 }
 
-EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_line_count(const WebDocument* document) {
-  return document->lines.size();
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_line_count(const WebDocument* web) {
+  return web->document.LineCount();
 }
 
 // The first picture row of a line; of the line after the last, the whole document's height.
-EMSCRIPTEN_KEEPALIVE double sulam_document_line_top(const WebDocument* document, std::size_t line) {
-  return static_cast<double>(document->Top(line));
+// (Doubles: a document may be taller than 2^31 rows.)
+EMSCRIPTEN_KEEPALIVE double sulam_document_line_top(const WebDocument* web, std::size_t line) {
+  const sulam::Document& document = web->document;
+  return static_cast<double>(line < document.LineCount() ? document.LineTop(line, web->width)
+                                                         : document.PictureHeight(web->width));
 }
 
 EMSCRIPTEN_KEEPALIVE std::int32_t sulam_line_pitch() { return sulam::LinePitch; }
 
-// Rows first_row.. of the document at its width, height rows of them, as RGBA.
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* sulam_document_draw(WebDocument* document,
-                                                              std::int32_t height,
+// Rows first_row .. first_row + height - 1 of the document's picture at its width, as RGBA.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* sulam_document_draw(WebDocument* web, std::int32_t height,
                                                               double first_row) {
   height = sulam::web::PictureSide(height);
-  if (document->picture.Width() != document->width || document->picture.Height() != height) {
-    document->picture = sulam::Bitmap(document->width, height);
+  if (web->picture.Width() != web->width || web->picture.Height() != height) {
+    web->picture = sulam::Bitmap(web->width, height);
   }
-  document->Draw(document->picture, static_cast<std::int64_t>(first_row));
-  sulam::web::ExpandToRgba(document->picture, document->rgba);
-  return document->rgba.data();
+  sulam::ClearCanvas(web->picture);
+  sulam::DrawDocument(web->picture, web->document, static_cast<std::int64_t>(first_row));
+  sulam::web::ExpandToRgba(web->picture, web->rgba);
+  return web->rgba.data();
 }
 
-EMSCRIPTEN_KEEPALIVE std::int32_t sulam_document_drawn_height(const WebDocument* document) {
-  return document->picture.Height();
+EMSCRIPTEN_KEEPALIVE std::int32_t sulam_document_drawn_height(const WebDocument* web) {
+  return web->picture.Height();
 }
 
-EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_tally(WebDocument* document) {
-  sulam::CodeText all;
-  for (std::size_t i = 0; i < document->lines.size(); ++i) {
-    if (i > 0) all += sulam::SpacePair;
-    all += document->lines[i];
-  }
-  document->output = sulam::AbjadTally(all);
-  return document->output.size();
+// The tally of all lines; its head alone, "(count)sum=sum(", costs nothing however long the text.
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_tally(WebDocument* web) {
+  web->output = web->document.TallyText();
+  return web->output.size();
 }
 
-EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_unicode(WebDocument* document) {
-  return sulam::web::WriteLines(*document,
-                                [](sulam::CodeView codes) { return sulam::CodesToUnicode(codes); });
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_tally_head(WebDocument* web) {
+  web->output = sulam::AbjadTallyHead(web->document.Tally());
+  return web->output.size();
 }
 
-EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_latin(WebDocument* document) {
-  return sulam::web::WriteLines(*document,
-                                [](sulam::CodeView codes) { return sulam::CodesToLatin(codes); });
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_unicode(WebDocument* web) {
+  return sulam::web::WriteLines(
+      web, [](sulam::CodeView codes, std::string& out) { out += sulam::CodesToUnicode(codes); });
 }
 
-// The whole document as one picture (format 0 PNG, 1 SVG) at zoom, as many whole lines as
-// max_rows rows hold at that zoom (at least the first line's first max_rows rows).
-EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_picture(WebDocument* document, int format,
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_latin(WebDocument* web) {
+  return sulam::web::WriteLines(
+      web, [](sulam::CodeView codes, std::string& out) { out += sulam::CodesToLatin(codes); });
+}
+
+// The whole document as one picture (format 0 PNG, 1 SVG) at zoom: as many whole lines as
+// max_rows rows hold at that zoom (at least the first line, cut to max_rows).
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_picture(WebDocument* web, int format,
                                                               std::int32_t zoom,
                                                               std::int32_t max_rows) {
+  const sulam::Document& document = web->document;
   zoom = std::clamp(zoom, 1, 16);
   const std::int64_t most = std::max(1, std::min(max_rows, sulam::MaxPictureSide) / zoom);
   std::size_t lines = 0;
-  std::int64_t rows = 0;
-  while (lines < document->lines.size() && rows + document->heights[lines] <= most) {
-    rows += document->heights[lines++];
+  while (lines < document.LineCount() &&
+         document.LineTop(lines, web->width) + document.LineHeight(lines, web->width) <= most) {
+    ++lines;
   }
-  if (lines == 0) rows = most;
-  document->picture_lines = static_cast<std::int32_t>(std::max<std::size_t>(lines, 1));
-  sulam::Bitmap picture(document->width, static_cast<std::int32_t>(rows));
-  document->Draw(picture, 0);
+  const std::int64_t rows = lines == document.LineCount() ? document.PictureHeight(web->width)
+                            : lines == 0                  ? most
+                                                          : document.LineTop(lines, web->width);
+  web->picture_lines = std::max<std::size_t>(lines, 1);
+  sulam::Bitmap picture(web->width, static_cast<std::int32_t>(std::max<std::int64_t>(rows, 1)));
+  sulam::DrawDocument(picture, document, 0);
   if (format == 1) {
-    sulam::web::WriteSvg(picture, zoom, document->output);
+    sulam::web::WriteSvg(picture, zoom, web->output);
   } else {
-    const sulam::Bitmap scaled = sulam::web::Scaled(picture, zoom);
-    document->output = sulam::web::PngOf(scaled);
+    web->output = sulam::web::PngOf(sulam::web::Scaled(picture, zoom));
   }
-  return document->output.size();
+  return web->output.size();
 }
 
-EMSCRIPTEN_KEEPALIVE std::int32_t sulam_document_picture_lines(const WebDocument* document) {
-  return document->picture_lines;
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_picture_lines(const WebDocument* web) {
+  return web->picture_lines;
 }
 
-EMSCRIPTEN_KEEPALIVE const char* sulam_document_output(const WebDocument* document) {
-  return document->output.data();
+EMSCRIPTEN_KEEPALIVE const char* sulam_document_output(const WebDocument* web) {
+  return web->output.data();
 }
 
 }  // extern "C"
