@@ -176,7 +176,7 @@ test('the zoom scales the picture by whole pixels and is kept for the next visit
 });
 
 test('a 40-line text is drawn whole: data-rows holds its 40 lines, the frame scrolls over them, Download PNG holds them', async () => {
-  const lines = Array.from({ length: 40 }, (_, i) => (i % 5 === 4 ? '' : `kitaabun ${i} qalamun`));
+  const lines = Array.from({ length: 40 }, (_, i) => (i % 5 === 2 ? '' : `kitaabun ${i} qalamun`));
   const text = lines.join('\n');
   await open(link(text, 2));
   let state = await shown();
