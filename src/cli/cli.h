@@ -47,6 +47,8 @@ std::string Concat(std::initializer_list<std::string_view> parts);
 
 // "sulam: " message on stderr; returns ExitFailure.
 int Failure(std::string_view message);
+// "sulam: " message on stderr, for a command that goes on.
+void Note(std::string_view message);
 
 // Buffered output to a file descriptor that remembers the first write error (a closed pipe, a
 // full disk) and stops writing after it. Finish flushes and reports.

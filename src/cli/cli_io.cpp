@@ -40,11 +40,15 @@ std::string Concat(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
-int Failure(std::string_view message) {
+void Note(std::string_view message) {
   std::string line = "sulam: ";
   line += message;
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+int Failure(std::string_view message) {
+  Note(message);
   return ExitFailure;
 }
 

@@ -17,7 +17,7 @@ constexpr std::array CommandTable = {
             RunUnicode},
     Command{"translit", "[TEXT]", "Unicode Arabic (UTF-8) in canonical transliteration",
             RunTranslit},
-    Command{"render", "[TEXT] -o FILE [--width W] [--height H]",
+    Command{"render", "[TEXT] -o FILE [--width W] [--height H|auto]",
             "the window's picture of TEXT, or of all of standard input, as 1-bit PNG (PBM: *.pbm)",
             RunRender},
 };

@@ -32,8 +32,8 @@ std::string UsageText() {
   text +=
       "\n"
       "TEXT is taken byte for byte. Without TEXT, or with \"-\", standard input is converted\n"
-      "line by line (render reads all of it as one text). Put \"--\" before a TEXT that\n"
-      "begins with \"-\".\n"
+      "line by line; render draws each line from a new picture line. Put \"--\" before a\n"
+      "TEXT that begins with \"-\".\n"
       "Exit status: 0 done, 1 input or output failed, 2 wrong command or arguments.\n";
   return text;
 }

@@ -1,12 +1,15 @@
 #include "cli/render_command.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <string>
 
 #include "cli/commands.h"
-#include "image/image_output.h"
 #include "font/font_loader.h"
+#include "image/image_output.h"
+#include "layout/document_layout.h"
 #include "layout/line_layout.h"
 #include "translit/latin_reader.h"
 
@@ -15,45 +18,134 @@ namespace sulam {
 Bitmap RenderLatin(std::string_view latin, std::int32_t width, std::int32_t height) {
   Bitmap picture(width, height);
   ClearCanvas(picture);
-  DrawCodeText(picture, width - 1, 0, LatinToCodes(latin));
+  DrawDocument(picture, Document(latin), 0);
   return picture;
 }
 
 namespace cli {
 namespace {
 
-// Draws all of standard input as one text, read a piece at a time and laid out as it comes, and
-// stops reading as soon as nothing more can be seen: memory and time do not grow with the input
-// beyond what reaches the picture. Returns false after a read error, which it reports.
-bool RenderInput(Bitmap& picture) {
+// Lays out a text of lines as it comes, a piece at a time: each line read alone (the reader's
+// state ends at its LF; a CR before the LF is dropped with the rest the reader does not read) and
+// started on a new picture line, as a Document draws it. Memory holds one piece and the word
+// being read, however long the text and its lines.
+class LineRenderer {
+ public:
+  explicit LineRenderer(Bitmap& picture) : picture_(picture) { StartLine(0); }
+
+  // Reads what it can of text, which holds no LF, and returns how many bytes it used; the rest
+  // must begin the next call's text.
+  std::size_t Piece(std::string_view text) {
+    if (!text.empty()) line_has_text_ = true;
+    const std::size_t used = AppendLatinPiece(text, codes_, carry_);
+    LaySettled();
+    return used;
+  }
+  // Reads the last of a line (text holds no LF), and starts the next line below it.
+  void LineEnd(std::string_view text) {
+    EndLine(text);
+    line_has_text_ = true;  // a line that a break ends takes its rows, empty or not
+    after_break_ = true;
+    StartLine(layout_->LineTop() + LinePitch);
+  }
+  // Reads the last of the text (after its last LF).
+  void TextEnd(std::string_view text) {
+    if (!text.empty()) line_has_text_ = true;
+    EndLine(text);
+  }
+  bool OutOfSight() const { return layout_->OutOfSight(); }
+  // The rows the text read so far needs, as a Document of it takes: down to the end of the last
+  // line, but for an empty line after the last line break, which takes none.
+  std::int64_t Height() const {
+    return line_has_text_ || !after_break_ ? layout_->LineTop() + LinePitch : line_start_;
+  }
+
+ private:
+  void StartLine(std::int64_t top) {
+    line_start_ = top;
+    line_has_text_ = false;
+    codes_.clear();
+    carry_ = {};
+    // A line far below the largest picture is never seen, nor can its marks reach up into it:
+    // it is laid out there, wherever it would be.
+    layout_.emplace(picture_, picture_.Width() - 1,
+                    static_cast<std::int32_t>(std::min<std::int64_t>(top, 4 * MaxPictureSide)));
+  }
+  void LaySettled() {
+    const std::size_t laid = layout_->LayWords(CodeView(codes_).substr(0, carry_.Settled(codes_)));
+    codes_.erase(0, laid);
+    carry_.Dropped(laid);
+  }
+  void EndLine(std::string_view text) {
+    AppendLatinEnd(text, codes_, carry_);
+    LaySettled();
+    layout_->LayLastWord(codes_);
+  }
+
+  Bitmap& picture_;
+  std::optional<LineLayout> layout_;
+  CodeText codes_;
+  LatinReaderCarry carry_;
+  std::int64_t line_start_ = 0;
+  bool line_has_text_ = false;
+  bool after_break_ = false;  // a line break has been read
+};
+
+// The picture's first rows.
+Bitmap FirstRows(const Bitmap& picture, std::int32_t rows) {
+  Bitmap cut(picture.Width(), rows);
+  std::memcpy(cut.Data(), picture.Data(), static_cast<std::size_t>(rows) * cut.Stride());
+  return cut;
+}
+
+struct Rendered {
+  std::int64_t height = 0;  // the rows the text needs, as far as it was read
+  bool more = false;        // reading stopped with text still to come
+};
+
+// Draws all of standard input on the picture, read a piece at a time and laid out as it comes,
+// and stops reading as soon as nothing more can be seen: memory and time do not grow with the
+// input beyond what reaches the picture. Returns nothing after a read error, which it reports.
+std::optional<Rendered> RenderInput(Bitmap& picture) {
   constexpr std::size_t PieceSize = 1 << 16;
-  LineLayout layout(picture, picture.Width() - 1, 0);
+  LineRenderer lines(picture);
   std::string input(PieceSize, '\0');
   std::size_t filled = 0;
-  CodeText codes;
-  LatinReaderCarry carry;
   bool at_end = false;
-  while (!at_end && !layout.OutOfSight()) {
+  while (!at_end && !lines.OutOfSight()) {
     const ssize_t got = ReadInput(input.data() + filled, input.size() - filled);
-    if (got < 0) return ReportInputError();
+    if (got < 0) {
+      ReportInputError();
+      return std::nullopt;
+    }
     at_end = got == 0;
     filled += static_cast<std::size_t>(got);
-    const std::string_view text(input.data(), filled);
-    if (at_end) {
-      AppendLatinEnd(text, codes, carry);
-      filled = 0;
-    } else {
-      const std::size_t used = AppendLatinPiece(text, codes, carry);
-      input.erase(0, used);
-      input.resize(PieceSize, '\0');
-      filled -= used;
+    std::string_view text(input.data(), filled);
+    for (std::size_t lf; (lf = text.find('\n')) != std::string_view::npos;) {
+      lines.LineEnd(text.substr(0, lf));
+      text.remove_prefix(lf + 1);
     }
-    const std::size_t laid = layout.LayWords(CodeView(codes).substr(0, carry.Settled(codes)));
-    codes.erase(0, laid);
-    carry.Dropped(laid);
+    if (at_end) {
+      lines.TextEnd(text);
+      text = {};
+    } else {
+      text.remove_prefix(lines.Piece(text));
+    }
+    std::memmove(input.data(), text.data(), text.size());
+    filled = text.size();
   }
-  layout.LayLastWord(codes);
-  return true;
+  Rendered rendered{lines.Height(), false};
+  if (!at_end) {
+    // Out of sight: whatever comes next is text that the picture does not show.
+    char next = 0;
+    const ssize_t got = filled > 0 ? 1 : ReadInput(&next, 1);
+    if (got < 0) {
+      ReportInputError();
+      return std::nullopt;
+    }
+    rendered.more = got > 0;
+  }
+  return rendered;
 }
 
 struct RenderOptions {
@@ -61,6 +153,7 @@ struct RenderOptions {
   std::optional<std::string_view> output;
   std::int32_t width = DefaultRenderWidth;
   std::int32_t height = DefaultRenderHeight;
+  bool auto_height = false;  // --height auto: as tall as the text needs
   bool help = false;
 };
 
@@ -124,7 +217,8 @@ RenderOptions ParseRenderArgs(Args args) {
     if (name == "--width") {
       options.width = ParseSide(name, *value);
     } else if (name == "--height") {
-      options.height = ParseSide(name, *value);
+      options.auto_height = *value == "auto";
+      if (!options.auto_height) options.height = ParseSide(name, *value);
     } else if (value->empty()) {
       throw BadArguments{"render: " + std::string(name) + " needs a file name"};
     } else {
@@ -150,9 +244,28 @@ int RunRender(Args args) {
   } catch (const FontError& e) {
     return Failure(Concat({"render: ", e.what()}));
   }
-  Bitmap picture = options.text ? RenderLatin(*options.text, options.width, options.height)
-                                : Bitmap(options.width, options.height);
-  if (!options.text && !RenderInput(picture)) return ExitFailure;
+  // With --height auto the picture is drawn at the largest height and cut to what the text
+  // needs: one pass, in memory bounded by the largest picture, reading no further than it shows.
+  const std::int32_t drawn_height = options.auto_height ? MaxPictureSide : options.height;
+  Bitmap picture(options.width, drawn_height);
+  Rendered rendered;
+  if (options.text) {
+    const Document document(*options.text);
+    DrawDocument(picture, document, 0);
+    rendered.height = document.PictureHeight(options.width);
+  } else {
+    const std::optional<Rendered> read = RenderInput(picture);
+    if (!read) return ExitFailure;
+    rendered = *read;
+  }
+  if (options.auto_height) {
+    if (rendered.more || rendered.height > MaxPictureSide) {
+      Note(Concat({"render: the text goes on below the picture's ", std::to_string(MaxPictureSide),
+                   " rows; the rest is not drawn"}));
+    }
+    picture = FirstRows(picture, static_cast<std::int32_t>(
+                                     std::clamp<std::int64_t>(rendered.height, 1, MaxPictureSide)));
+  }
   std::string error;
   if (!WriteImage(picture, std::string(*options.output), error))
     return Failure(Concat({"render: ", error}));

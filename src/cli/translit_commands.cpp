@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "translit/abjad_tally.h"
 #include "cli/commands.h"
+#include "translit/abjad_tally.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
 #include "translit/unicode_text.h"

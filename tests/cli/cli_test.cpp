@@ -18,8 +18,8 @@
 #include <random>
 #include <thread>
 
-#include "translit/abjad_tally.h"
 #include "sulam_process.h"
+#include "translit/abjad_tally.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
 #include "translit/unicode_text.h"
@@ -77,6 +77,9 @@ TEST_F(CliTest, StandardInputLineByLine) {
   }
   EXPECT_EQ(Run({"latin"}, "b_ba\n#####\n").out, "b_ba\n#_#_#_#_#\n");
   EXPECT_EQ(Run({"tally"}, "gh\nbb\n").out, "(1)1000=sum(1000 )\n(1)2=sum(2 )\n");
+  // A bracket left open at a line's end does not reach into the next line.
+  EXPECT_EQ(Run({"tally"}, "[@l\r\nlam").out, "(2)31=sum(1 30 )\n(2)70=sum(30 40 )\n");
+  EXPECT_EQ(Run({"unicode"}, "[@l\r\nlam").out, "\u0627\u0644\n\u0644\u064E\u0645\u0652\n");
   EXPECT_EQ(Run({"latin"}, "").out, "");
 }
 

@@ -10,6 +10,7 @@
 
 #include "font/bitmap.h"
 #include "font/font_loader.h"
+#include "layout/document_layout.h"
 #include "layout/line_layout.h"
 #include "translit/latin_reader.h"
 
@@ -49,6 +50,14 @@ Bitmap Expected(std::string_view latin, int width, int height) {
   return picture;
 }
 
+Bitmap FirstRows(const Bitmap& picture, int rows) {
+  Bitmap cut(picture.Width(), rows);
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < picture.Width(); ++x)
+      if (picture.IsBlack(x, y)) cut.SetBlack(x, y);
+  return cut;
+}
+
 // Reads a raw PBM; an empty bitmap when it is not one.
 Bitmap ReadPbm(const std::string& bytes) {
   int width = 0, height = 0, consumed = 0;
@@ -80,16 +89,88 @@ TEST_F(RenderCliTest, PbmIsTheWindowsPictureAtTheDefaultSize) {
   EXPECT_TRUE(SamePixels(written, Expected(InitialText, 328, 174)));
 }
 
-TEST_F(RenderCliTest, StandardInputIsReadWholeAsOneText) {
-  // Line ends are characters the reader drops: the two lines run on as one text.
-  const std::string input = "bis#####mi [@l]llaAHi\r\n[@l]rrahmaAni\n";
-  const Bitmap expected = Expected("bis#####mi [@l]llaAHi[@l]rrahmaAni", 90, 70);
-  for (const char* text : {"", "-"}) {
-    SCOPED_TRACE(text);
-    ASSERT_EQ(Render(std::string(text) + " --width 90 --height=70 -o " + Out("b.pbm"), input), 0)
+// The picture of lines that each fit on one picture line: line k drawn alone from row 30 k.
+Bitmap ExpectedLines(std::initializer_list<std::string_view> lines, int width, int height) {
+  Bitmap picture(width, height);
+  int top = 0;
+  for (const std::string_view line : lines) {
+    DrawCodeText(picture, width - 1, top, LatinToCodes(line));
+    top += LinePitch;
+  }
+  return picture;
+}
+
+// Each line is read alone and starts a new picture line; an empty line leaves an empty one.
+TEST_F(RenderCliTest, ALineBreakIsALineBreakInThePicture) {
+  struct Case {
+    std::string text;
+    std::initializer_list<std::string_view> lines;
+  };
+  const Case cases[] = {
+      {"kitaabun\nqalamun\n", {"kitaabun", "qalamun"}},
+      {"bis#####mi [@l]llaAHi\r\n[@l]rrahmaAni", {"bis#####mi [@l]llaAHi", "[@l]rrahmaAni"}},
+      {"kitaabun\n\nqalamun", {"kitaabun", "", "qalamun"}},
+      {"[@l\nkitaabu\nbb\nba", {"[@l", "kitaabu", "bb", "ba"}},  // no state crosses a line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Bitmap expected = ExpectedLines(c.lines, 150, 130);
+    ASSERT_EQ(Render("--width 150 --height=130 -o " + Out("b.pbm"), c.text), 0) << Stderr();
+    EXPECT_TRUE(SamePixels(ReadPbm(Slurp(process_.Dir() / "b.pbm")), expected));
+    // The same as a TEXT argument.
+    ASSERT_EQ(Render("--width 150 --height=130 -o " + Out("b.pbm") + " -- " +
+                     testing_support::ShellQuoted(c.text)),
+              0)
         << Stderr();
     EXPECT_TRUE(SamePixels(ReadPbm(Slurp(process_.Dir() / "b.pbm")), expected));
   }
+}
+
+// --height auto: as tall as the lines need (a final line break adds none), up to 16384 rows;
+// beyond, the rows that fit, a note on stderr, and success.
+TEST_F(RenderCliTest, HeightAutoIsAsTallAsTheText) {
+  struct Case {
+    std::string input;
+    int height;
+    bool goes_on;
+  };
+  std::string lines_546, lines_547;
+  for (int k = 0; k < 546; ++k) lines_546 += "kitaabun\n";
+  lines_547 = lines_546 + "qalamun";
+  const Case cases[] = {
+      {"", 30, false},
+      {"kitaabun", 30, false},
+      {"kitaabun\nqalamun\n", 60, false},
+      {"kitaabun\r\n\n", 60, false},
+      {"\n\n\n", 90, false},
+      {lines_546, 16380, false},
+      {lines_547, 16384, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input.substr(0, 40));
+    for (const bool from_stdin : {true, false}) {
+      const std::string args = "--width 120 --height auto -o " + Out("g.pbm");
+      ASSERT_EQ(from_stdin ? Render(args, c.input)
+                           : Render(args + " -- " + testing_support::ShellQuoted(c.input)),
+                0)
+          << Stderr();
+      const Bitmap written = ReadPbm(Slurp(process_.Dir() / "g.pbm"));
+      EXPECT_EQ(written.Height(), c.height) << from_stdin;
+      EXPECT_EQ(Stderr().find("goes on") != std::string::npos, c.goes_on) << Stderr();
+      if (c.height <= 90) {
+        Bitmap expected(120, c.height);
+        DrawDocument(expected, Document(c.input), 0);
+        EXPECT_TRUE(SamePixels(written, expected));
+      }
+    }
+  }
+  // A line that wraps takes its picture lines: the same height as the Document's.
+  const std::string long_line = std::string(InitialText) + " " + std::string(InitialText);
+  ASSERT_EQ(Render("--width 100 --height auto -o " + Out("g.pbm"), long_line), 0) << Stderr();
+  const Bitmap wrapped = ReadPbm(Slurp(process_.Dir() / "g.pbm"));
+  EXPECT_EQ(wrapped.Height(), Document(long_line).PictureHeight(100));
+  EXPECT_GT(wrapped.Height(), 3 * LinePitch);
+  EXPECT_TRUE(SamePixels(wrapped, Expected(long_line, 100, wrapped.Height())));
 }
 
 TEST_F(RenderCliTest, PngIsOneBitGreyWithTheSamePixels) {
@@ -141,29 +222,43 @@ TEST_F(RenderCliTest, DoubleDashMakesADashTheText) {
 }
 
 // Input that never ends: reading stops once nothing more can reach the picture, which is that of
-// the text's beginning. A word of 50 MB is read in memory that does not grow with it.
+// the text's beginning, at a fixed height as at --height auto (which then says that the text goes
+// on). A word of 50 MB is read in memory that does not grow with it.
 TEST_F(RenderCliTest, EndlessInputIsReadOnlyAsFarAsThePictureShows) {
   if (testing_support::UnderAddressSanitizer())
     GTEST_SKIP() << "the address space is not limited under the sanitizer";
-  struct Case {
-    const char* source;
-    std::string beginning;
-  };
   std::string words, word;
   for (int k = 0; k < 20000; ++k) words += "kitaabun ";
   for (int k = 0; k < 20000; ++k) word += "ba";
-  const Case cases[] = {{"yes kitaabun | tr '\\n' ' '", words},
-                        {"yes ba | tr -d '\\n' | head -c 50000000", word}};
+  Bitmap lines(328, MaxPictureSide);
+  for (int top = 0; top < MaxPictureSide; top += LinePitch)
+    DrawCodeText(lines, 327, top, LatinToCodes("kitaabun"));
+  struct Case {
+    const char* source;
+    const char* args;
+    Bitmap expected;
+    bool goes_on;
+  };
+  const Case cases[] = {
+      {"yes kitaabun | tr '\\n' ' '", "", Expected(words, 328, 174), false},
+      {"yes kitaabun | tr '\\n' ' '", "--height auto", Expected(words, 328, MaxPictureSide), true},
+      {"yes kitaabun", "", FirstRows(lines, 174), false},
+      {"yes kitaabun", "--height auto", FirstRows(lines, MaxPictureSide), true},
+      {"yes ba | tr -d '\\n' | head -c 50000000", "", Expected(word, 328, 174), false},
+      // Wider than the line, the word starts on the second picture line, and ends there.
+      {"yes ba | tr -d '\\n' | head -c 50000000", "--height auto", Expected(word, 328, 60), false},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.source);
+    SCOPED_TRACE(std::string(c.source) + " " + c.args);
     const std::string command = "ulimit -v 100000; " + std::string(c.source) + " | " +
-                                testing_support::ShellQuoted(SULAM_BINARY) + " render -o " +
-                                Out("e.pbm") + " 2> " + Out("err");
+                                testing_support::ShellQuoted(SULAM_BINARY) + " render " + c.args +
+                                " -o " + Out("e.pbm") + " 2> " + Out("err");
     ASSERT_EQ(std::system(("timeout 60 bash -c " + testing_support::ShellQuoted(command)).c_str()),
               0)
         << Slurp(process_.Dir() / "err");
-    EXPECT_TRUE(
-        SamePixels(ReadPbm(Slurp(process_.Dir() / "e.pbm")), Expected(c.beginning, 328, 174)));
+    EXPECT_TRUE(SamePixels(ReadPbm(Slurp(process_.Dir() / "e.pbm")), c.expected));
+    EXPECT_EQ(Slurp(process_.Dir() / "err").find("goes on") != std::string::npos, c.goes_on)
+        << Slurp(process_.Dir() / "err");
   }
 }
 
