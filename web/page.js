@@ -550,7 +550,8 @@ const sulamPage = (() => {
     latin.setSelectionRange(0, 0);
     frame.scrollTop = 0;
     drawVisible();
-    const lines = text === '' ? 0 : text.split('\n').length;
+    // A final line break ends the last line and begins none.
+    const lines = text.split('\n').length - (text === '' || text.endsWith('\n') ? 1 : 0);
     say(`Opened ${file.name}: ${lines} ${lines === 1 ? 'line' : 'lines'}${note ? ` (${note.toLowerCase()})` : ''}.`);
   }
 

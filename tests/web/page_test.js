@@ -110,7 +110,8 @@ function assertShowsAsTool(state, what) {
   assert.ok(state.bits.includes('1') || bytes.trim() === '', `${what}: the picture is blank`);
   // The document's tally is that of all its lines; its Unicode keeps the lines.
   assert.equal(state.tally, cli.line('tally', bytes.replace(/\n/g, ' ')), `${what}: tally`);
-  assert.equal(state.unicode, cli.line('unicode', bytes), `${what}: Unicode`);
+  const finalBreak = bytes.endsWith('\n') ? '\n' : '';  // the tool's last line end is dropped
+  assert.equal(state.unicode, cli.line('unicode', bytes) + finalBreak, `${what}: Unicode`);
 }
 
 test('the picture, tally and Unicode are the command-line tool\'s, for texts given in the link', async () => {
@@ -514,7 +515,7 @@ test('a text file opened by the file input replaces the text, its lines and its 
   }
   const state = await shown();
   assert.equal(state.latin, `kitaabun\n${cli.translit('\u0628\u0650\u0633\u0652\u0645\u0650')} qalamun\n\nnuur\n`);
-  assert.match(state.status, /^Opened sulam-open-\d+\.txt: 5 lines/);
+  assert.match(state.status, /^Opened sulam-open-\d+\.txt: 4 lines/);
   assertShowsAsTool(state, 'opened');
 });
 
