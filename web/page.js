@@ -5,6 +5,8 @@
 'use strict';
 
 const sulamPage = (() => {
+  // The module beside sulam.js, or '' for a build that holds it inside sulam.js (set by the build).
+  const ModuleFile = '@SULAM_WEB_MODULE_FILE@';
   const DefaultText = 'bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi';
   const Stored = { text: 'sulam32.text', zoom: 'sulam32.zoom' };
   const DefaultRows = 174;  // the frame's height as the window's picture was designed
@@ -142,7 +144,7 @@ const sulamPage = (() => {
   let program = null;  // { view, document } once loaded
 
   function moduleFailure(error) {
-    if (location.protocol === 'file:') {
+    if (location.protocol === 'file:' && ModuleFile) {
       return 'This page was opened from the disk, where the browser does not let it load its ' +
         'program (sulam.wasm). Serve the folder (bash tools/setup.sh web), or build the page with ' +
         '-DSULAM_WEB_SINGLE_FILE=ON to open it as a file.';
@@ -163,13 +165,13 @@ const sulamPage = (() => {
   // page's head, while the rest of the page is still read; a server that sends it with another
   // type than application/wasm gets it compiled from its bytes instead.
   async function fetchedModule() {
-    const response = await fetch('sulam.wasm', { credentials: 'same-origin' });
+    const response = await fetch(ModuleFile, { credentials: 'same-origin' });
     if (!response.ok) throw Object.assign(new Error('sulam.wasm'), { httpStatus: response.status });
     return response;
   }
 
   async function compileModule() {
-    if (typeof WebAssembly !== 'object' || location.protocol === 'file:') return null;
+    if (!ModuleFile || typeof WebAssembly !== 'object' || location.protocol === 'file:') return null;
     try {
       return await WebAssembly.compileStreaming(fetchedModule());
     } catch (error) {
@@ -202,7 +204,7 @@ const sulamPage = (() => {
     return new Promise((resolve, reject) => {
       loadFailed = (error) => reject(new Error(moduleFailure(error)));
       createSulam({
-        instantiateWasm,
+        ...(ModuleFile ? { instantiateWasm } : {}),
         onAbort: () => reject(new Error('The program stopped while starting: that is a fault of ' +
           'the page, not of the text. Please report it.')),
         print: () => {},
