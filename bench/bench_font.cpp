@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -95,6 +96,19 @@ void BM_DrawSignGlyphs(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * sulam::SignGlyphCount);
 }
 BENCHMARK(BM_DrawSignGlyphs);
+
+// Yardstick: copying the font file's bytes once, the least reading it can cost.
+void BM_Yardstick_CopyFontBytes(benchmark::State& state) {
+  const std::string bytes = ReadAll(FindFont());
+  std::string to(bytes.size(), '\0');
+  for (auto _ : state) {
+    std::memcpy(to.data(), bytes.data(), bytes.size());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_Yardstick_CopyFontBytes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

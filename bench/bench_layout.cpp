@@ -4,9 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
-#include "translit/abjad_tally.h"
 #include "bench_report.h"
 #include "font/bitmap.h"
 #include "font/font_loader.h"
@@ -14,6 +15,7 @@
 #include "layout/ink_reach.h"
 #include "layout/line_layout.h"
 #include "layout/word_layout.h"
+#include "translit/abjad_tally.h"
 #include "translit/latin_reader.h"
 
 namespace {
@@ -134,6 +136,19 @@ void BM_InkReachOfTheSameFont(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ReachOfLoadedGlyphs());
 }
 BENCHMARK(BM_InkReachOfTheSameFont);
+
+// Yardstick: copying the bits of a 1920 x 1080 canvas once, the least a redraw of it can cost.
+void BM_Yardstick_CopyCanvas_1920x1080(benchmark::State& state) {
+  const Bitmap from(1920, 1080);
+  std::vector<std::uint8_t> to(static_cast<std::size_t>(from.Stride()) * from.Height());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.Data(), to.size());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * to.size()));
+}
+BENCHMARK(BM_Yardstick_CopyCanvas_1920x1080)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

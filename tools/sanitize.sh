@@ -28,7 +28,13 @@ fuzz_one() {
   local target=$1
   cd "$build"
   mkdir -p "fuzz/corpus-$target"
-  case "$target" in fuzz_font_loader) cp arabfont.txt "fuzz/corpus-$target/" ;; esac
+  # The shipped font, and its first 148 blocks (2516 lines) as a font without the extension.
+  case "$target" in
+    fuzz_font_loader)
+      cp arabfont.txt "fuzz/corpus-$target/"
+      head -n 2516 arabfont.txt > "fuzz/corpus-$target/arabfont-base.txt"
+      ;;
+  esac
   echo "fuzzing $target for ${seconds}s"
   "fuzz/$target" -max_total_time="$seconds" -max_len=32768 -timeout=10 \
     -artifact_prefix="fuzz/$target-" "fuzz/corpus-$target" > "fuzz/$target.log" 2>&1 ||

@@ -2,6 +2,7 @@
 # Installs what is missing (Debian), builds, and then runs the program (`run`) or all tests (`test`).
 # `web` builds the web page with emscripten into build-web/site/ and serves it on
 # http://127.0.0.1:8000/ until stopped; `test` also builds it and tests it in headless Chromium.
+# `package` builds the Debian packages (debian/) into build-deb/ and checks them with lintian.
 # `bench` also builds the benchmarks and tools/specimen, which the other modes leave out; it (or
 # SULAM_BENCH_STACK=1 with any mode) also installs HarfBuzz, FreeType and the Noto fonts and builds
 # the side-by-side benchmark against them; `bench` then runs it.
@@ -25,6 +26,7 @@ fi
 # The web page: Debian's emscripten (it needs node-acorn), Node for its tests, Chromium to run them.
 web_packages=(emscripten node-acorn nodejs python3)
 case "$mode" in
+  package) packages+=(debhelper dpkg-dev fakeroot lintian zlib1g-dev) ;;
   # clang with its sanitizer and libFuzzer runtimes for tools/sanitize.sh, which CI runs too.
   test) packages+=("${web_packages[@]}" chromium clang libclang-rt-14-dev) ;;
   web) packages=(cmake make "${web_packages[@]}") ;;
@@ -44,6 +46,20 @@ if [ "$mode" = web ]; then
   echo "The page is in $(pwd)/build-web/site/ (it also works opened as a file)."
   echo "Serving it on http://127.0.0.1:8000/ until stopped (Ctrl+C)."
   exec python3 tools/serve_web.py build-web/site --port 8000
+fi
+
+if [ "$mode" = package ]; then
+  # The package is built from a copy of the committed tree, so that no build directory, local
+  # file or uncommitted change of this one gets into it; the .deb files land in build-deb/.
+  version=$(sed -n 's/^project(Sulam32 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+  rm -rf build-deb
+  mkdir -p "build-deb/sulam32-$version"
+  git archive HEAD | tar -x -C "build-deb/sulam32-$version"
+  (cd "build-deb/sulam32-$version" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b)
+  rm -rf "build-deb/sulam32-$version"
+  lintian --fail-on error,warning --info build-deb/*.changes
+  ls -l build-deb/*.deb
+  exit 0
 fi
 
 build_options=()
@@ -72,7 +88,7 @@ case "$mode" in
     ./build/bench/stack/bench_stack
     ;;
   *)
-    echo "usage: tools/setup.sh run|test|bench|web" >&2
+    echo "usage: tools/setup.sh run|test|bench|web|package" >&2
     exit 2
     ;;
 esac

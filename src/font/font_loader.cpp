@@ -42,6 +42,10 @@ class FontText {
   explicit FontText(std::string_view bytes) : text_(bytes.substr(0, bytes.find(EndOfText))) {}
 
   bool AtEnd() const { return pos_ >= text_.size(); }
+  // Whether only line ends are left.
+  bool OnlyLineEndsLeft() const {
+    return text_.find_first_not_of("\r\n", pos_) == std::string_view::npos;
+  }
   int LinesRead() const { return lines_read_; }
 
   FontLine ReadLine() {
@@ -168,9 +172,11 @@ void CheckRow(const FontLine& line, std::size_t width, std::string_view file_nam
 
 FontLine ReadBlockLine(FontText& text, std::string_view file_name, GlyphName glyph) {
   if (text.AtEnd()) {
+    // Within the extension, the file holds all of it or none.
+    const int lines = text.LinesRead() < BaseFontFileLines ? BaseFontFileLines : FontFileLines;
     Refuse(file_name, text.LinesRead() + 1, glyph,
            "the file ends here, after " + std::to_string(text.LinesRead()) + " of its " +
-               std::to_string(FontFileLines) + " lines");
+               std::to_string(lines) + " lines");
   }
   return text.ReadLine();
 }
@@ -262,7 +268,7 @@ class OpenFile {
 };
 
 // Reads what the parser can use of the file, and no more: the first MaxFontFileBytes bytes hold
-// all 2516 lines of any font whose lines are no longer than FontLineLimit, and a longer line is
+// all the lines of any font whose lines are no longer than FontLineLimit, and a longer line is
 // refused all the same. Only a regular file is read: a FIFO would block in open, a device may
 // never end.
 std::string ReadFontBytes(const std::filesystem::path& file) {
@@ -337,21 +343,34 @@ void ParseArabFont(std::string_view bytes, std::string_view file_name, GlyphFont
   }
   if (bytes.starts_with(Utf8ByteOrderMark)) bytes.remove_prefix(Utf8ByteOrderMark.size());
   FontText text(bytes);
+  font = {};
   GlyphLines lines;
-  for (int i = 0; i < LetterGlyphCount; ++i) {
-    const auto width =
-        ReadGlyphLines(text, lines, file_name, {"letter", LetterGlyphColumns, i, true});
-    ReadLetterGlyph(lines, width, font.letters[i]);
+  for (int block = 0; block < FontBlockCount; ++block) {
+    // A font of the base blocks alone leaves the extension glyphs empty.
+    if (block == BaseFontBlocks && text.OnlyLineEndsLeft()) break;
+    const FontBlock which = FontBlocks[block];
+    switch (which.set) {
+      case GlyphSetKind::Letter: {
+        const auto width = ReadGlyphLines(text, lines, file_name,
+                                          {"letter", LetterGlyphColumns, which.index, true});
+        ReadLetterGlyph(lines, width, font.letters[which.index]);
+        break;
+      }
+      case GlyphSetKind::Mark: {
+        const auto width =
+            ReadGlyphLines(text, lines, file_name, {"mark", MarkGlyphColumns, which.index, false});
+        ReadMarkGlyph(lines, width, font.marks[which.index]);
+        break;
+      }
+      case GlyphSetKind::Sign: {
+        const auto width =
+            ReadGlyphLines(text, lines, file_name, {"sign", SignGlyphColumns, which.index, false});
+        ReadSignGlyph(lines, width, font.signs[which.index]);
+        break;
+      }
+    }
   }
-  for (int i = 0; i < MarkGlyphCount; ++i) {
-    const auto width = ReadGlyphLines(text, lines, file_name, {"mark", MarkGlyphColumns, i, false});
-    ReadMarkGlyph(lines, width, font.marks[i]);
-  }
-  for (int i = 0; i < SignGlyphCount; ++i) {
-    const auto width = ReadGlyphLines(text, lines, file_name, {"sign", SignGlyphColumns, i, false});
-    ReadSignGlyph(lines, width, font.signs[i]);
-  }
-  // Whatever follows line 2516 is not read.
+  // Whatever follows the last block is not read.
 }
 
 void LoadArabFontFrom(const std::filesystem::path& file) {

@@ -14,9 +14,36 @@ inline constexpr int MarkGlyphColumns = 7;
 inline constexpr int SignGlyphColumns = 17;
 inline constexpr int GlyphRows = 16;
 
-inline constexpr int LetterGlyphCount = 91;
-inline constexpr int MarkGlyphCount = 17;
-inline constexpr int SignGlyphCount = 40;
+// The glyphs of a font file of the first 148 blocks; a file may add the 19 extension glyphs below
+// after them, and a file without them leaves those glyphs empty (Width 0).
+inline constexpr int BaseLetterGlyphCount = 91;
+inline constexpr int BaseMarkGlyphCount = 17;
+inline constexpr int BaseSignGlyphCount = 40;
+
+inline constexpr int LetterGlyphCount = 93;
+inline constexpr int MarkGlyphCount = 21;
+inline constexpr int SignGlyphCount = 53;
+
+// The extension glyphs, in the order of their blocks in the font file.
+inline constexpr std::uint8_t LamWaslaIsolatedGlyph = 91;  // lam-alif with the wasla's sign
+inline constexpr std::uint8_t LamWaslaFinalGlyph = 92;     // the same, joined on the right
+inline constexpr std::uint8_t OpenFathatanGlyph = 17;
+inline constexpr std::uint8_t OpenDammatanGlyph = 18;
+inline constexpr std::uint8_t OpenKasratanGlyph = 19;
+inline constexpr std::uint8_t HeadOfKhahSukunGlyph = 20;    // the sukun as a small dotless khah
+inline constexpr std::uint8_t LeftSquareBracketGlyph = 40;  // drawn mirrored, as the parentheses
+inline constexpr std::uint8_t RightSquareBracketGlyph = 41;
+inline constexpr std::uint8_t PercentGlyph = 42;
+inline constexpr std::uint8_t LeftGuillemetGlyph = 43;  // mirrored
+inline constexpr std::uint8_t RightGuillemetGlyph = 44;
+inline constexpr std::uint8_t EllipsisGlyph = 45;
+inline constexpr std::uint8_t EmDashGlyph = 46;
+inline constexpr std::uint8_t EnDashGlyph = 47;
+inline constexpr std::uint8_t DecimalSeparatorGlyph = 48;    // in numbers, for the full stop
+inline constexpr std::uint8_t ThousandsSeparatorGlyph = 49;  // in numbers, for the comma
+inline constexpr std::uint8_t VerseRingRightGlyph = 50;      // right end of the verse-number ring
+inline constexpr std::uint8_t VerseRingLeftGlyph = 51;
+inline constexpr std::uint8_t VerseRingMiddleGlyph = 52;  // top and bottom strokes, under a digit
 
 inline constexpr std::uint8_t NoGlyph = 255;
 

@@ -36,6 +36,7 @@ constexpr std::uint8_t Kaf = 28;
 constexpr std::uint8_t SmallMeemMark = 12;  // "M"; 13 to 15 are the vowels with it
 
 bool IsMarkBelow(int glyph) {
+  if (glyph == OpenKasratanGlyph) return true;
   return std::ranges::any_of(MarkCodeGlyphs, [&](const MarkOfCode& mark) {
     return mark.glyph == glyph && mark.place == MarkPlace::Below;
   });
@@ -695,8 +696,9 @@ TEST_F(ShippedFontTest, KafJoiningForwardHasItsLongSlantedTopStroke) {
 namespace sulam {
 namespace {
 
-// The file as the font's editors keep it: 148 blocks of 17 lines, each line ended by CR LF, and
-// no row line shorter than its glyph (the loader reads the missing end of a line as blank).
+// The file as the font's editors keep it: the 167 blocks of the font with its extension, of 17
+// lines, each line ended by CR LF, and no row line shorter than its glyph (the loader reads the
+// missing end of a line as blank).
 TEST_F(ShippedFontTest, TheFileIsBlocksOfCrLfLinesAsLongAsTheirGlyphs) {
   std::ifstream in{std::string(FontFileName), std::ios::binary};
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -708,8 +710,7 @@ TEST_F(ShippedFontTest, TheFileIsBlocksOfCrLfLinesAsLongAsTheirGlyphs) {
     from = end + 2;
   }
   constexpr int BlockLines = 1 + GlyphRows;
-  ASSERT_EQ(lines.size(),
-            std::size_t{BlockLines} * (LetterGlyphCount + MarkGlyphCount + SignGlyphCount));
+  ASSERT_EQ(lines.size(), std::size_t{BlockLines} * FontBlockCount);
   for (std::size_t n = 0; n < lines.size(); ++n) {
     EXPECT_EQ(lines[n].find_first_of("\r\n"), std::string::npos)
         << "line " << n + 1 << ": a lone CR or LF";
@@ -718,7 +719,7 @@ TEST_F(ShippedFontTest, TheFileIsBlocksOfCrLfLinesAsLongAsTheirGlyphs) {
     const std::string& header = lines[block * BlockLines];
     const std::size_t width = std::min<std::size_t>(header.size(), FontLineChars) - 1;
     // A letter's rows carry their T or B marker in the column after the glyph.
-    const std::size_t needed = width + (block < LetterGlyphCount ? 1 : 0);
+    const std::size_t needed = width + (FontBlocks[block].set == GlyphSetKind::Letter ? 1 : 0);
     for (int row = 0; row < GlyphRows && width > 0; ++row) {
       EXPECT_GE(lines[block * BlockLines + 1 + row].size(), needed)
           << "line " << block * BlockLines + 2 + row << " is shorter than its glyph";

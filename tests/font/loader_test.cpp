@@ -14,25 +14,27 @@
 namespace sulam {
 namespace {
 
-enum class Set { Letter, Mark, Sign };
+using Set = GlyphSetKind;
 
-int FirstBlock(Set set) {
-  return set == Set::Letter ? 0
-         : set == Set::Mark ? LetterGlyphCount
-                            : LetterGlyphCount + MarkGlyphCount;
+int BlockOf(Set set, int index) {
+  for (int block = 0; block < FontBlockCount; ++block) {
+    if (FontBlocks[block].set == set && FontBlocks[block].index == index) return block;
+  }
+  ADD_FAILURE() << "no block for glyph " << index;
+  return 0;
 }
 
-// A whole font file: every glyph a one-character header (width 0) and 16 empty row lines,
-// except the blocks a test draws.
+// A whole font file, of the base blocks unless told: every glyph a one-character header (width 0)
+// and 16 empty row lines, except the blocks a test draws.
 class FontFile {
  public:
-  FontFile() : lines_(FontFileLines) {
+  explicit FontFile(int blocks = BaseFontBlocks) : lines_(blocks * GlyphBlockLines) {
     for (std::size_t i = 0; i < lines_.size(); i += GlyphBlockLines) lines_[i].push_back('.');
   }
   // A block from its header and its row lines from row 0 down; rows not given, and the end of
   // rows given short, are filled with "." to the glyph's width.
   FontFile& Glyph(Set set, int index, std::string header, std::vector<std::string> rows = {}) {
-    const std::size_t first = static_cast<std::size_t>(FirstBlock(set) + index) * GlyphBlockLines;
+    const std::size_t first = static_cast<std::size_t>(BlockOf(set, index)) * GlyphBlockLines;
     const std::size_t width = header.empty() ? 0 : header.size() - 1;
     lines_[first] = std::move(header);
     for (std::size_t r = 0; r < GlyphRows; ++r) {
@@ -46,9 +48,10 @@ class FontFile {
     lines_[number - 1] = std::move(text);
     return *this;
   }
-  std::string Text(std::string_view eol = "\r\n", int line_count = FontFileLines) const {
+  std::string Text(std::string_view eol = "\r\n", int line_count = -1) const {
     std::string out;
-    for (int i = 0; i < line_count; ++i) {
+    const int count = line_count < 0 ? static_cast<int>(lines_.size()) : line_count;
+    for (int i = 0; i < count; ++i) {
       out += lines_[i];
       out += eol;
     }
@@ -194,7 +197,7 @@ TEST(FontLoader, LineEndsAndEndOfText) {
   const FontFile file = FontFile()
                             .Glyph(Set::Letter, 7, ".M..0", ExampleRows)
                             .Glyph(Set::Sign, 39, "....", {"..@", "", "@.@"})
-                            .Line(FontFileLines, "...");  // the last line is not empty
+                            .Line(BaseFontFileLines, "...");  // the last line is not empty
   const GlyphFont reference = Parse(file.Text("\r\n"));
   EXPECT_EQ(reference.letters[7].Top, 10);
   EXPECT_EQ(reference.signs[39].Columns[0], 0b101);
@@ -209,7 +212,7 @@ TEST(FontLoader, LineEndsAndEndOfText) {
       {"no line end after the last line",
        file.Text("\r\n").substr(0, file.Text("\r\n").size() - 2)},
       {"0x1A after the last line", file.Text("\r\n") + "\x1A" + "junk\r\n@@@@"},
-      {"lines after the last one", file.Text("\n") + "@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@\n\n"},
+      {"empty lines after the last one", file.Text("\n") + "\n\r\n\r"},
       {"mixed",
        Replaced(Replaced(file.Text("\r\n"), ".M..0\r\n", ".M..0\n"), "@..@T\r\n", "@..@T\r")},
   };
@@ -218,12 +221,105 @@ TEST(FontLoader, LineEndsAndEndOfText) {
   // LF CR is two line ends, so every line after it moves down by one and the file comes up short.
   EXPECT_NE(RefusalOf(file.Text("\n\r")), "(accepted)");
   // 0x1A ends the text even inside a line: here the last one (earlier, the file would end short).
-  const GlyphFont cut = Parse(FontFile(file).Line(FontFileLines, "@..\x1A@@").Text());
+  const GlyphFont cut = Parse(FontFile(file).Line(BaseFontFileLines, "@..\x1A@@").Text());
   EXPECT_EQ(cut.signs[39].Columns[2], 0x8000 | 0b100);
   EXPECT_EQ(cut.signs[39].Columns[1], 0);
   EXPECT_EQ(cut.signs[39].Columns[0], 0b101);
   // A UTF-8 byte-order mark is skipped.
   EXPECT_TRUE(SameFont(Parse("\xEF\xBB\xBF" + file.Text()), reference));
+}
+
+// The 19 extension blocks follow the 148 of the base font, in the order the file format gives
+// them; a base font leaves their glyphs empty, and what follows it must be the whole extension.
+TEST(FontLoader, ExtensionBlocksAfterTheBaseFont) {
+  struct Expected {
+    Set set;
+    std::uint8_t glyph;
+  };
+  // Block 148 onwards, written here from the format and not from the loader's table.
+  const Expected order[] = {
+      {Set::Letter, LamWaslaIsolatedGlyph},
+      {Set::Letter, LamWaslaFinalGlyph},
+      {Set::Mark, OpenFathatanGlyph},
+      {Set::Mark, OpenDammatanGlyph},
+      {Set::Mark, OpenKasratanGlyph},
+      {Set::Mark, HeadOfKhahSukunGlyph},
+      {Set::Sign, LeftSquareBracketGlyph},
+      {Set::Sign, RightSquareBracketGlyph},
+      {Set::Sign, PercentGlyph},
+      {Set::Sign, LeftGuillemetGlyph},
+      {Set::Sign, RightGuillemetGlyph},
+      {Set::Sign, EllipsisGlyph},
+      {Set::Sign, EmDashGlyph},
+      {Set::Sign, EnDashGlyph},
+      {Set::Sign, DecimalSeparatorGlyph},
+      {Set::Sign, ThousandsSeparatorGlyph},
+      {Set::Sign, VerseRingRightGlyph},
+      {Set::Sign, VerseRingLeftGlyph},
+      {Set::Sign, VerseRingMiddleGlyph},
+  };
+  static_assert(std::size(order) == FontBlockCount - BaseFontBlocks);
+  EXPECT_EQ(order[0].glyph, 91);
+  EXPECT_EQ(order[2].glyph, 17);
+  EXPECT_EQ(order[6].glyph, 40);
+  // Each extension block a glyph of its own width, 1 to 6 columns with one ink pixel.
+  FontFile extended(FontBlockCount);
+  for (int k = 0; k < static_cast<int>(std::size(order)); ++k) {
+    const int first = (BaseFontBlocks + k) * GlyphBlockLines + 1;
+    const std::size_t width = static_cast<std::size_t>(k % 6 + 1);
+    extended.Line(first, std::string(width, '.') + "0");
+    for (int r = 0; r < GlyphRows; ++r) extended.Line(first + 1 + r, std::string(width, '.'));
+    std::string inked(width, '.');
+    inked[0] = '@';
+    extended.Line(first + 8, inked);
+  }
+  const GlyphFont font = Parse(extended.Text());
+  for (int k = 0; k < static_cast<int>(std::size(order)); ++k) {
+    const Expected e = order[k];
+    const int width = k % 6 + 1;
+    const std::uint16_t ink = 1u << 7;
+    SCOPED_TRACE("extension block " + std::to_string(k));
+    switch (e.set) {
+      case Set::Letter:
+        EXPECT_EQ(font.letters[e.glyph].Width, width);
+        EXPECT_EQ(font.letters[e.glyph].Columns[width - 1], ink);
+        break;
+      case Set::Mark:
+        EXPECT_EQ(font.marks[e.glyph].Width, width);
+        EXPECT_EQ(font.marks[e.glyph].Columns[width - 1], ink);
+        break;
+      case Set::Sign:
+        EXPECT_EQ(font.signs[e.glyph].Width, width);
+        EXPECT_EQ(font.signs[e.glyph].Columns[width - 1], ink);
+        break;
+    }
+  }
+
+  // A base font, parsed over one that had the extension, leaves every extension glyph empty,
+  // and empty lines after it change nothing.
+  const std::string base = FontFile().Glyph(Set::Sign, 39, "....", {"..@"}).Text();
+  for (const std::string& bytes : {base, base + "\r\n\r\n", base + "\n\x1A" + "junk"}) {
+    GlyphFont reparsed = font;
+    ParseArabFont(bytes, "font.txt", reparsed);
+    EXPECT_EQ(reparsed.signs[39].Columns[0], 1);
+    for (const Expected e : order) {
+      EXPECT_EQ(e.set == Set::Letter ? reparsed.letters[e.glyph].Width
+                : e.set == Set::Mark ? reparsed.marks[e.glyph].Width
+                                     : reparsed.signs[e.glyph].Width,
+                0)
+          << int(e.glyph);
+    }
+  }
+
+  // Anything else after the base font must be the extension, whole.
+  EXPECT_EQ(RefusalOf(base + "@@@@\r\n"),
+            "font.txt: line 2517: letter glyph 91: header line holds '@' at position 1, where only "
+            "'.' or 'M' may stand (is a line missing or one too many?)");
+  EXPECT_EQ(RefusalOf(extended.Text("\r\n", FontFileLines - 17)),
+            "font.txt: line 2823: sign glyph 52: the file ends here, after 2822 of its 2839 lines");
+  EXPECT_EQ(RefusalOf(FontFile(extended).Line(2552, "@").Text()),
+            "font.txt: line 2552: mark glyph 17: row line of 1 character, where a row of this "
+            "3-column glyph has 3 (is a line missing or one too many?)");
 }
 
 TEST(FontLoader, RefusalsNameFileLineGlyphAndFault) {
@@ -247,7 +343,7 @@ TEST(FontLoader, RefusalsNameFileLineGlyphAndFault) {
        "column and a flag)"},
       {FontFile(good).Line(52, "\x1A").Text(),
        "font.txt: line 52: letter glyph 3: the file ends here, after 51 of its 2516 lines"},
-      {good.Text("\r\n", FontFileLines - 1),
+      {good.Text("\r\n", BaseFontFileLines - 1),
        "font.txt: line 2516: sign glyph 39: the file ends here, after 2515 of its 2516 lines"},
       {"", "font.txt: line 1: letter glyph 0: the file ends here, after 0 of its 2516 lines"},
       // A long header is told by its real length, and an endless one is not read to its end.
@@ -416,7 +512,7 @@ TEST_F(FontFileTest, AShiftedBlockIsRefusedWhereItBegins) {
   for (std::size_t i = 0; i + 1 < good.size(); ++i) {
     if (good[i] == '\n') line_starts.push_back(i + 1);
   }
-  ASSERT_GE(line_starts.size(), static_cast<std::size_t>(FontFileLines));
+  ASSERT_EQ(line_starts.size(), static_cast<std::size_t>(FontFileLines));
   int exact = 0, damaged = 0;
   for (int line = 1; line <= FontFileLines; ++line) {
     const std::size_t start = line_starts[line - 1];

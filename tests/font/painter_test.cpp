@@ -187,17 +187,19 @@ TEST_F(PainterTest, NoGlyphAndIndicesOutsideTheSetsDrawNothing) {
     s.Width = 3;
     s.Columns.fill(0xFFFF);
   }
-  for (int glyph : {91, 92, 200, 254, 255}) {
+  for (int glyph : {LetterGlyphCount, LetterGlyphCount + 1, 200, 254, 255}) {
     for (int marks = 0; marks < 256; ++marks) {
       DrawLetterGlyph(5, 0, static_cast<std::uint8_t>(glyph), static_cast<std::uint8_t>(marks));
     }
   }
-  for (int glyph : {-1, 40, 41, 255, INT_MIN, INT_MAX}) DrawSignGlyph(5, 0, glyph);
-  for (int glyph : {17, 18, 255}) DrawMarkGlyph(5, 20, static_cast<std::uint8_t>(glyph));
+  for (int glyph : {-1, SignGlyphCount, SignGlyphCount + 1, 255, INT_MIN, INT_MAX})
+    DrawSignGlyph(5, 0, glyph);
+  for (int glyph : {MarkGlyphCount, MarkGlyphCount + 1, 255})
+    DrawMarkGlyph(5, 20, static_cast<std::uint8_t>(glyph));
   EXPECT_EQ(BlackCount(canvas_), 0);
   // ...while the last index of each set does draw.
-  DrawLetterGlyph(5, 0, 90, 0);
-  DrawSignGlyph(5, 0, 39);
+  DrawLetterGlyph(5, 0, LetterGlyphCount - 1, 0);
+  DrawSignGlyph(5, 0, SignGlyphCount - 1);
   DrawMarkGlyph(5, 20, 15);
   EXPECT_GT(BlackCount(canvas_), 0);
 }

@@ -1,0 +1,17 @@
+# The version lives in project(VERSION); the package's changelog and the AppStream release must
+# name the same one, newest first. Run as cmake -DVERSION=... -DSOURCE=... -P release_versions.cmake.
+file(STRINGS ${SOURCE}/debian/changelog changelog LIMIT_COUNT 1)
+string(REGEX MATCH "^sulam32 \\(([^)]+)\\)" _ "${changelog}")
+if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
+  message(FATAL_ERROR "debian/changelog's newest entry is ${CMAKE_MATCH_1}, the project is ${VERSION}")
+endif()
+file(READ ${SOURCE}/data/io.github.sulam32.metainfo.xml metainfo)
+string(REGEX MATCH "<release version=\"([^\"]+)\"" _ "${metainfo}")
+if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
+  message(FATAL_ERROR "the metainfo's newest release is ${CMAKE_MATCH_1}, the project is ${VERSION}")
+endif()
+file(READ ${SOURCE}/CHANGELOG.md changes)
+string(FIND "${changes}" "## ${VERSION}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "CHANGELOG.md has no section for ${VERSION}")
+endif()

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the Debian packages (tools/setup.sh package, which runs lintian on them), installs them as
+# a user would, runs the installed command-line tool and the input method's end-to-end test against
+# the installed component, and removes the packages again, also when a step fails. Needs root.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh package
+packages=(sulam-data sulam sulam32 ibus-sulam)
+remove() { DEBIAN_FRONTEND=noninteractive apt-get remove -y --purge "${packages[@]}" >/dev/null; }
+trap remove EXIT
+DEBIAN_FRONTEND=noninteractive apt-get install -y ./build-deb/sulam-data_*.deb ./build-deb/sulam_*.deb \
+  ./build-deb/sulam32_*.deb ./build-deb/ibus-sulam_*.deb
+dpkg -L sulam | grep -qx /usr/bin/sulam
+/usr/bin/sulam help >/dev/null
+echo 'bis#####mi' | /usr/bin/sulam unicode
+# ibus-daemon finds the installed component among the system's own.
+dbus-run-session -- /usr/bin/python3 tests/ime/ibus_end_to_end.py \
+  --components /usr/share/ibus/component --sulam /usr/bin/sulam --daemon "$(command -v ibus-daemon)"
+echo "packages: built, lintian-clean, installed and tried; removed on exit"
