@@ -69,32 +69,14 @@ class SulamView {
   lastLetterCode() { return _sulam_last_letter_code(); }
   lastSignCode() { return _sulam_last_sign_code(); }
 
-  // Typed or pasted Arabic in transliteration (what `sulam translit` makes of it).
-  arabicToLatin(arabic) {
-    this.readUnicode(arabic);
-    return this.latin();
-  }
-
-  // INTERIM (the core's paste normalisation replaces it): what a paste puts in the document, and
-  // a note of what was changed.
+  // What a paste, a drop, an opened file or typed Arabic puts into the document, by the core's
+  // rule: line breaks kept, tabs and no-break spaces made spaces, Arabic read into
+  // transliteration, Latin words kept as typed; and what the status line says of it.
   normalisePaste(given) {
-    const notes = [];
-    let text = given.replace(/\r\n|[\r\v\f\u0085\u2028\u2029]/g, '\n').replace(/[\t\u00a0\u2007\u202f]/g, ' ');
-    // Built from a string: the module's build tools read no \\p{} in a regular expression literal.
-    const arabicRun = new RegExp('[\\p{Script=Arabic}\\u064b-\\u065f\\u0670][\\p{Script=Arabic}\\p{M}\\u0640 ]*', 'gu');
-    let dropped = 0;
-    let converted = false;
-    text = text.replace(arabicRun, (run) => {
-      const trailing = /\s*$/.exec(run)[0];
-      dropped += this.readUnicode(run.slice(0, run.length - trailing.length));
-      converted = true;
-      return this.latin() + trailing;
-    });
-    if (converted) {
-      notes.push(`Arabic read into transliteration${dropped === 1 ? ', 1 character dropped'
-        : dropped > 1 ? `, ${dropped} characters dropped` : ''}`);
-    }
-    return { text, notes: notes.join('; ') };
+    const bytes = utf8Encoder.encode(given);
+    this.room(bytes.length).set(bytes);
+    const text = this.output(_sulam_view_normalise_paste(this.view) >>> 0);
+    return { text, notes: this.output(_sulam_view_write_paste_notice(this.view) >>> 0) };
   }
 
   // The reference tables: each letter code, mark code and sign code written as Latin and as

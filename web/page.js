@@ -381,7 +381,7 @@ const sulamPage = (() => {
   // transliteration and Latin words are kept as typed (the core's paste normalisation).
   function pastedText(given) {
     const { text, notes } = program.view.normalisePaste(given);
-    if (notes) say(notes[0].toUpperCase() + notes.slice(1));
+    say(notes);
     return text;
   }
 
@@ -469,7 +469,7 @@ const sulamPage = (() => {
       arabic = run.arabic + typed;
       start = run.start;
     }
-    const text = program.view.arabicToLatin(arabic);
+    const { text } = program.view.normalisePaste(arabic);
     insertAtCaret(text, start, end);
     arabicRun = { start, latin: text, arabic };
   }

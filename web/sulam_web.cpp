@@ -23,6 +23,7 @@
 #include "translit/codetext.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
+#include "translit/pasted_text.h"
 #include "translit/unicode_text.h"
 
 #include "arabfont_text.h"
@@ -80,6 +81,7 @@ struct WebView {
   std::string input;   // bytes written by the page
   CodeText codes;      // the text last read
   std::string output;  // the text last written
+  PastedText pasted;   // the last paste normalised
   Bitmap picture;
   std::vector<std::uint32_t> rgba;  // the picture as canvas pixels, one word per pixel
 };
@@ -129,6 +131,20 @@ EMSCRIPTEN_KEEPALIVE std::size_t sulam_view_read_unicode(WebView* view) {
 
 // The input, taken as letter codes as they stand (for the transliteration reference).
 EMSCRIPTEN_KEEPALIVE void sulam_view_take_codes(WebView* view) { view->codes = view->input; }
+
+// The input (UTF-8) as a paste puts it into the document (the core's one rule for the window and
+// the page); returns the size of the text written, and keeps what was converted.
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_view_normalise_paste(WebView* view) {
+  view->pasted = sulam::NormalisePastedText(view->input);
+  view->output = view->pasted.text;
+  return view->output.size();
+}
+
+// What the status line says of the last paste ("" when nothing was read from Arabic).
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_view_write_paste_notice(WebView* view) {
+  view->output = sulam::PasteNotice(view->pasted);
+  return view->output.size();
+}
 
 EMSCRIPTEN_KEEPALIVE std::size_t sulam_view_code_size(const WebView* view) {
   return view->codes.size();

@@ -280,6 +280,31 @@ test('a paste keeps its lines; Arabic becomes transliteration and Latin words st
   assertShowsAsTool(state, 'a mixed paste');
 });
 
+// The shared table of paste cases (tests/data/paste.tests), as the core and the window run it.
+function pasteCases() {
+  const field = '\\s*("(?:[^"\\\\]|\\\\.)*")\\s*';
+  const row = new RegExp(`^${field}\\|${field}\\|${field}$`);
+  return fs.readFileSync(path.resolve(__dirname, '../data/paste.tests'), 'utf8').split('\n')
+    .filter((line) => line.trim() !== '' && !line.startsWith('#'))
+    .map((line) => {
+      const found = row.exec(line);
+      if (!found) throw new Error(`paste.tests: not a case: ${line}`);
+      return found.slice(1).map((text) => JSON.parse(text));
+    });
+}
+
+test('every case of the shared paste table puts in its text and says its notice', async () => {
+  await open('#text=');
+  const cases = pasteCases();
+  assert.ok(cases.length > 10, 'the table is read');
+  for (const [pasted, put, notice] of cases) {
+    await page.evaluate(`document.getElementById('latin').select()`);
+    const state = await paste(pasted);
+    assert.equal(state.latin, put, JSON.stringify(pasted));
+    assert.equal(state.status, notice, JSON.stringify(pasted));
+  }
+});
+
 test('a 100 KB paste is kept whole, drawn, tallied and kept over a reload; the keystrokes after it are timed', async () => {
   await open('#text=');
   const big = longText(100 * 1024);
