@@ -150,9 +150,15 @@ class SulamDocument {
     const old = this.text;
     if (old === text) return;
     const shorter = Math.min(old.length, text.length);
+    // Compared a block at a time first (the engine compares strings natively), then by character.
+    const Block = 2048;
     let start = 0;
+    while (start + Block <= shorter && old.slice(start, start + Block) === text.slice(start, start + Block)) start += Block;
     while (start < shorter && old.charCodeAt(start) === text.charCodeAt(start)) ++start;
     let end = 0;  // characters the same at the end, not reaching into the start's
+    const sameEnd = (size) => old.slice(old.length - end - size, old.length - end) ===
+      text.slice(text.length - end - size, text.length - end);
+    while (end + Block <= shorter - start && sameEnd(Block)) end += Block;
     while (end < shorter - start &&
            old.charCodeAt(old.length - 1 - end) === text.charCodeAt(text.length - 1 - end)) ++end;
     const lineStart = start === 0 ? 0 : old.lastIndexOf('\n', start - 1) + 1;

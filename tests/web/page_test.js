@@ -305,17 +305,11 @@ test('every case of the shared paste table puts in its text and says its notice'
   }
 });
 
-test('a 100 KB paste is kept whole, drawn, tallied and kept over a reload; the keystrokes after it are timed', async () => {
-  await open('#text=');
-  const big = longText(100 * 1024);
-  const state = await paste(big);
-  assert.equal(state.latin.length, big.length);
-  assert.ok(state.latin === big, 'the pasted text changed');
-  assertShowsAsTool(state, '100 KB');
-
-  // Keystrokes at the end of the text. Measured: the module's redraw; the key event to the redrawn
-  // picture (the input's own editing included); and the work of the frame that shows it: that
-  // time plus the browser's style, layout and paint after it, not counting the wait for the frame.
+// Keystrokes at the end of the text, timed: the module's redraw; the key event to the redrawn
+// picture (the text box's own editing included); and the work of the frame that shows it: that
+// time plus the browser's style, layout and paint after it, not counting the wait for the frame.
+// The figures go in the log, not in an assertion.
+async function timeKeystrokes(what, count = 21) {
   await page.evaluate(`(() => {
     const input = document.getElementById('latin');
     input.focus();
@@ -334,8 +328,7 @@ test('a 100 KB paste is kept whole, drawn, tallied and kept over a reload; the k
       });
     });
   })()`);
-  const Keystrokes = 21;
-  for (let i = 0; i < Keystrokes; ++i) {
+  for (let i = 0; i < count; ++i) {
     await page.press(i % 2 ? 'a' : 'b');
     await page.evaluate(`new Promise((resolve) => {
       const poll = () => (window.keystrokes.length > ${i} ? resolve() : setTimeout(poll, 1));
@@ -345,10 +338,21 @@ test('a 100 KB paste is kept whole, drawn, tallied and kept over a reload; the k
   const times = await page.evaluate('window.keystrokes');
   const median = (key) => times.map((t) => t[key]).sort((a, b) => a - b)[Math.floor(times.length / 2)];
   const max = (key) => Math.max(...times.map((t) => t[key]));
-  console.log(`# keystroke with 100 KB in the input, median (max) of ${Keystrokes} in ms: ` +
+  console.log(`# keystroke with ${what}, median (max) of ${count} in ms: ` +
     `module redraw ${median('redraw').toFixed(2)} (${max('redraw').toFixed(2)}), ` +
     `key to redrawn picture ${median('redrawn').toFixed(2)} (${max('redrawn').toFixed(2)}), ` +
     `work of the frame that shows it ${median('frame').toFixed(2)} (${max('frame').toFixed(2)})`);
+}
+
+test('a 100 KB paste is kept whole, drawn, tallied and kept over a reload; the keystrokes after it are timed', async () => {
+  await open('#text=');
+  const big = longText(100 * 1024);
+  const state = await paste(big);
+  assert.equal(state.latin.length, big.length);
+  assert.ok(state.latin === big, 'the pasted text changed');
+  assertShowsAsTool(state, '100 KB');
+  const Keystrokes = 21;
+  await timeKeystrokes('100 KB in one line', Keystrokes);
   const after = await shown();
   assert.equal(after.latin.length, big.length + Keystrokes);
   assertShowsAsTool(after, '100 KB and typed');
@@ -356,6 +360,14 @@ test('a 100 KB paste is kept whole, drawn, tallied and kept over a reload; the k
   await open('', { forget: false });  // a reload: the text comes back from storage
   const reloaded = await shown();
   assert.ok(reloaded.latin === after.latin, `${reloaded.latin.length} characters after the reload`);
+
+  // The same 100 KB in lines of about 80 characters: an edit reads and measures one line.
+  const lines = big.replace(/(.{70,80}?) /g, '$1\n');
+  await open('#text=');
+  await paste(lines);
+  await timeKeystrokes('100 KB in lines of 80 characters');
+  await page.evaluate(`document.getElementById('frame').scrollTop = 0`);  // the top, to compare
+  assertShowsAsTool(await shown(), '100 KB of lines, typed');
 });
 
 test('keys typed while the module is held back are kept and drawn when it arrives', async () => {
