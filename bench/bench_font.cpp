@@ -34,7 +34,8 @@ std::string ReadAll(const std::filesystem::path& file) {
   return bytes.str();
 }
 
-// Open, read and parse the file, and replace the sets: what the program does once at start.
+// Open, read and parse the file, and make the font of it (its rows and ink reach): what the
+// program does once at start.
 void BM_LoadArabFontFrom(benchmark::State& state) {
   const std::filesystem::path font = FindFont();
   for (auto _ : state) sulam::LoadArabFontFrom(font);
@@ -54,18 +55,18 @@ void BM_ParseArabFont(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseArabFont)->Unit(benchmark::kMicrosecond);
 
-// Every letter glyph in a line across a window-sized canvas, with the marks given by the range.
+// Every letter glyph in a line across a window-sized canvas, with the marks given by the range;
+// each glyph by a painter of its own, as a caller drawing one glyph would.
 void BM_DrawLetterGlyphs(benchmark::State& state) {
-  sulam::LoadArabFontFrom(FindFont());
+  const sulam::Font font = sulam::LoadFont(FindFont());
   sulam::Bitmap canvas(800, 600);
-  sulam::TargetCanvas = &canvas;
   const auto marks = static_cast<std::uint8_t>(state.range(0));
   for (auto _ : state) {
     std::int32_t x = 790;
     std::int32_t y = 0;
     for (int glyph = 0; glyph < sulam::LetterGlyphCount; ++glyph) {
-      sulam::DrawLetterGlyph(x, y, static_cast<std::uint8_t>(glyph), marks);
-      x -= sulam::LetterGlyphs[glyph].Width;
+      sulam::GlyphPainter(canvas, font).Letter(x, y, static_cast<std::uint8_t>(glyph), marks);
+      x -= font.Letters()[glyph].Width;
       if (x < 12) {
         x = 790;
         y += 30;
@@ -82,14 +83,13 @@ BENCHMARK(BM_DrawLetterGlyphs)
     ->Arg(2 | sulam::DoubledBit | sulam::TildeBit);  // three stacked marks
 
 void BM_DrawSignGlyphs(benchmark::State& state) {
-  sulam::LoadArabFontFrom(FindFont());
+  const sulam::Font font = sulam::LoadFont(FindFont());
   sulam::Bitmap canvas(800, 600);
-  sulam::TargetCanvas = &canvas;
   for (auto _ : state) {
     std::int32_t x = 790;
     for (int glyph = 0; glyph < sulam::SignGlyphCount; ++glyph) {
-      sulam::DrawSignGlyph(x, 0, glyph);
-      x -= sulam::SignGlyphs[glyph].Width;
+      sulam::GlyphPainter(canvas, font).Sign(x, 0, glyph);
+      x -= font.Signs()[glyph].Width;
     }
     benchmark::DoNotOptimize(canvas.Data());
   }

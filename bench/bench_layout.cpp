@@ -10,9 +10,9 @@
 
 #include "bench_report.h"
 #include "font/bitmap.h"
+#include "font/font.h"
 #include "font/font_loader.h"
 #include "font/glyphs.h"
-#include "layout/ink_reach.h"
 #include "layout/line_layout.h"
 #include "layout/word_layout.h"
 #include "translit/abjad_tally.h"
@@ -120,22 +120,13 @@ void BM_ClearAndDraw100KB_AllLinesVisible(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearAndDraw100KB_AllLinesVisible)->Unit(benchmark::kMicrosecond);
 
-// The culling bound. After the glyph sets change (here one bit of one glyph flips every time) it
-// is measured by drawing every glyph with every stack of marks; otherwise the sets are compared.
-void BM_InkReachAfterTheFontChanged(benchmark::State& state) {
-  const TLetterGlyph kept = LetterGlyphs[0];
-  for (auto _ : state) {
-    LetterGlyphs[0].Columns[0] ^= 1;
-    benchmark::DoNotOptimize(ReachOfLoadedGlyphs());
-  }
-  LetterGlyphs[0] = kept;
+// Making a font of glyph sets: its rows in the canvas's bit order, and its ink reach (the culling
+// bound), measured by drawing every glyph with every stack of marks. Done once when a font loads.
+void BM_MakeFont(benchmark::State& state) {
+  const GlyphFont glyphs = DefaultFont().Glyphs();
+  for (auto _ : state) benchmark::DoNotOptimize(Font(glyphs));
 }
-BENCHMARK(BM_InkReachAfterTheFontChanged)->Unit(benchmark::kMicrosecond);
-
-void BM_InkReachOfTheSameFont(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(ReachOfLoadedGlyphs());
-}
-BENCHMARK(BM_InkReachOfTheSameFont);
+BENCHMARK(BM_MakeFont)->Unit(benchmark::kMicrosecond);
 
 // Yardstick: copying the bits of a 1920 x 1080 canvas once, the least a redraw of it can cost.
 void BM_Yardstick_CopyCanvas_1920x1080(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "font/bitmap.h"
+#include "font/font.h"
 #include "font/font_loader.h"
 #include "font/painter.h"
 
@@ -33,17 +34,17 @@ void CheckRecords(const sulam::GlyphFont& font) {
   }
 }
 
-void DrawEverything() {
+void DrawEverything(const sulam::Font& font) {
   static sulam::Bitmap canvas(37, 29);
-  sulam::TargetCanvas = &canvas;
+  const sulam::GlyphPainter painter(canvas, font);
   for (const std::int32_t x : {-3, 5, 36}) {
     for (const std::int32_t y : {-20, 0, 12}) {
       for (int glyph = 0; glyph < sulam::LetterGlyphCount; ++glyph) {
         for (const std::uint8_t marks : {0x00, 0x31, 0x33, 0x3E, 0x2F}) {
-          sulam::DrawLetterGlyph(x, y, static_cast<std::uint8_t>(glyph), marks);
+          painter.Letter(x, y, static_cast<std::uint8_t>(glyph), marks);
         }
       }
-      for (int glyph = 0; glyph < sulam::SignGlyphCount; ++glyph) sulam::DrawSignGlyph(x, y, glyph);
+      for (int glyph = 0; glyph < sulam::SignGlyphCount; ++glyph) painter.Sign(x, y, glyph);
     }
   }
   canvas.FillWhite();
@@ -59,9 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   CheckRecords(font);
-  sulam::LetterGlyphs = font.letters;
-  sulam::MarkGlyphs = font.marks;
-  sulam::SignGlyphs = font.signs;
-  DrawEverything();
+  DrawEverything(sulam::Font(font));
   return 0;
 }

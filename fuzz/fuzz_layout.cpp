@@ -12,19 +12,20 @@
 
 namespace {
 
-void DrawEverything(sulam::Bitmap& canvas, std::int64_t x, std::int64_t y, sulam::CodeView text) {
-  const std::int64_t space = sulam::MeasureWord(sulam::SpacePair);
+void DrawEverything(sulam::Bitmap& canvas, const sulam::Font& font, std::int64_t x, std::int64_t y,
+                    sulam::CodeView text) {
+  const std::int64_t space = sulam::MeasureWord(font, sulam::SpacePair);
   std::size_t start = 0;
   while (true) {
     const std::size_t end = text.find(sulam::SpacePair, start);
     const sulam::CodeView word =
         text.substr(start, end == sulam::CodeView::npos ? end : end - start);
-    const std::int64_t width = sulam::MeasureWord(word);
+    const std::int64_t width = sulam::MeasureWord(font, word);
     if (x - width < 0) {
       x = canvas.Width() - 1;
       y += sulam::LinePitch;
     }
-    sulam::DrawWord(canvas, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), word);
+    sulam::DrawWord(canvas, font, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), word);
     if (end == sulam::CodeView::npos) return;
     x -= width + space;
     start = end + 2;
@@ -34,11 +35,7 @@ void DrawEverything(sulam::Bitmap& canvas, std::int64_t x, std::int64_t y, sulam
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool loaded = [] {
-    sulam::LoadArabFont();
-    return true;
-  }();
-  (void)loaded;
+  static const sulam::Font font = sulam::FindAndLoadFont();
   if (size < 2) return 0;
   const int width = 1 + data[0];
   const int height = 1 + data[1] / 2;
@@ -46,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   sulam::Bitmap canvas(width, height);
   sulam::Bitmap everything(width, height);
-  sulam::DrawCodeText(canvas, width - 1, 0, text);
-  DrawEverything(everything, width - 1, 0, text);
+  sulam::DrawCodeText(canvas, font, width - 1, 0, text);
+  DrawEverything(everything, font, width - 1, 0, text);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
       if (canvas.IsBlack(x, y) != everything.IsBlack(x, y)) std::abort();

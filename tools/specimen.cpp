@@ -17,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
-#include "image/image_output.h"
 #include "font/bitmap.h"
 #include "font/font_loader.h"
 #include "font/glyphs.h"
+#include "image/image_output.h"
 #include "layout/join_tables.h"
 #include "layout/line_layout.h"
 #include "translit/codetext.h"
@@ -133,16 +133,18 @@ void DrawCell(Bitmap& sheet, int right, int top, const CellPicture& cell) {
   if (cell.bottom >= 0) FillBlack(sheet, right + 9, top + cell.bottom * Zoom, 2, Zoom);
 }
 
-// Lays out cells right to left in rows; returns the y below the last row.
-template <typename Picture>
-int DrawGlyphTable(Bitmap& sheet, int top, int count, int cell_columns, char set, Picture picture) {
+// Lays out the cells of a glyph set right to left in rows; returns the y below the last row.
+template <typename Set, typename Picture>
+int DrawGlyphTable(Bitmap& sheet, int top, const Set& glyphs, int cell_columns, char set,
+                   Picture picture) {
+  const int count = static_cast<int>(glyphs.size());
   const int cell_width = cell_columns * Zoom + 16;
   const int cell_height = GlyphRows * Zoom + 8 + LabelHeight + 10;
   const int per_row = (SheetWidth - 2 * Margin) / cell_width;
   for (int index = 0; index < count; ++index) {
     const int right = SheetWidth - Margin - (index % per_row) * cell_width - 14;
     const int cell_top = top + (index / per_row) * cell_height;
-    const CellPicture cell = picture(index);
+    const CellPicture cell = picture(glyphs[static_cast<std::size_t>(index)]);
     DrawCell(sheet, right, cell_top, cell);
     std::string label(1, set);
     label += std::to_string(index);
@@ -152,20 +154,17 @@ int DrawGlyphTable(Bitmap& sheet, int top, int count, int cell_columns, char set
   return top + ((count + per_row - 1) / per_row) * cell_height + 12;
 }
 
-CellPicture LetterCell(int index) {
-  const TLetterGlyph& g = LetterGlyphs[index];
+CellPicture LetterCell(const TLetterGlyph& g) {
   return {g.Width,  g.Columns.data(),       11,
           g.Anchor, g.Top > 0 ? g.Top : -1, g.Bottom > 0 ? 16 - g.Bottom : -1,
           g.Raised};
 }
 
-CellPicture MarkCell(int index) {
-  const TMarkGlyph& g = MarkGlyphs[index];
+CellPicture MarkCell(const TMarkGlyph& g) {
   return {g.Width, g.Columns.data(), 7, 0, -1, -1, false};
 }
 
-CellPicture SignCell(int index) {
-  const TSignGlyph& g = SignGlyphs[index];
+CellPicture SignCell(const TSignGlyph& g) {
   return {g.Width, g.Columns.data(), 13, 0, -1, -1, false};
 }
 
@@ -282,11 +281,12 @@ std::vector<CodeText> SampleLines() {
 
 // Draws each sample line with the layout at 1x, then `zoom` times enlarged and right-aligned on
 // the sheet.
-int DrawSamples(Bitmap& sheet, int top, const std::vector<CodeText>& lines, int zoom) {
+int DrawSamples(Bitmap& sheet, const Font& font, int top, const std::vector<CodeText>& lines,
+                int zoom) {
   const int line_width = (SheetWidth - 2 * Margin) / zoom;
   for (const CodeText& codes : lines) {
     Bitmap line(line_width, LinePitch);
-    DrawCodeText(line, line_width - 1, 0, codes);
+    DrawCodeText(line, font, line_width - 1, 0, codes);
     for (int y = 0; y < line.Height(); ++y) {
       for (int x = 0; x < line.Width(); ++x) {
         if (line.IsBlack(x, y)) FillBlack(sheet, Margin + x * zoom, top + y * zoom, zoom, zoom);
@@ -299,20 +299,20 @@ int DrawSamples(Bitmap& sheet, int top, const std::vector<CodeText>& lines, int 
 
 // The glyph tables, the samples enlarged, then the samples at their real size; returns the y
 // below the last of them.
-int DrawSections(Bitmap& sheet, const std::vector<CodeText>& lines) {
+int DrawSections(Bitmap& sheet, const Font& font, const std::vector<CodeText>& lines) {
   int top = Margin;
-  top = DrawGlyphTable(sheet, top, LetterGlyphCount, LetterGlyphColumns, 'L', LetterCell);
-  top = DrawGlyphTable(sheet, top, MarkGlyphCount, MarkGlyphColumns, 'M', MarkCell);
-  top = DrawGlyphTable(sheet, top, SignGlyphCount, SignGlyphColumns, 'S', SignCell);
-  top = DrawSamples(sheet, top, lines, SampleZoom);
-  return DrawSamples(sheet, top + Margin, lines, 1);
+  top = DrawGlyphTable(sheet, top, font.Letters(), LetterGlyphColumns, 'L', LetterCell);
+  top = DrawGlyphTable(sheet, top, font.Marks(), MarkGlyphColumns, 'M', MarkCell);
+  top = DrawGlyphTable(sheet, top, font.Signs(), SignGlyphColumns, 'S', SignCell);
+  top = DrawSamples(sheet, font, top, lines, SampleZoom);
+  return DrawSamples(sheet, font, top + Margin, lines, 1);
 }
 
-Bitmap DrawSheet(const std::vector<CodeText>& lines) {
+Bitmap DrawSheet(const Font& font, const std::vector<CodeText>& lines) {
   // A first pass on a one-row sheet, whose drawing is clipped away, measures the height.
   Bitmap probe(SheetWidth, 1);
-  Bitmap sheet(SheetWidth, DrawSections(probe, lines) + Margin);
-  DrawSections(sheet, lines);
+  Bitmap sheet(SheetWidth, DrawSections(probe, font, lines) + Margin);
+  DrawSections(sheet, font, lines);
   return sheet;
 }
 
@@ -336,20 +336,17 @@ int Run(int argc, char** argv) {
     std::string& target = arg == "-o" ? output : arg == "--font" ? font : unicode;
     target = argv[++i];
   }
+  Font loaded;
   try {
     // Without --font, the font is looked for where the programs look for it.
-    if (font.empty()) {
-      LoadArabFont();
-    } else {
-      LoadArabFontFrom(font);
-    }
+    loaded = font.empty() ? FindAndLoadFont() : LoadFont(font);
   } catch (const FontError& e) {
     std::cerr << "specimen: " << e.what() << '\n';
     return 1;
   }
   const std::vector<CodeText> lines = SampleLines();
   std::string error;
-  if (!WriteImage(DrawSheet(lines), output, error)) {
+  if (!WriteImage(DrawSheet(loaded, lines), output, error)) {
     std::cerr << "specimen: " << error << '\n';
     return 1;
   }

@@ -15,6 +15,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include "font/font.h"
 #include "font/font_loader.h"
 #include "font/glyphs.h"
 #include "layout/document_layout.h"
@@ -64,6 +65,16 @@ void ExpandToRgba(const Bitmap& picture, std::vector<std::uint32_t>& rgba) {
   }
 }
 
+// The font built into the module, parsed when first asked for (by sulam_start).
+const Font& ModuleFont() {
+  static const Font font = [] {
+    GlyphFont glyphs;
+    ParseArabFont(ArabFontText, FontFileName, glyphs);
+    return Font(glyphs);
+  }();
+  return font;
+}
+
 }  // namespace
 
 // A document of lines, its width in columns, and what it last wrote or drew for the page.
@@ -95,13 +106,7 @@ extern "C" {
 // Loads the font built into the module. The font is the shipped one, checked when the module is
 // built and tested, so a failure here is a broken build: it aborts, and the page says that the
 // module could not start.
-EMSCRIPTEN_KEEPALIVE void sulam_start() {
-  sulam::GlyphFont font;
-  sulam::ParseArabFont(sulam::web::ArabFontText, sulam::FontFileName, font);
-  sulam::LetterGlyphs = font.letters;
-  sulam::MarkGlyphs = font.marks;
-  sulam::SignGlyphs = font.signs;
-}
+EMSCRIPTEN_KEEPALIVE void sulam_start() { sulam::web::ModuleFont(); }
 
 // The highest letter and sign codes, for the transliteration reference.
 EMSCRIPTEN_KEEPALIVE int sulam_last_letter_code() { return sulam::LastLetterCode; }
@@ -181,7 +186,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* sulam_view_draw(WebView* view, std::in
     view->picture = sulam::Bitmap(width, height);
   }
   sulam::ClearCanvas(view->picture);
-  sulam::DrawCodeText(view->picture, width - 1, 0, view->codes);
+  sulam::DrawCodeText(view->picture, sulam::web::ModuleFont(), width - 1, 0, view->codes);
   sulam::web::ExpandToRgba(view->picture, view->rgba);
   return view->rgba.data();
 }
@@ -366,8 +371,9 @@ EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_line_count(const WebDocument* we
 // (Doubles: a document may be taller than 2^31 rows.)
 EMSCRIPTEN_KEEPALIVE double sulam_document_line_top(const WebDocument* web, std::size_t line) {
   const sulam::Document& document = web->document;
-  return static_cast<double>(line < document.LineCount() ? document.LineTop(line, web->width)
-                                                         : document.PictureHeight(web->width));
+  return static_cast<double>(line < document.LineCount()
+                                 ? document.LineTop(line, sulam::web::ModuleFont(), web->width)
+                                 : document.PictureHeight(sulam::web::ModuleFont(), web->width));
 }
 
 EMSCRIPTEN_KEEPALIVE std::int32_t sulam_line_pitch() { return sulam::LinePitch; }
@@ -380,7 +386,8 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* sulam_document_draw(WebDocument* web, 
     web->picture = sulam::Bitmap(web->width, height);
   }
   sulam::ClearCanvas(web->picture);
-  sulam::DrawDocument(web->picture, web->document, static_cast<std::int64_t>(first_row));
+  sulam::DrawDocument(web->picture, sulam::web::ModuleFont(), web->document,
+                      static_cast<std::int64_t>(first_row));
   sulam::web::ExpandToRgba(web->picture, web->rgba);
   return web->rgba.data();
 }
@@ -416,19 +423,22 @@ EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_picture(WebDocument* web, 
                                                               std::int32_t zoom,
                                                               std::int32_t max_rows) {
   const sulam::Document& document = web->document;
+  const sulam::Font& font = sulam::web::ModuleFont();
   zoom = std::clamp(zoom, 1, 16);
   const std::int64_t most = std::max(1, std::min(max_rows, sulam::MaxPictureSide) / zoom);
   std::size_t lines = 0;
   while (lines < document.LineCount() &&
-         document.LineTop(lines, web->width) + document.LineHeight(lines, web->width) <= most) {
+         document.LineTop(lines, font, web->width) + document.LineHeight(lines, font, web->width) <=
+             most) {
     ++lines;
   }
-  const std::int64_t rows = lines == document.LineCount() ? document.PictureHeight(web->width)
-                            : lines == 0                  ? most
-                                                          : document.LineTop(lines, web->width);
+  const std::int64_t rows = lines == document.LineCount()
+                                ? document.PictureHeight(sulam::web::ModuleFont(), web->width)
+                            : lines == 0 ? most
+                                         : document.LineTop(lines, font, web->width);
   web->picture_lines = std::max<std::size_t>(lines, 1);
   sulam::Bitmap picture(web->width, static_cast<std::int32_t>(std::max<std::int64_t>(rows, 1)));
-  sulam::DrawDocument(picture, document, 0);
+  sulam::DrawDocument(picture, font, document, 0);
   if (format == 1) {
     sulam::web::WriteSvg(picture, zoom, web->output);
   } else {

@@ -26,13 +26,13 @@
 #include <QSettings>
 #include <QStatusBar>
 
-#include "translit/abjad_tally.h"
 #include "app/help_window.h"
 #include "app/input_text.h"
 #include "app/picture_files.h"
 #include "app/reader_bytes.h"
 #include "app/text_files.h"
 #include "layout/line_layout.h"
+#include "translit/abjad_tally.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
 #include "translit/unicode_text.h"
@@ -361,7 +361,7 @@ void TdlgTemu::edtKataChange() {
   Bitmap& canvas = Image1Canvas();
   ClearCanvas(canvas);
   const CodeText codes = LatinToCodes(ReaderBytes(edtKata.text()));
-  DrawCodeText(canvas, canvas.Width() - 1, 0, codes);
+  DrawCodeText(canvas, font_, canvas.Width() - 1, 0, codes);
   Image1.update();
   edtgema.setText(QString::fromLatin1(AbjadTally(codes)));
 }

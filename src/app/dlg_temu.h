@@ -16,6 +16,7 @@
 #include "app/input_line.h"
 #include "app/tally_line.h"
 #include "font/bitmap.h"
+#include "font/font.h"
 #include "translit/unicode_text.h"
 
 class QAction;
@@ -149,6 +150,8 @@ class TdlgTemu : public QMainWindow {
   template <typename Handler>
   void RunHandler(Handler handler);
 
+  // The font the picture is drawn with: the one StartCore loaded, taken when the window is made.
+  const Font font_ = DefaultFont();
   // Image1's picture: created at the control's size when first drawn on, discarded on resize.
   std::optional<Bitmap> picture_;
   QImage picture_image_;  // wraps picture_'s memory, never owns it

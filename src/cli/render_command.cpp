@@ -15,10 +15,11 @@
 
 namespace sulam {
 
-Bitmap RenderLatin(std::string_view latin, std::int32_t width, std::int32_t height) {
+Bitmap RenderLatin(const Font& font, std::string_view latin, std::int32_t width,
+                   std::int32_t height) {
   Bitmap picture(width, height);
   ClearCanvas(picture);
-  DrawDocument(picture, Document(latin), 0);
+  DrawDocument(picture, font, Document(latin), 0);
   return picture;
 }
 
@@ -31,7 +32,7 @@ namespace {
 // being read, however long the text and its lines.
 class LineRenderer {
  public:
-  explicit LineRenderer(Bitmap& picture) : picture_(picture) { StartLine(0); }
+  LineRenderer(Bitmap& picture, const Font& font) : picture_(picture), font_(font) { StartLine(0); }
 
   // Reads what it can of text, which holds no LF, and returns how many bytes it used; the rest
   // must begin the next call's text.
@@ -68,7 +69,7 @@ class LineRenderer {
     carry_ = {};
     // A line far below the largest picture is never seen, nor can its marks reach up into it:
     // it is laid out there, wherever it would be.
-    layout_.emplace(picture_, picture_.Width() - 1,
+    layout_.emplace(picture_, font_, picture_.Width() - 1,
                     static_cast<std::int32_t>(std::min<std::int64_t>(top, 4 * MaxPictureSide)));
   }
   void LaySettled() {
@@ -83,6 +84,7 @@ class LineRenderer {
   }
 
   Bitmap& picture_;
+  const Font& font_;
   std::optional<LineLayout> layout_;
   CodeText codes_;
   LatinReaderCarry carry_;
@@ -106,9 +108,9 @@ struct Rendered {
 // Draws all of standard input on the picture, read a piece at a time and laid out as it comes,
 // and stops reading as soon as nothing more can be seen: memory and time do not grow with the
 // input beyond what reaches the picture. Returns nothing after a read error, which it reports.
-std::optional<Rendered> RenderInput(Bitmap& picture) {
+std::optional<Rendered> RenderInput(Bitmap& picture, const Font& font) {
   constexpr std::size_t PieceSize = 1 << 16;
-  LineRenderer lines(picture);
+  LineRenderer lines(picture, font);
   std::string input(PieceSize, '\0');
   std::size_t filled = 0;
   bool at_end = false;
@@ -239,8 +241,9 @@ int RunRender(Args args) {
     return UsageError(bad.message);
   }
   if (options.help) return PrintUsage(/*to_stderr=*/false);
+  Font font;
   try {
-    LoadArabFont();
+    font = FindAndLoadFont();
   } catch (const FontError& e) {
     return Failure(Concat({"render: ", e.what()}));
   }
@@ -251,10 +254,10 @@ int RunRender(Args args) {
   Rendered rendered;
   if (options.text) {
     const Document document(*options.text);
-    DrawDocument(picture, document, 0);
-    rendered.height = document.PictureHeight(options.width);
+    DrawDocument(picture, font, document, 0);
+    rendered.height = document.PictureHeight(font, options.width);
   } else {
-    const std::optional<Rendered> read = RenderInput(picture);
+    const std::optional<Rendered> read = RenderInput(picture, font);
     if (!read) return ExitFailure;
     rendered = *read;
   }

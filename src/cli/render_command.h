@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "font/bitmap.h"
+#include "font/font.h"
 
 namespace sulam {
 
@@ -13,7 +14,7 @@ inline constexpr std::int32_t DefaultRenderWidth = 328;
 inline constexpr std::int32_t DefaultRenderHeight = 174;
 
 // Lays the Latin text out as the window does: white picture, first line at its last column, row 0.
-// The glyph sets must be loaded.
-Bitmap RenderLatin(std::string_view latin, std::int32_t width, std::int32_t height);
+Bitmap RenderLatin(const Font& font, std::string_view latin, std::int32_t width,
+                   std::int32_t height);
 
 }  // namespace sulam

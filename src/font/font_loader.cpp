@@ -373,29 +373,30 @@ void ParseArabFont(std::string_view bytes, std::string_view file_name, GlyphFont
   // Whatever follows the last block is not read.
 }
 
-void LoadArabFontFrom(const std::filesystem::path& file) {
+Font LoadFont(const std::filesystem::path& file) {
   const std::string bytes = ReadFontBytes(file);
-  GlyphFont font;
-  ParseArabFont(bytes, file.string(), font);
-  LetterGlyphs = font.letters;
-  MarkGlyphs = font.marks;
-  SignGlyphs = font.signs;
+  GlyphFont glyphs;
+  ParseArabFont(bytes, file.string(), glyphs);
+  return Font(glyphs);
 }
 
-void LoadArabFont() {
+void LoadArabFontFrom(const std::filesystem::path& file) { SetDefaultFont(LoadFont(file)); }
+
+Font FindAndLoadFont() {
   const std::vector<std::filesystem::path> places = FontPlaces();
   std::string looked;
   for (const std::filesystem::path& place : places) {
     // A dangling or looping link is a font that cannot be read, not one that is missing.
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(place, error))) {
-      LoadArabFontFrom(place);
-      return;
+      return LoadFont(place);
     }
     if (!looked.empty()) looked += ", ";
     looked += DescribePlace(place);
   }
   throw FontError("cannot find " + std::string(FontFileName) + "; looked in " + looked);
 }
+
+void LoadArabFont() { SetDefaultFont(FindAndLoadFont()); }
 
 }  // namespace sulam

@@ -1,4 +1,4 @@
-// Reading "arabfont.txt" into the glyph sets.
+// Reading "arabfont.txt" into a font.
 //
 // The file is 148 glyph blocks of 17 lines (91 letter, 17 mark, 40 sign glyphs), optionally
 // followed by the 19 blocks of the extension glyphs (FontBlocks gives the order); a line ends at
@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "font/font.h"
 #include "font/glyphs.h"
 
 namespace sulam {
@@ -101,24 +102,23 @@ class FontError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The three glyph sets of one font, parsed before any of them replaces the loaded ones.
-struct GlyphFont {
-  LetterGlyphSet letters{};
-  MarkGlyphSet marks{};
-  SignGlyphSet signs{};
-};
-
 // Parses the bytes of a font file into `font`, which is overwritten entirely (the extension glyphs
 // of a file without them are empty); `file_name` only names the file in errors. Throws FontError;
 // `font` may then hold part of the file.
 void ParseArabFont(std::string_view bytes, std::string_view file_name, GlyphFont& font);
 
+// Reads and parses the given file into a Font. Throws FontError.
+Font LoadFont(const std::filesystem::path& file);
+
 // Finds "arabfont.txt" (working directory, then the installed data directory, then the
-// executable's directory) and fills the glyph sets. Throws FontError; on failure the sets are left
-// as they were, never half-loaded.
+// executable's directory) and loads it. Throws FontError.
+Font FindAndLoadFont();
+
+// FindAndLoadFont, made the default font (font/font.h). Throws FontError; on failure the default
+// font is left as it was, never half-loaded.
 void LoadArabFont();
 
-// Loads the given file. Throws FontError, leaving the sets as they were.
+// LoadFont of the given file, made the default font. Throws FontError, leaving it as it was.
 void LoadArabFontFrom(const std::filesystem::path& file);
 
 }  // namespace sulam

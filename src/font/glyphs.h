@@ -1,10 +1,11 @@
-// Glyph records and the three glyph sets, filled once at start by LoadArabFont.
+// Glyph records and the three glyph sets of a font (font/font.h makes a Font of them).
 //
 // A glyph is a cell of 16 rows; each column is one 16-bit word, bit j = row j, and column 0 is
 // the glyph's rightmost column.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace sulam {
@@ -78,23 +79,34 @@ using LetterGlyphSet = std::array<TLetterGlyph, LetterGlyphCount>;
 using MarkGlyphSet = std::array<TMarkGlyph, MarkGlyphCount>;
 using SignGlyphSet = std::array<TSignGlyph, SignGlyphCount>;
 
-// Written only by LoadArabFont, read by the painter and the layout.
-extern LetterGlyphSet LetterGlyphs;
-extern MarkGlyphSet MarkGlyphs;
-extern SignGlyphSet SignGlyphs;
-
-// A copy of the loaded glyph sets as they were, for what is made from them (the painter's rows,
-// the culling bound) to tell when they have changed. The copy is byte for byte, padding included,
-// so that it matches until the sets really change, and comparing is one quick pass.
-class LoadedGlyphsCopy {
- public:
-  void Take();
-  bool StillLoaded() const;
-
- private:
-  LetterGlyphSet letters_{};
-  MarkGlyphSet marks_{};
-  SignGlyphSet signs_{};
+// The three glyph sets of one font, as the font file gives them.
+struct GlyphFont {
+  LetterGlyphSet letters{};
+  MarkGlyphSet marks{};
+  SignGlyphSet signs{};
+  friend bool operator==(const GlyphFont&, const GlyphFont&) = default;
 };
+
+// The glyph sets of the default font (DefaultFont() in font/font.h), the one LoadArabFont loads.
+const LetterGlyphSet& DefaultLetterGlyphs();
+const MarkGlyphSet& DefaultMarkGlyphs();
+const SignGlyphSet& DefaultSignGlyphs();
+
+// A glyph set of the default font, read where it is used: LetterGlyphs[i] is always the glyph of
+// the font loaded last. Read-only; a font of other glyphs is made as a Font of its own.
+template <typename Set, const Set& (*Of)()>
+struct DefaultGlyphSetView {
+  using value_type = typename Set::value_type;
+  const value_type& operator[](std::size_t index) const { return Of()[index]; }
+  const value_type* data() const { return Of().data(); }
+  auto begin() const { return Of().begin(); }
+  auto end() const { return Of().end(); }
+  static constexpr std::size_t size() { return std::tuple_size_v<Set>; }
+  operator const Set&() const { return Of(); }  // NOLINT(google-explicit-constructor): a view
+};
+
+inline constexpr DefaultGlyphSetView<LetterGlyphSet, DefaultLetterGlyphs> LetterGlyphs{};
+inline constexpr DefaultGlyphSetView<MarkGlyphSet, DefaultMarkGlyphs> MarkGlyphs{};
+inline constexpr DefaultGlyphSetView<SignGlyphSet, DefaultSignGlyphs> SignGlyphs{};
 
 }  // namespace sulam

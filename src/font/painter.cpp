@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <memory>
-#include <mutex>
 
 #include "font/glyphs.h"
 #include "font/painter_geometry.h"
+#include "font/prepared_glyphs.h"
 #include "translit/codetext.h"
 
 namespace sulam {
-
-Bitmap* TargetCanvas = nullptr;
 
 namespace {
 
@@ -20,14 +17,7 @@ namespace {
 // must be clipped, not wrap around.
 using Coord = std::int64_t;
 
-// Glyph rows in the canvas's bit order: bit k of a row is the pixel k columns right of the glyph's
-// leftmost column. Only the rows from the first to the last that are drawn are kept.
-struct RowPicture {
-  std::uint8_t first = 0;  // glyph row of rows[0]
-  std::uint8_t count = 0;
-  std::uint8_t width = 0;
-  std::array<std::uint32_t, GlyphRows> rows{};
-};
+using Coord = std::int64_t;
 
 // Column i of a glyph goes to canvas column x - i; a width beyond the record is never read.
 template <std::size_t N>
@@ -52,22 +42,6 @@ RowPicture RowsOf(std::uint8_t width, const std::array<std::uint16_t, N>& column
   std::copy(rows.begin() + first, rows.begin() + last, picture.rows.begin());
   return picture;
 }
-
-struct PreparedLetter {
-  RowPicture body;
-  Coord base = 0;    // the body's row 0, from the line's top row
-  Coord anchor = 0;  // the anchor column, from x
-  Coord upper = 0;   // the upper mark reference row, from the line's top row
-  Coord lower = 0;   // the lower one
-};
-
-struct PreparedMark {
-  RowPicture rows;   // only the rows drawn: one half of the glyph
-  Coord top = 0;     // where glyph row 0 lands, from the reference row
-  Coord centre = 0;  // the mark's column 0, from the anchor column
-  Coord lift = 0;    // how far the next mark above it moves up
-  Coord depth = 0;   // how many rows a mark that hangs takes below its reference row
-};
 
 // A mark's rows, drawn upwards or downwards by its Rise. Rises above 8 (never stored by the
 // loader) count as 8, for the drawing and the lift alike: the upward way has only rows 0 to 7.
@@ -110,32 +84,21 @@ void OrPicture(Bitmap& canvas, Coord x, Coord top, const RowPicture& picture) {
 
 }  // namespace
 
-struct PreparedGlyphs {
-  std::array<PreparedLetter, LetterGlyphCount> letters;
-  std::array<PreparedMark, MarkGlyphCount> marks;
-  std::array<PreparedMark, LetterGlyphCount> letters_as_marks;
-  std::array<RowPicture, SignGlyphCount> signs;
-  LoadedGlyphsCopy made_from;  // the sets as they were when the rows were made
-};
-
-const PreparedGlyphs& PreparedLoadedGlyphs() {
-  static std::mutex making;
-  static const auto prepared = std::make_unique<PreparedGlyphs>();
-  static bool made = false;
-  const std::lock_guard lock(making);
-  if (made && prepared->made_from.StillLoaded()) return *prepared;
-  prepared->made_from.Take();
+PreparedGlyphs PrepareGlyphs(const GlyphFont& glyphs) {
+  PreparedGlyphs prepared;
   for (int i = 0; i < LetterGlyphCount; ++i) {
-    prepared->letters[i] = PrepareLetter(LetterGlyphs[i]);
-    prepared->letters_as_marks[i] = PrepareMark(MarkFromLetterGlyph(LetterGlyphs[i]));
+    prepared.letters[i] = PrepareLetter(glyphs.letters[i]);
+    prepared.letters_as_marks[i] = PrepareMark(MarkFromLetterGlyph(glyphs.letters[i]));
   }
-  for (int i = 0; i < MarkGlyphCount; ++i) prepared->marks[i] = PrepareMark(MarkGlyphs[i]);
+  for (int i = 0; i < MarkGlyphCount; ++i) prepared.marks[i] = PrepareMark(glyphs.marks[i]);
   for (int i = 0; i < SignGlyphCount; ++i) {
-    prepared->signs[i] = RowsOf(SignGlyphs[i].Width, SignGlyphs[i].Columns);
+    prepared.signs[i] = RowsOf(glyphs.signs[i].Width, glyphs.signs[i].Columns);
   }
-  made = true;
-  return *prepared;
+  return prepared;
 }
+
+GlyphPainter::GlyphPainter(Bitmap& canvas, const Font& font)
+    : canvas_(canvas), glyphs_(font.Prepared()) {}
 
 void GlyphPainter::Mark(std::int64_t x, std::int64_t y, std::uint8_t glyph) const {
   if (glyph >= MarkGlyphCount) return;
@@ -209,22 +172,6 @@ void GlyphPainter::FurtherMark(std::int64_t x, std::int64_t y, std::uint8_t lett
 void GlyphPainter::Sign(std::int64_t x, std::int64_t y, int glyph) const {
   if (glyph < 0 || glyph >= SignGlyphCount) return;
   OrPicture(canvas_, x, y + SignBase, glyphs_.signs[glyph]);
-}
-
-void PlotPixel(std::int32_t x, std::int32_t y) {
-  if (TargetCanvas != nullptr) TargetCanvas->OrRow(x, y, 1);
-}
-
-void DrawLetterGlyph(std::int32_t x, std::int32_t y, std::uint8_t glyph, std::uint8_t marks) {
-  if (TargetCanvas != nullptr) GlyphPainter(*TargetCanvas).Letter(x, y, glyph, marks);
-}
-
-void DrawMarkGlyph(std::int32_t x, std::int32_t y, std::uint8_t glyph) {
-  if (TargetCanvas != nullptr) GlyphPainter(*TargetCanvas).Mark(x, y, glyph);
-}
-
-void DrawSignGlyph(std::int32_t x, std::int32_t y, int glyph) {
-  if (TargetCanvas != nullptr) GlyphPainter(*TargetCanvas).Sign(x, y, glyph);
 }
 
 }  // namespace sulam

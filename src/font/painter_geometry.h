@@ -1,6 +1,6 @@
-// Where the painter puts a glyph and its marks relative to the point it is drawn at: the one
-// statement of the painter's geometry, read by the painter, the layout's culling bound and the
-// font checks.
+// Where the painter puts a glyph and its marks relative to the point it is drawn at, and which
+// glyph draws a mark or a further mark: the one statement of the painter's geometry, read by the
+// painter, the ink reach, the layout and the font checks.
 #pragma once
 
 #include <array>
@@ -48,5 +48,41 @@ inline constexpr auto MarkCodeGlyphs = [] {
   return glyphs;
 }();
 static_assert(MarkCodeGlyphs.back().glyph < ShaddaMarkGlyph);
+
+// How a further mark (sign codes 31 to 40) is drawn on its letter: a mark glyph, or a letter glyph
+// of the slots that no joining form uses, read as a mark (rows 0 to 7 above, 8 to 15 below).
+struct FurtherMarkGlyph {
+  enum class Set : std::uint8_t { None, Mark, Letter };
+  Set set = Set::None;
+  std::uint8_t glyph = NoGlyph;
+  bool below = false;
+};
+
+// clang-format off
+inline constexpr std::array<FurtherMarkGlyph, LastAttachedSign - FirstAttachedSign + 1> FurtherMarkGlyphs = [] {
+  using enum FurtherMarkGlyph::Set;
+  return std::to_array<FurtherMarkGlyph>({
+      {Mark, 8, false},     // 31  "^a"  superscript alef: the glyph of "aA"
+      {None, NoGlyph, false},  // 32  "^-"  open tanwin: the tanwin is drawn as the ordinary one
+      {Mark, 11, false},    // 33  "^m"  small high meem: the glyph of "M"
+      {Letter, 76, true},   // 34  "^v"  small low meem
+      {Mark, 3, false},     // 35  "^*"  small high rounded zero: the glyph of "*"
+      {Letter, 77, false},  // 36  "^0"  small high upright rectangular zero
+      {Mark, TildeMarkGlyph, false},  // 37  "^~"  small high madda: the maddah's glyph
+      {Letter, 78, false},  // 38  "^i"  small high yeh
+      {Letter, 79, false},  // 39  "^n"  small high noon
+      {Letter, 80, false},  // 40  "^o"  rounded high stop with filled centre
+  });
+}();
+// clang-format on
+
+constexpr FurtherMarkGlyph FurtherMarkGlyphOf(std::uint8_t sign_code) {
+  return IsAttachedSign(sign_code) ? FurtherMarkGlyphs[sign_code - FirstAttachedSign]
+                                   : FurtherMarkGlyph{};
+}
+
+// At most this many further marks are drawn above a letter and this many below; more are kept in
+// the text but not drawn, so that the height a line can ink stays bounded.
+inline constexpr int MaxFurtherMarksDrawn = 2;
 
 }  // namespace sulam

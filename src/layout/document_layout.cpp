@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "layout/ink_reach.h"
 #include "layout/line_layout.h"
 #include "translit/latin_reader.h"
 
@@ -159,8 +158,8 @@ void Document::ReplaceLines(std::size_t first, std::size_t count, std::string_vi
     last_end = LineEnd::None;
   }
   std::vector<Line> added = ReadLines(text, last_end);
-  if (width_ != 0) {
-    const LineWalk walk;
+  if (font_) {
+    const LineWalk walk(*font_);
     std::vector<std::size_t> starts;
     for (const Line& line : added) MeasureLine(walk, line, starts);
   }
@@ -224,11 +223,12 @@ void Document::MeasureLine(const LineWalk& walk, const Line& line,
   }
 }
 
-void Document::Measure(std::int32_t width) const {
+void Document::Measure(const Font& font, std::int32_t width) const {
   width = std::max(width, 1);
-  if (width == width_) return;
+  if (font_ && width == width_ && &font.Prepared() == &font_->Prepared()) return;
   width_ = width;
-  const LineWalk walk;
+  font_ = font;
+  const LineWalk walk(*font_);
   std::vector<std::size_t> starts;
   for (const Line& line : lines_) MeasureLine(walk, line, starts);
   tops_kept_ = 0;
@@ -250,27 +250,27 @@ void Document::KeepTops() const {
 
 std::int64_t Document::TopOf(std::size_t line) const { return tops_[line] * LinePitch; }
 
-std::int64_t Document::PictureHeight(std::int32_t width) const {
-  Measure(width);
+std::int64_t Document::PictureHeight(const Font& font, std::int32_t width) const {
+  Measure(font, width);
   KeepTops();
   return TopOf(lines_.size());
 }
 
-std::int64_t Document::LineTop(std::size_t line, std::int32_t width) const {
-  Measure(width);
+std::int64_t Document::LineTop(std::size_t line, const Font& font, std::int32_t width) const {
+  Measure(font, width);
   KeepTops();
   return TopOf(std::min(line, lines_.size()));
 }
 
-std::int64_t Document::LineHeight(std::size_t line, std::int32_t width) const {
-  Measure(width);
+std::int64_t Document::LineHeight(std::size_t line, const Font& font, std::int32_t width) const {
+  Measure(font, width);
   KeepTops();
   if (line >= lines_.size()) return 0;
   return TopOf(line + 1) - TopOf(line);
 }
 
-std::size_t Document::LineAtRow(std::int64_t row, std::int32_t width) const {
-  Measure(width);
+std::size_t Document::LineAtRow(std::int64_t row, const Font& font, std::int32_t width) const {
+  Measure(font, width);
   KeepTops();
   if (row < 0) return 0;
   // The first line whose end lies below row; lines that take no rows are passed over.
@@ -280,8 +280,9 @@ std::size_t Document::LineAtRow(std::int64_t row, std::int32_t width) const {
   return std::min(line, lines_.size() - 1);
 }
 
-TextPlace Document::PlaceAt(std::int32_t x, std::int64_t row, std::int32_t width) const {
-  const std::size_t index = LineAtRow(row, width);
+TextPlace Document::PlaceAt(std::int32_t x, std::int64_t row, const Font& font,
+                            std::int32_t width) const {
+  const std::size_t index = LineAtRow(row, font, width);
   const Line& line = lines_[index];
   const std::int64_t wanted =
       std::clamp<std::int64_t>((row - TopOf(index)) / LinePitch, 0, line.picture_lines - 1);
@@ -293,7 +294,7 @@ TextPlace Document::PlaceAt(std::int32_t x, std::int64_t row, std::int32_t width
     first_line = wanted;
   }
   std::size_t word_begin = begin;
-  const LineWalk walk;
+  const LineWalk walk(*font_);
   walk.Walk(
       CodeView(line.codes).substr(begin), width_,
       [&](const LineWalk::Word& word) {
@@ -309,13 +310,14 @@ TextPlace Document::PlaceAt(std::int32_t x, std::int64_t row, std::int32_t width
   return {index, LatinOffsetOfWord(line.latin, WordsBefore(line.codes, word_begin))};
 }
 
-void DrawDocument(Bitmap& canvas, const Document& document, std::int64_t first_row) {
+void DrawDocument(Bitmap& canvas, const Font& font, const Document& document,
+                  std::int64_t first_row) {
   const std::int32_t width = canvas.Width();
   const std::int32_t height = canvas.Height();
   if (width <= 0 || height <= 0) return;
-  document.Measure(width);
+  document.Measure(font, width);
   document.KeepTops();
-  const InkReach reach = ReachOfLoadedGlyphs();
+  const InkReach reach = font.Reach();
   // The first line whose lowest ink, reach.bottom below the top of its last picture line, reaches
   // first_row: its picture lines end at or below this one.
   const std::int64_t end_at_least = CeilDivide(first_row - reach.bottom + LinePitch, LinePitch);
@@ -340,7 +342,7 @@ void DrawDocument(Bitmap& canvas, const Document& document, std::int64_t first_r
         x = -1;
       }
     }
-    LineLayout layout(canvas, x, static_cast<std::int32_t>(top));
+    LineLayout layout(canvas, font, x, static_cast<std::int32_t>(top));
     const std::size_t used = layout.LayWords(codes);
     layout.LayLastWord(codes.substr(used));
   }

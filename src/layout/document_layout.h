@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "font/bitmap.h"
+#include "font/font.h"
 #include "translit/abjad_tally.h"
 #include "translit/codetext.h"
 
@@ -75,19 +76,19 @@ class Document {
   // it put in.
   std::uint64_t LinesRead() const { return lines_read_; }
 
-  // The picture of the document on a canvas `width` columns wide (at least 1), each line from the
-  // canvas's last column. The lines' heights are measured once for a width and kept: asking at
-  // another width measures the document again (so a const Document is not to be shared between
-  // threads). Rows count from the top of the first line.
-  std::int64_t PictureHeight(std::int32_t width) const;
-  std::int64_t LineTop(std::size_t line, std::int32_t width) const;
+  // The picture of the document drawn with the font on a canvas `width` columns wide (at least
+  // 1), each line from the canvas's last column. The lines' heights are measured once for a font
+  // and width and kept: asking with another measures the document again (so a const Document is
+  // not to be shared between threads). Rows count from the top of the first line.
+  std::int64_t PictureHeight(const Font& font, std::int32_t width) const;
+  std::int64_t LineTop(std::size_t line, const Font& font, std::int32_t width) const;
   // Rows the line takes: LinePitch for each picture line it wraps onto.
-  std::int64_t LineHeight(std::size_t line, std::int32_t width) const;
+  std::int64_t LineHeight(std::size_t line, const Font& font, std::int32_t width) const;
   // The line whose rows hold row (the first for a row above the picture, the last below it).
-  std::size_t LineAtRow(std::int64_t row, std::int32_t width) const;
+  std::size_t LineAtRow(std::int64_t row, const Font& font, std::int32_t width) const;
   // The word drawn at (x, row), or the one nearest it on that picture line: for a click to put
   // the editor's caret there.
-  TextPlace PlaceAt(std::int32_t x, std::int64_t row, std::int32_t width) const;
+  TextPlace PlaceAt(std::int32_t x, std::int64_t row, const Font& font, std::int32_t width) const;
 
  private:
   struct Line {
@@ -101,10 +102,11 @@ class Document {
     mutable std::vector<std::size_t> starts;
   };
 
-  friend void DrawDocument(Bitmap& canvas, const Document& document, std::int64_t first_row);
+  friend void DrawDocument(Bitmap& canvas, const Font& font, const Document& document,
+                           std::int64_t first_row);
 
   std::vector<Line> ReadLines(std::string_view text, LineEnd last_end);
-  void Measure(std::int32_t width) const;
+  void Measure(const Font& font, std::int32_t width) const;
   void MeasureLine(const LineWalk& walk, const Line& line, std::vector<std::size_t>& starts) const;
   void KeepTops() const;
   std::int64_t TopOf(std::size_t line) const;  // after KeepTops
@@ -113,16 +115,20 @@ class Document {
   AbjadTotals tally_;
   std::size_t text_size_ = 0;
   std::uint64_t lines_read_ = 0;
-  // The measurement, made when first asked for at a width.
-  mutable std::int32_t width_ = 0;  // 0: not measured
+  // The measurement, made when first asked for with a font and width: a copy of the font, which
+  // shares what it was made of, tells it by that.
+  mutable std::optional<Font> font_;  // none: not measured
+  mutable std::int32_t width_ = 0;
   // tops_[i]: picture lines before line i, good for i < tops_kept_; tops_.back() is the total.
   mutable std::vector<std::int64_t> tops_;
   mutable std::size_t tops_kept_ = 0;
 };
 
-// Draws the document on the canvas (black on what is there) as if its picture, PictureHeight rows
-// at the canvas's width, were drawn whole and the canvas showed its rows from first_row down.
-// Only the lines whose ink can reach the canvas are laid out, from the first of them on.
-void DrawDocument(Bitmap& canvas, const Document& document, std::int64_t first_row);
+// Draws the document with the font on the canvas (black on what is there) as if its picture,
+// PictureHeight rows at the canvas's width, were drawn whole and the canvas showed its rows from
+// first_row down. Only the lines whose ink can reach the canvas are laid out, from the first of
+// them on.
+void DrawDocument(Bitmap& canvas, const Font& font, const Document& document,
+                  std::int64_t first_row);
 
 }  // namespace sulam

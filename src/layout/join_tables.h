@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "font/glyphs.h"
+#include "font/painter_geometry.h"
 #include "translit/codetext.h"
 #include "translit/tables.h"
 
@@ -168,40 +169,7 @@ constexpr std::uint8_t SignGlyphOf(std::uint8_t sign_code) {
   return SignGlyphMap[sign_code - 1];
 }
 
-// How a further mark (sign codes 31 to 40) is drawn on its letter: a mark glyph, or a letter glyph
-// of the slots that no joining form uses, read as a mark (rows 0 to 7 above, 8 to 15 below).
-struct FurtherMarkGlyph {
-  enum class Set : std::uint8_t { None, Mark, Letter };
-  Set set = Set::None;
-  std::uint8_t glyph = NoGlyph;
-  bool below = false;
-};
-
-// clang-format off
-inline constexpr std::array<FurtherMarkGlyph, LastAttachedSign - FirstAttachedSign + 1> FurtherMarkGlyphs = [] {
-  using enum FurtherMarkGlyph::Set;
-  return std::to_array<FurtherMarkGlyph>({
-      {Mark, 8, false},     // 31  "^a"  superscript alef: the glyph of "aA"
-      {None, NoGlyph, false},  // 32  "^-"  open tanwin: the tanwin is drawn as the ordinary one
-      {Mark, 11, false},    // 33  "^m"  small high meem: the glyph of "M"
-      {Letter, 76, true},   // 34  "^v"  small low meem
-      {Mark, 3, false},     // 35  "^*"  small high rounded zero: the glyph of "*"
-      {Letter, 77, false},  // 36  "^0"  small high upright rectangular zero
-      {Mark, TildeMarkGlyph, false},  // 37  "^~"  small high madda: the maddah's glyph
-      {Letter, 78, false},  // 38  "^i"  small high yeh
-      {Letter, 79, false},  // 39  "^n"  small high noon
-      {Letter, 80, false},  // 40  "^o"  rounded high stop with filled centre
-  });
-}();
-// clang-format on
-
-constexpr FurtherMarkGlyph FurtherMarkGlyphOf(std::uint8_t sign_code) {
-  return IsAttachedSign(sign_code) ? FurtherMarkGlyphs[sign_code - FirstAttachedSign]
-                                   : FurtherMarkGlyph{};
-}
-
-// At most this many further marks are drawn above a letter and this many below; more are kept in
-// the text but not drawn, so that the height a line can ink stays bounded.
-inline constexpr int MaxFurtherMarksDrawn = 2;
+// How a further mark is drawn on its letter (FurtherMarkGlyphs) is in font/painter_geometry.h,
+// where the ink reach is measured from it.
 
 }  // namespace sulam

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "font/painter.h"
-#include "layout/ink_reach.h"
 #include "layout/word_layout.h"
 
 namespace sulam {
@@ -14,29 +13,32 @@ namespace {
 constexpr std::size_t LongWord = 1 << 12;
 }  // namespace
 
-LineLayout::LineLayout(Bitmap& canvas, std::int32_t x, std::int32_t y)
+LineLayout::LineLayout(Bitmap& canvas, const Font& font, std::int32_t x, std::int32_t y)
     : canvas_(canvas),
-      painter_((TargetCanvas = &canvas, std::make_unique<const GlyphPainter>(canvas))),
-      words_(std::make_unique<WordLayout>(*painter_)),
-      reach_(ReachOfLoadedGlyphs()),
+      font_(font),
+      painter_(std::make_unique<const GlyphPainter>(canvas, font_)),
+      words_(std::make_unique<WordLayout>(*painter_, font_)),
+      reach_(font_.Reach()),
       space_(words_->Measure(SpacePair, std::numeric_limits<std::int64_t>::max())),
-      canvas_bottom_(canvas.Clip().bottom),
+      canvas_bottom_(canvas.Height()),
       column_(x),
       line_top_(y) {}
+
+LineLayout::LineLayout(Bitmap& canvas, std::int32_t x, std::int32_t y)
+    : LineLayout(canvas, DefaultFont(), x, y) {}
 
 LineLayout::~LineLayout() = default;
 
 // Lines only ever move down, so once a line cannot reach the canvas the rest of the text cannot
 // either; a long text then costs no more than what is on screen.
 void LineLayout::LayWord(CodeView word) {
-  TargetCanvas = &canvas_;
   // Every word is measured and drawn whole, however long. Only a width beyond the reach of both
   // this line and a new one is left inexact: such a word starts a new line and leaves the column
   // negative, so the next word starts another one whatever the exact width.
-  const std::int64_t width = words_->Measure(word, WrapLimit(CanvasWidth(), column_));
+  const std::int64_t width = words_->Measure(word, WrapLimit(canvas_.Width(), column_));
   // A word that would reach column -1 or beyond starts a new line; one wider than the whole line
   // is drawn from the right edge all the same and runs off the left.
-  if (WrapFor(width, CanvasWidth(), column_, line_top_) && OutOfSight()) return;
+  if (WrapFor(width, canvas_.Width(), column_, line_top_) && OutOfSight()) return;
   // A line whose ink ends above the canvas is only measured: a text scrolled far down costs
   // no drawing for what lies above.
   if (line_top_ + reach_.bottom >= 0) words_->DrawMeasured(column_, line_top_, reach_.right);
@@ -54,9 +56,8 @@ std::size_t LineLayout::LayWords(CodeView text) {
       // already end left of what can be seen, from either column a line starts at, neither that
       // glyph nor any later one can be seen, nor does the exact width matter.
       if (word.size() >= LongWord) {
-        TargetCanvas = &canvas_;
-        const std::int64_t sight = std::max<std::int64_t>(column_, CanvasWidth() - 1) +
-                                   std::max<std::int64_t>(reach_.right, 0);
+        const std::int64_t sight =
+            std::max<std::int64_t>(column_, LineStart()) + std::max<std::int64_t>(reach_.right, 0);
         if (words_->Measure(word.substr(0, word.size() - 2), sight) > sight) {
           LayWord(word);
           skipping_ = true;
@@ -80,14 +81,18 @@ void LineLayout::LayLastWord(CodeView word) {
   LayWord(word);
 }
 
-void DrawCodeText(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView text) {
-  LineLayout layout(canvas, x, y);
+void DrawCodeText(Bitmap& canvas, const Font& font, std::int32_t x, std::int32_t y, CodeView text) {
+  LineLayout layout(canvas, font, x, y);
   const std::size_t used = layout.LayWords(text);
   layout.LayLastWord(text.substr(used));
 }
 
-LineWalk::LineWalk()
-    : steps_(std::make_unique<const GlyphSteps>()),
+void DrawCodeText(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView text) {
+  DrawCodeText(canvas, DefaultFont(), x, y, text);
+}
+
+LineWalk::LineWalk(const Font& font)
+    : steps_(std::make_unique<const GlyphSteps>(font)),
       space_(MeasureWordUpTo(*steps_, SpacePair, std::numeric_limits<std::int64_t>::max())) {}
 
 LineWalk::~LineWalk() = default;
@@ -125,11 +130,5 @@ std::int64_t LineWalk::CountLines(CodeView text, std::int32_t canvas_width,
 }
 
 void ClearCanvas(Bitmap& canvas) { canvas.FillWhite(); }
-
-std::int32_t CanvasWidth() {
-  if (TargetCanvas == nullptr) return 0;
-  const ClipRect clip = TargetCanvas->Clip();
-  return clip.right - clip.left;
-}
 
 }  // namespace sulam

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "font/bitmap.h"
-#include "layout/ink_reach.h"
+#include "font/font.h"
 #include "translit/codetext.h"
 
 namespace sulam {
@@ -17,11 +17,13 @@ inline constexpr std::int32_t LinePitch = 30;
 // enough for any screen, small enough that a typo cannot ask for gigabytes.
 inline constexpr std::int32_t MaxPictureSide = 16384;
 
-// Draws the text on canvas (and makes it the TargetCanvas): words split at the space pair, the
-// first one starting at column x of the line whose top row is y, each word that would reach column
-// -1 moved to a new line LinePitch lower at column CanvasWidth() - 1. Words are measured and drawn
-// whole, however long. Lines that cannot reach the canvas, and the off-canvas end of a long word,
-// are skipped: the pixels are those of drawing everything.
+// Draws the text on canvas with the font: words split at the space pair, the first one starting
+// at column x of the line whose top row is y, each word that would reach column -1 moved to a new
+// line LinePitch lower at the canvas's last column. Words are measured and drawn whole, however
+// long. Lines that cannot reach the canvas, and the off-canvas end of a long word, are skipped: the
+// pixels are those of drawing everything.
+void DrawCodeText(Bitmap& canvas, const Font& font, std::int32_t x, std::int32_t y, CodeView text);
+// With the default font.
 void DrawCodeText(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView text);
 
 class GlyphPainter;
@@ -47,7 +49,8 @@ inline std::int64_t WrapLimit(std::int32_t canvas_width, std::int64_t column) {
 // grow with the text: a reader can stop as soon as nothing more of the text can be seen.
 class LineLayout {
  public:
-  LineLayout(Bitmap& canvas, std::int32_t x, std::int32_t y);
+  LineLayout(Bitmap& canvas, const Font& font, std::int32_t x, std::int32_t y);
+  LineLayout(Bitmap& canvas, std::int32_t x, std::int32_t y);  // with the default font
   ~LineLayout();
   LineLayout(const LineLayout&) = delete;
   LineLayout& operator=(const LineLayout&) = delete;
@@ -67,8 +70,12 @@ class LineLayout {
 
  private:
   void LayWord(CodeView word);
+  // The column a new line starts at.
+  std::int64_t LineStart() const { return canvas_.Width() - 1; }
 
   Bitmap& canvas_;
+  // A copy, which shares the font's rows: they stay as they are however the default font changes.
+  Font font_;
   // Kept out of this header, which the window's code includes: the joining tables' names are
   // for the layout alone.
   std::unique_ptr<const GlyphPainter> painter_;
@@ -82,11 +89,11 @@ class LineLayout {
   bool skipping_ = false;  // the rest of a word that has been drawn already
 };
 
-// Where LineLayout puts each word of a text, found without drawing; the glyph widths are read
-// once, when it is made, so that many texts can be followed at little cost each.
+// Where LineLayout puts each word of a text drawn with the font, found without drawing; the glyph
+// widths are read once, when it is made, so that many texts can be followed at little cost each.
 class LineWalk {
  public:
-  LineWalk();
+  explicit LineWalk(const Font& font);
   ~LineWalk();
   LineWalk(const LineWalk&) = delete;
   LineWalk& operator=(const LineWalk&) = delete;
@@ -116,7 +123,5 @@ class LineWalk {
 
 // Paints the whole canvas white.
 void ClearCanvas(Bitmap& canvas);
-// The width of TargetCanvas's clip rectangle (0 while there is none).
-std::int32_t CanvasWidth();
 
 }  // namespace sulam

@@ -165,20 +165,21 @@ void DrawStep(const GlyphPainter& painter, std::int64_t column, std::int64_t y,
 
 }  // namespace
 
-GlyphSteps::GlyphSteps() {
-  for (int g = 0; g < LetterGlyphCount; ++g) letter_widths_[g] = LetterGlyphs[g].Width;
+GlyphSteps::GlyphSteps(const Font& font) {
+  const LetterGlyphSet& letters = font.Letters();
+  for (int g = 0; g < LetterGlyphCount; ++g) letter_widths_[g] = letters[g].Width;
   for (int field = 0; field <= FieldMask; ++field)
-    signs_[field] = SignStep(static_cast<std::uint8_t>(field));
+    signs_[field] = SignStep(font.Signs(), static_cast<std::uint8_t>(field));
 }
 
-GlyphStep GlyphSteps::SignStep(std::uint8_t sign_code) const {
+GlyphStep GlyphSteps::SignStep(const SignGlyphSet& signs, std::uint8_t sign_code) const {
   if (IsAttachedSign(sign_code)) return {GlyphStep::Kind::FurtherMark, sign_code, 0, 0};
   if (sign_code == SpaceSign)
     return {GlyphStep::Kind::Letter, SpaceGlyph, 0, letter_widths_[SpaceGlyph]};
   // Sign codes without a glyph (41..47, or above 57) never come from the reader: nothing, no room.
   const std::uint8_t glyph = SignGlyphOf(sign_code);
   if (glyph == NoGlyph) return {};
-  return {GlyphStep::Kind::Sign, glyph, 0, SignGlyphs[glyph].Width};
+  return {GlyphStep::Kind::Sign, glyph, 0, signs[glyph].Width};
 }
 
 GlyphStep GlyphSteps::Step(std::uint8_t previous_kind, CodePair pair,
@@ -195,11 +196,18 @@ std::uint8_t GlyphSteps::PreviousKindAfter(CodePair pair) {
   return PreviousKindOfCode[TableCode(LetterCodeOf(pair))];
 }
 
-GlyphStep GlyphStepOf(std::uint8_t previous_code, CodePair pair, std::uint8_t next_code) {
-  return GlyphSteps().Step(PreviousKindOfCode[TableCode(previous_code)], pair, next_code);
+GlyphStep GlyphStepOf(const Font& font, std::uint8_t previous_code, CodePair pair,
+                      std::uint8_t next_code) {
+  return GlyphSteps(font).Step(PreviousKindOfCode[TableCode(previous_code)], pair, next_code);
 }
 
-GlyphStep GlyphStepAt(CodeView word, std::size_t i) {
+GlyphStep GlyphStepOf(std::uint8_t previous_code, CodePair pair, std::uint8_t next_code) {
+  return GlyphStepOf(DefaultFont(), previous_code, pair, next_code);
+}
+
+GlyphStep GlyphStepAt(CodeView word, std::size_t i) { return GlyphStepAt(DefaultFont(), word, i); }
+
+GlyphStep GlyphStepAt(const Font& font, CodeView word, std::size_t i) {
   std::uint8_t previous_code = SignLetter;
   for (std::size_t k = i; k > 0;) {
     const CodePair p = PairAt(word, --k);
@@ -208,17 +216,27 @@ GlyphStep GlyphStepAt(CodeView word, std::size_t i) {
       break;
     }
   }
-  return GlyphStepOf(previous_code, PairAt(word, i), NextJoiningCode(word, i));
+  return GlyphStepOf(font, previous_code, PairAt(word, i), NextJoiningCode(word, i));
 }
 
-std::int32_t MeasureWord(CodeView word) {
+std::int32_t MeasureWord(CodeView word) { return MeasureWord(DefaultFont(), word); }
+
+std::int32_t MeasureWord(const Font& font, CodeView word) {
   // A word of gigabytes saturates instead of wrapping round.
   constexpr std::int64_t Largest = std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(std::min(MeasureWordUpTo(word, Largest), Largest));
+  return static_cast<std::int32_t>(std::min(MeasureWordUpTo(font, word, Largest), Largest));
+}
+
+std::int64_t MeasureWordUpTo(const Font& font, CodeView word, std::int64_t limit) {
+  return MeasureUpTo(GlyphSteps(font), word, limit);
 }
 
 std::int64_t MeasureWordUpTo(CodeView word, std::int64_t limit) {
-  return MeasureUpTo(GlyphSteps(), word, limit);
+  return MeasureWordUpTo(DefaultFont(), word, limit);
+}
+
+void DrawWord(Bitmap& canvas, const Font& font, std::int32_t x, std::int32_t y, CodeView word) {
+  DrawWordVisible(canvas, font, x, y, word, std::numeric_limits<std::int32_t>::max());
 }
 
 std::int64_t MeasureWordUpTo(const GlyphSteps& steps, CodeView word, std::int64_t limit) {
@@ -226,17 +244,22 @@ std::int64_t MeasureWordUpTo(const GlyphSteps& steps, CodeView word, std::int64_
 }
 
 void DrawWord(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word) {
-  DrawWordVisible(canvas, x, y, word, std::numeric_limits<std::int32_t>::max());
+  DrawWord(canvas, DefaultFont(), x, y, word);
+}
+
+void DrawWordVisible(Bitmap& canvas, const Font& font, std::int32_t x, std::int32_t y,
+                     CodeView word, std::int32_t right_reach) {
+  const GlyphPainter painter(canvas, font);
+  WordLayout(painter, font).Draw(word, x, y, right_reach);
 }
 
 void DrawWordVisible(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word,
                      std::int32_t right_reach) {
-  TargetCanvas = &canvas;
-  const GlyphPainter painter(canvas);
-  WordLayout(painter).Draw(word, x, y, right_reach);
+  DrawWordVisible(canvas, DefaultFont(), x, y, word, right_reach);
 }
 
-WordLayout::WordLayout(const GlyphPainter& painter) : painter_(painter) {}
+WordLayout::WordLayout(const GlyphPainter& painter, const Font& font)
+    : painter_(painter), steps_(font) {}
 
 std::int64_t WordLayout::Measure(CodeView word, std::int64_t limit) {
   word_ = word;

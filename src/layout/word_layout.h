@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "font/bitmap.h"
+#include "font/font.h"
 #include "font/painter.h"
 #include "layout/join_tables.h"
 #include "translit/codetext.h"
@@ -40,33 +41,32 @@ constexpr JoinForm FormOf(std::uint8_t context, Joining self) {
 struct GlyphStep {
   enum class Kind : std::uint8_t { Nothing, Letter, Sign, FurtherMark };
   Kind kind = Kind::Nothing;
-  std::uint8_t glyph = NoGlyph;  // into LetterGlyphs or SignGlyphs, by kind
+  std::uint8_t glyph = NoGlyph;  // into the font's letter or sign glyphs, by kind
   std::uint8_t marks = 0;        // the mark field drawn with a letter glyph
   std::int32_t advance = 0;
 };
 
-// The step of every pair, from the joining tables and the widths of the glyph sets as they were
-// when it was made.
+// The step of every pair, from the joining tables and the widths of a font's glyphs.
 class GlyphSteps {
  public:
-  GlyphSteps();
+  explicit GlyphSteps(const Font& font);
   // previous_kind: PreviousKindAfter the pair before, or 0 for none.
   GlyphStep Step(std::uint8_t previous_kind, CodePair pair, std::uint8_t next_code) const;
   // What the next pair's joining needs of this one.
   static std::uint8_t PreviousKindAfter(CodePair pair);
 
  private:
-  GlyphStep SignStep(std::uint8_t sign_code) const;
+  GlyphStep SignStep(const SignGlyphSet& signs, std::uint8_t sign_code) const;
 
   std::array<std::uint8_t, 256> letter_widths_{};  // by glyph index; NoGlyph takes no room
   std::array<GlyphStep, FieldMask + 1> signs_{};   // by the sign pair's field
 };
 
-// Measures and draws the words of one text with one painter: the glyph widths are read once, and
-// a word measured and then drawn is walked once.
+// Measures and draws the words of one text with one painter and the font it draws with: the glyph
+// widths are read once, and a word measured and then drawn is walked once.
 class WordLayout {
  public:
-  explicit WordLayout(const GlyphPainter& painter);
+  WordLayout(const GlyphPainter& painter, const Font& font);
   // MeasureWordUpTo; the word is kept for DrawMeasured.
   std::int64_t Measure(CodeView word, std::int64_t limit);
   // DrawWordVisible of the word last measured, with the painter's canvas.
@@ -83,24 +83,34 @@ class WordLayout {
   bool kept_whole_ = false;
 };
 
+// Each of these with a font, and without one for the default font.
+
 // A pair of a word, given the letter codes of its neighbours in the word (code 0, the sign pair,
 // for a missing one).
+GlyphStep GlyphStepOf(const Font& font, std::uint8_t previous_code, CodePair pair,
+                      std::uint8_t next_code);
 GlyphStep GlyphStepOf(std::uint8_t previous_code, CodePair pair, std::uint8_t next_code);
 // Pair i (from 0) of the word, with its neighbours inside the word. Further marks are not
 // neighbours: the letters on either side of them join as if they were not there.
+GlyphStep GlyphStepAt(const Font& font, CodeView word, std::size_t i);
 GlyphStep GlyphStepAt(CodeView word, std::size_t i);
 
 // Width in pixels of the word (a CodeText without space pairs); an odd last byte is ignored.
+std::int32_t MeasureWord(const Font& font, CodeView word);
 std::int32_t MeasureWord(CodeView word);
 // MeasureWord when that is at most limit; otherwise some width above limit, found without walking
 // the rest of the word.
+std::int64_t MeasureWordUpTo(const Font& font, CodeView word, std::int64_t limit);
 std::int64_t MeasureWordUpTo(CodeView word, std::int64_t limit);
 // The same with steps made once, for measuring many words.
 std::int64_t MeasureWordUpTo(const GlyphSteps& steps, CodeView word, std::int64_t limit);
 // Draws the word from column x leftwards; y is the top row of the text line.
+void DrawWord(Bitmap& canvas, const Font& font, std::int32_t x, std::int32_t y, CodeView word);
 void DrawWord(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word);
 // DrawWord that stops as soon as nothing more of the word can reach the canvas: no glyph drawn at
 // column c inks a column right of c + right_reach. The pixels are DrawWord's.
+void DrawWordVisible(Bitmap& canvas, const Font& font, std::int32_t x, std::int32_t y,
+                     CodeView word, std::int32_t right_reach);
 void DrawWordVisible(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView word,
                      std::int32_t right_reach);
 

@@ -401,8 +401,8 @@ constexpr std::int32_t PictureX = 40, PictureY = 12;  // room for stacked marks 
 
 Bitmap Picture(std::initializer_list<Placed> glyphs) {
   Bitmap canvas(PictureX + 8, PictureY + 40);
-  TargetCanvas = &canvas;
-  for (const Placed& g : glyphs) DrawLetterGlyph(g.x, PictureY, g.glyph, g.marks);
+  const GlyphPainter painter(canvas, DefaultFont());
+  for (const Placed& g : glyphs) painter.Letter(g.x, PictureY, g.glyph, g.marks);
   return canvas;
 }
 

@@ -386,7 +386,7 @@ TEST(FontLoader, RefusalsNameFileLineGlyphAndFault) {
   for (const Case& c : cases) EXPECT_EQ(RefusalOf(c.bytes), c.message);
 }
 
-// Files on disk: the sets change only when a whole font was read.
+// Files on disk: the default font changes only when a whole font was read.
 class FontFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -394,14 +394,12 @@ class FontFileTest : public ::testing::Test {
            ("sulam_font_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
-    saved_ = {LetterGlyphs, MarkGlyphs, SignGlyphs};
+    saved_ = DefaultFont();
     cwd_ = std::filesystem::current_path();
   }
   void TearDown() override {
     std::filesystem::current_path(cwd_);
-    LetterGlyphs = saved_.letters;
-    MarkGlyphs = saved_.marks;
-    SignGlyphs = saved_.signs;
+    SetDefaultFont(saved_);
     std::filesystem::remove_all(dir_);
   }
   std::filesystem::path Write(const std::string& name, const std::string& bytes) {
@@ -411,7 +409,7 @@ class FontFileTest : public ::testing::Test {
   }
 
   std::filesystem::path dir_, cwd_;
-  GlyphFont saved_;
+  Font saved_;
 };
 
 TEST_F(FontFileTest, ARefusedFileLeavesTheSetsAsTheyWere) {

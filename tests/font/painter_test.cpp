@@ -30,27 +30,6 @@ std::uint8_t FillColumns(std::array<std::uint16_t, N>& columns, int first_row,
   return static_cast<std::uint8_t>(width);
 }
 
-void SetMark(std::uint8_t k, int first_row, const std::vector<std::string>& rows) {
-  TMarkGlyph& m = MarkGlyphs[k];
-  m.Width = FillColumns(m.Columns, first_row, rows);
-  std::uint16_t ink = 0;
-  for (auto c : m.Columns) ink |= c;
-  const int top = ink ? std::countr_zero(ink) : 8;
-  m.Rise = static_cast<std::uint8_t>(top <= 8 ? 8 - top : 0);
-}
-
-// The letter glyph of the font's worked example: Width 4, Anchor 2, Top 10, Bottom 2.
-void SetExampleLetter(std::uint8_t k, bool raised = false) {
-  TLetterGlyph& l = LetterGlyphs[k];
-  l = {};
-  l.Width = 4;
-  l.Anchor = 2;
-  l.Top = 10;
-  l.Bottom = 2;
-  l.Raised = raised;
-  l.Columns = {0x1C00, 0x1000, 0x5000, 0x1C00};
-}
-
 // The canvas rows [top, bottom) as text, "@" black, "." white.
 std::string Picture(const Bitmap& b, int top, int bottom) {
   std::string out;
@@ -68,22 +47,28 @@ int BlackCount(const Bitmap& b) {
   return n;
 }
 
+// The painter's tests set glyphs by hand in glyphs_ and draw them on target_ (canvas_ unless
+// told) with a font made of the glyphs as they are at the time.
 class PainterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_letters_ = LetterGlyphs;
-    saved_marks_ = MarkGlyphs;
-    saved_signs_ = SignGlyphs;
-    LetterGlyphs = {};
-    MarkGlyphs = {};
-    SignGlyphs = {};
-    TargetCanvas = &canvas_;
+  void SetMark(std::uint8_t k, int first_row, const std::vector<std::string>& rows) {
+    TMarkGlyph& m = glyphs_.marks[k];
+    m.Width = FillColumns(m.Columns, first_row, rows);
+    std::uint16_t ink = 0;
+    for (auto c : m.Columns) ink |= c;
+    const int top = ink ? std::countr_zero(ink) : 8;
+    m.Rise = static_cast<std::uint8_t>(top <= 8 ? 8 - top : 0);
   }
-  void TearDown() override {
-    LetterGlyphs = saved_letters_;
-    MarkGlyphs = saved_marks_;
-    SignGlyphs = saved_signs_;
-    TargetCanvas = nullptr;
+  // The letter glyph of the font's worked example: Width 4, Anchor 2, Top 10, Bottom 2.
+  void SetExampleLetter(std::uint8_t k, bool raised = false) {
+    TLetterGlyph& l = glyphs_.letters[k];
+    l = {};
+    l.Width = 4;
+    l.Anchor = 2;
+    l.Top = 10;
+    l.Bottom = 2;
+    l.Raised = raised;
+    l.Columns = {0x1C00, 0x1000, 0x5000, 0x1C00};
   }
   // The marks of the worked example.
   void SetExampleMarks() {
@@ -92,11 +77,25 @@ class PainterTest : public ::testing::Test {
     SetMark(15, 4, {"@@", "@@", "@@", "@@"});  // doubled-letter sign, Rise 4
     SetMark(16, 7, {"@"});                     // tilde sign, Rise 1
   }
+  // A painter of the glyphs as set now; the fonts made stay alive with the fixture.
+  GlyphPainter Painter(Bitmap& canvas) {
+    if (fonts_.empty() || !(fonts_.back().Glyphs() == glyphs_)) fonts_.emplace_back(glyphs_);
+    return GlyphPainter(canvas, fonts_.back());
+  }
+  void DrawLetterGlyph(std::int32_t x, std::int32_t y, std::uint8_t glyph, std::uint8_t marks) {
+    Painter(*target_).Letter(x, y, glyph, marks);
+  }
+  void DrawMarkGlyph(std::int32_t x, std::int32_t y, std::uint8_t glyph) {
+    Painter(*target_).Mark(x, y, glyph);
+  }
+  void DrawSignGlyph(std::int32_t x, std::int32_t y, int glyph) {
+    Painter(*target_).Sign(x, y, glyph);
+  }
 
+  GlyphFont glyphs_;
   Bitmap canvas_{8, 34};
-  LetterGlyphSet saved_letters_;
-  MarkGlyphSet saved_marks_;
-  SignGlyphSet saved_signs_;
+  Bitmap* target_ = &canvas_;
+  std::vector<Font> fonts_;
 };
 
 // The letter of the worked example at x = 5, y = 0, with its marks; rows 14 to 29.
@@ -142,9 +141,9 @@ TEST_F(PainterTest, WorkedExamplePixelForPixel) {
 TEST_F(PainterTest, FurtherMarksStackOnTheLettersOwnMarks) {
   SetExampleLetter(1);
   SetExampleMarks();
-  LetterGlyphs[2].Width = 3;  // a letter glyph whose ink is the fatha's, read as a mark
-  LetterGlyphs[2].Columns = {0x00C0, 0x00C0, 0x00C0};
-  const GlyphPainter painter(canvas_);
+  glyphs_.letters[2].Width = 3;  // a letter glyph whose ink is the fatha's, read as a mark
+  glyphs_.letters[2].Columns = {0x00C0, 0x00C0, 0x00C0};
+  const GlyphPainter painter = Painter(canvas_);
   canvas_.FillWhite();
   DrawLetterGlyph(5, 0, 1, 1);  // fatha on y + 19, 20
   FurtherMarkStack stack;
@@ -170,9 +169,9 @@ TEST_F(PainterTest, RaisedLetterAndItsMarksLandTwoRowsHigher) {
   SetMark(6, 9, {"@"});
   for (std::uint8_t marks : {0, 1, 3, 7, 1 | DoubledBit | TildeBit, 3 | DoubledBit | TildeBit}) {
     Bitmap plain(8, 40), raised(8, 40);
-    TargetCanvas = &plain;
+    target_ = &plain;
     DrawLetterGlyph(5, 3, 1, marks);
-    TargetCanvas = &raised;
+    target_ = &raised;
     DrawLetterGlyph(5, 5, 2, marks);
     EXPECT_EQ(Picture(plain, 0, 40), Picture(raised, 0, 40)) << "marks " << int(marks);
     EXPECT_GT(BlackCount(plain), 0);
@@ -180,10 +179,10 @@ TEST_F(PainterTest, RaisedLetterAndItsMarksLandTwoRowsHigher) {
 }
 
 TEST_F(PainterTest, NoGlyphAndIndicesOutsideTheSetsDrawNothing) {
-  for (auto& l : LetterGlyphs)
-    SetExampleLetter(static_cast<std::uint8_t>(&l - LetterGlyphs.data()));
+  for (int glyph = 0; glyph < LetterGlyphCount; ++glyph)
+    SetExampleLetter(static_cast<std::uint8_t>(glyph));
   SetExampleMarks();
-  for (auto& s : SignGlyphs) {
+  for (auto& s : glyphs_.signs) {
     s.Width = 3;
     s.Columns.fill(0xFFFF);
   }
@@ -207,7 +206,7 @@ TEST_F(PainterTest, NoGlyphAndIndicesOutsideTheSetsDrawNothing) {
 // Every mark glyph one column wide with one ink row, so the row it lands on is its reference row
 // minus 7 plus that ink row; glyphs told apart by their ink row.
 TEST_F(PainterTest, MarksStackAndPlaceByTheTable) {
-  TLetterGlyph& l = LetterGlyphs[3];
+  TLetterGlyph& l = glyphs_.letters[3];
   l.Width = 5;
   l.Anchor = 3;  // anchor column x - 2
   l.Top = 4;     // upper reference row y + 12 + 4 - 2 = y + 14
@@ -239,7 +238,7 @@ TEST_F(PainterTest, MarksStackAndPlaceByTheTable) {
   };
   for (const Case& c : cases) {
     Bitmap b(8, 40);
-    TargetCanvas = &b;
+    target_ = &b;
     DrawLetterGlyph(6, 0, 3, c.marks);
     std::vector<int> rows;
     for (int y = 0; y < 40; ++y)
@@ -263,11 +262,11 @@ TEST_F(PainterTest, MarksCentreOnTheAnchorColumnByTheirWidth) {
       {0, 4, "..@@@......."},  // Anchor 0: centred on x - Width = 3, just left of the letter
   };
   for (const Case& c : cases) {
-    LetterGlyphs[4] = {};
-    LetterGlyphs[4].Width = 5;
-    LetterGlyphs[4].Anchor = c.anchor;
+    glyphs_.letters[4] = {};
+    glyphs_.letters[4].Width = 5;
+    glyphs_.letters[4].Anchor = c.anchor;
     Bitmap b(12, 30);
-    TargetCanvas = &b;
+    target_ = &b;
     DrawLetterGlyph(8, 0, 4, c.code);
     EXPECT_EQ(Picture(b, 10, 11), std::string(c.row) + "\n");
     EXPECT_EQ(BlackCount(b), 4 - (c.code == 4));
@@ -280,9 +279,9 @@ TEST_F(PainterTest, MarkDirectionFollowsRise) {
   SetMark(0, 8, {"@"});  // Rise 0, placed above: hangs from u = y + 10
   SetMark(2, 5, {"@"});  // Rise 3, placed below: stands on y + 28
   SetMark(1, 0, {});     // no ink, Rise 0
-  MarkGlyphs[1].Width = 1;
-  LetterGlyphs[5].Width = 1;
-  LetterGlyphs[5].Anchor = 1;
+  glyphs_.marks[1].Width = 1;
+  glyphs_.letters[5].Width = 1;
+  glyphs_.letters[5].Anchor = 1;
   DrawLetterGlyph(5, 0, 5, 1);
   DrawLetterGlyph(5, 0, 5, 3);
   DrawLetterGlyph(5, 0, 5, 2 | TildeBit);
@@ -296,11 +295,11 @@ TEST_F(PainterTest, MarkDirectionFollowsRise) {
 // A Rise above 8 (only possible when the set is filled by hand) draws rows 0..7 and stacks by 8.
 TEST_F(PainterTest, OversizedRiseIsTreatedAsEight) {
   SetMark(15, 0, {"@"});
-  MarkGlyphs[15].Rise = 250;
+  glyphs_.marks[15].Rise = 250;
   SetMark(16, 7, {"@"});
-  LetterGlyphs[6].Width = 1;
-  LetterGlyphs[6].Anchor = 1;
-  LetterGlyphs[6].Top = 12;  // u = y + 22
+  glyphs_.letters[6].Width = 1;
+  glyphs_.letters[6].Anchor = 1;
+  glyphs_.letters[6].Top = 12;  // u = y + 22
   DrawLetterGlyph(5, 0, 6, DoubledBit | TildeBit);
   std::vector<int> rows;
   for (int y = 0; y < 34; ++y)
@@ -309,21 +308,21 @@ TEST_F(PainterTest, OversizedRiseIsTreatedAsEight) {
 }
 
 TEST_F(PainterTest, SignRowZeroLandsOnYPlusTen) {
-  SignGlyphs[7].Width = 2;
-  SignGlyphs[7].Columns[1] = 0x0001;
-  SignGlyphs[7].Columns[0] = 0x8000;
+  glyphs_.signs[7].Width = 2;
+  glyphs_.signs[7].Columns[1] = 0x0001;
+  glyphs_.signs[7].Columns[0] = 0x8000;
   DrawSignGlyph(5, 3, 7);
   EXPECT_TRUE(canvas_.IsBlack(4, 13));
   EXPECT_TRUE(canvas_.IsBlack(5, 28));
   EXPECT_EQ(BlackCount(canvas_), 2);
 }
 
-// The painter sets exactly the pixels a PlotPixel-per-ink-pixel loop would, wherever the glyph
+// The painter sets exactly the pixels a pixel-by-pixel loop would, wherever the glyph
 // lies against the four edges, and nothing far outside the canvas wraps around.
 TEST_F(PainterTest, ClipsAtAllFourEdges) {
-  SignGlyphs[0].Width = SignGlyphColumns;
+  glyphs_.signs[0].Width = SignGlyphColumns;
   for (std::size_t i = 0; i < SignGlyphColumns; ++i)
-    SignGlyphs[0].Columns[i] = static_cast<std::uint16_t>(0xA5C3u ^ (i * 0x1111u));
+    glyphs_.signs[0].Columns[i] = static_cast<std::uint16_t>(0xA5C3u ^ (i * 0x1111u));
   const std::int32_t positions[][2] = {
       // clang-format off
       {0, -10},  {5, -20},   {16, -24},  {-1, 0},    {30, 0},   {33, 4},  {40, 4},  {10, 8},
@@ -334,12 +333,12 @@ TEST_F(PainterTest, ClipsAtAllFourEdges) {
   };
   for (const auto& p : positions) {
     Bitmap fast(20, 30), slow(20, 30);
-    TargetCanvas = &fast;
+    target_ = &fast;
     DrawSignGlyph(p[0], p[1], 0);
     for (std::int64_t i = 0; i < SignGlyphColumns; ++i)
       for (int j = 0; j < 16; ++j) {
         const std::int64_t x = std::int64_t{p[0]} - i, y = std::int64_t{p[1]} + 10 + j;
-        if ((SignGlyphs[0].Columns[i] >> j & 1) && x >= 0 && x < 20 && y >= 0 && y < 30)
+        if ((glyphs_.signs[0].Columns[i] >> j & 1) && x >= 0 && x < 20 && y >= 0 && y < 30)
           slow.SetBlack(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
       }
     EXPECT_EQ(Picture(fast, 0, 30), Picture(slow, 0, 30)) << p[0] << "," << p[1];
@@ -347,11 +346,10 @@ TEST_F(PainterTest, ClipsAtAllFourEdges) {
     const auto bytes = static_cast<std::size_t>(fast.Stride()) * fast.Height();
     EXPECT_TRUE(std::equal(fast.Data(), fast.Data() + bytes, slow.Data())) << p[0] << "," << p[1];
   }
-  // PlotPixel on and just off each edge.
+  // One pixel on and just off each edge.
   Bitmap b(20, 30);
-  TargetCanvas = &b;
   for (auto [x, y] : {std::pair{0, 0}, {19, 29}, {-1, 5}, {20, 5}, {5, -1}, {5, 30}})
-    PlotPixel(x, y);
+    b.OrRow(x, y, 1);
   EXPECT_EQ(BlackCount(b), 2);
   EXPECT_TRUE(b.IsBlack(0, 0));
   EXPECT_TRUE(b.IsBlack(19, 29));
@@ -387,24 +385,28 @@ TEST(BitmapRows, OrRowAndOrBlockMatchPixelByPixel) {
   }
 }
 
-// The painter draws from rows made of the sets; a glyph changed after a drawing draws as changed.
-TEST_F(PainterTest, GlyphsChangedByHandDrawAsChanged) {
-  SignGlyphs[3].Width = 1;
-  SignGlyphs[3].Columns[0] = 0x0001;
-  DrawSignGlyph(2, 0, 3);
-  SignGlyphs[3].Columns[0] = 0x0002;
-  DrawSignGlyph(4, 0, 3);
+// A font keeps the glyphs it was made of: two painters of two fonts, alive at once, draw each its
+// own, and changing the glyph sets after a font was made changes nothing it draws.
+TEST_F(PainterTest, EachFontDrawsTheGlyphsItWasMadeOf) {
+  glyphs_.signs[3].Width = 1;
+  glyphs_.signs[3].Columns[0] = 0x0001;
+  const Font first(glyphs_);
+  glyphs_.signs[3].Columns[0] = 0x0002;
+  const Font second(glyphs_);
+  glyphs_.signs[3].Columns[0] = 0x0004;
+  const GlyphPainter one(canvas_, first), two(canvas_, second);
+  one.Sign(2, 0, 3);
+  two.Sign(4, 0, 3);
   EXPECT_TRUE(canvas_.IsBlack(2, 10));
   EXPECT_TRUE(canvas_.IsBlack(4, 11));
-  EXPECT_FALSE(canvas_.IsBlack(4, 10));
   EXPECT_EQ(BlackCount(canvas_), 2);
 }
 
 TEST_F(PainterTest, MarksOfALetterComeFromItsRecordNotItsInk) {
   // Glyph 0, the space, has no ink but its record still places marks.
-  LetterGlyphs[0].Width = 3;
-  LetterGlyphs[0].Anchor = 2;
-  LetterGlyphs[0].Top = 6;
+  glyphs_.letters[0].Width = 3;
+  glyphs_.letters[0].Anchor = 2;
+  glyphs_.letters[0].Top = 6;
   SetMark(0, 7, {"@"});
   DrawLetterGlyph(5, 0, 0, 1);
   EXPECT_TRUE(canvas_.IsBlack(5 - 3 + 2, 12 + 6 - 2));

@@ -8,7 +8,6 @@
 #include "font/glyphs.h"
 #include "font/painter.h"
 #include "layout/document_layout.h"
-#include "layout/ink_reach.h"
 #include "layout/line_layout.h"
 #include "layout/word_layout.h"
 #include "test_font.h"
@@ -21,9 +20,10 @@ using testing::Letter;
 
 // A random font that keeps to what a font file can give: Rise is 8 minus the topmost ink row of
 // the mark, 0 when that row is 8, and wraps round below 0 when it is lower still.
-void LoadFarReachingFont(std::mt19937& random) {
+Font FarReachingFont(std::mt19937& random) {
   auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  for (TLetterGlyph& glyph : LetterGlyphs) {
+  GlyphFont glyphs;
+  for (TLetterGlyph& glyph : glyphs.letters) {
     glyph = {};
     glyph.Width = static_cast<std::uint8_t>(1 + below(LetterGlyphColumns));
     glyph.Anchor = static_cast<std::uint8_t>(below(20));
@@ -32,7 +32,7 @@ void LoadFarReachingFont(std::mt19937& random) {
     glyph.Raised = below(2) == 1;
     for (int i = 0; i < glyph.Width; ++i) glyph.Columns[i] = static_cast<std::uint16_t>(random());
   }
-  for (TMarkGlyph& mark : MarkGlyphs) {
+  for (TMarkGlyph& mark : glyphs.marks) {
     mark = {};
     mark.Width = static_cast<std::uint8_t>(1 + below(MarkGlyphColumns));
     const int top_row = below(14);
@@ -41,11 +41,12 @@ void LoadFarReachingFont(std::mt19937& random) {
     }
     mark.Rise = static_cast<std::uint8_t>(8 - top_row);
   }
-  for (TSignGlyph& sign : SignGlyphs) {
+  for (TSignGlyph& sign : glyphs.signs) {
     sign = {};
     sign.Width = static_cast<std::uint8_t>(1 + below(SignGlyphColumns));
     for (int i = 0; i < sign.Width; ++i) sign.Columns[i] = static_cast<std::uint16_t>(random());
   }
+  return Font(glyphs);
 }
 
 // Words rich in lam-alifs and marks, a few signs, and spaces, some doubled.
@@ -74,14 +75,14 @@ bool SameRows(const Bitmap& a, const Bitmap& b, int rows) {
 TEST(CullingTest, LinesBelowTheCanvasAreSkippedWithoutChangingAPixel) {
   std::mt19937 random(20261222);
   for (int round = 0; round < 300; ++round) {
-    LoadFarReachingFont(random);
+    const Font font = FarReachingFont(random);
     const CodeText text = RandomText(random, 20 + static_cast<int>(random() % 300));
     const int width = 20 + static_cast<int>(random() % 200);
     const int height = 1 + static_cast<int>(random() % 150);
     Bitmap culled(width, height);
     Bitmap tall(width, height + 400);  // everything that can reach the first rows is drawn on it
-    DrawCodeText(culled, width - 1, 0, text);
-    DrawCodeText(tall, width - 1, 0, text);
+    DrawCodeText(culled, font, width - 1, 0, text);
+    DrawCodeText(tall, font, width - 1, 0, text);
     ASSERT_TRUE(SameRows(culled, tall, height)) << "round " << round;
   }
 }
@@ -89,32 +90,31 @@ TEST(CullingTest, LinesBelowTheCanvasAreSkippedWithoutChangingAPixel) {
 TEST(CullingTest, TheOffCanvasEndOfAWordIsSkippedWithoutChangingAPixel) {
   std::mt19937 random(7);
   for (int round = 0; round < 300; ++round) {
-    LoadFarReachingFont(random);
+    const Font font = FarReachingFont(random);
     const CodeText word = RandomText(random, 1 + static_cast<int>(random() % 60));
     const int x = static_cast<int>(random() % 120) - 20;
     Bitmap whole(60, 60);
     Bitmap visible(60, 60);
-    DrawWord(whole, x, 20, word);
-    DrawWordVisible(visible, x, 20, word, ReachOfLoadedGlyphs().right);
+    DrawWord(whole, font, x, 20, word);
+    DrawWordVisible(visible, font, x, 20, word, font.Reach().right);
     ASSERT_TRUE(SameRows(whole, visible, 60)) << "round " << round;
   }
 }
 
 // The layout as the rules describe it, with nothing skipped: every word measured and drawn whole.
-void DrawEverything(Bitmap& canvas, CodeView text) {
-  TargetCanvas = &canvas;
-  const std::int32_t space = MeasureWord(SpacePair);
+void DrawEverything(Bitmap& canvas, const Font& font, CodeView text) {
+  const std::int32_t space = MeasureWord(font, SpacePair);
   std::int64_t x = canvas.Width() - 1, y = 0;
   std::size_t start = 0;
   while (true) {
     const std::size_t end = text.find(SpacePair, start);
     const CodeView word = text.substr(start, end == CodeView::npos ? CodeView::npos : end - start);
-    const std::int64_t width = MeasureWord(word);
+    const std::int64_t width = MeasureWord(font, word);
     if (x - width < 0) {
       x = canvas.Width() - 1;
       y += LinePitch;
     }
-    DrawWord(canvas, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), word);
+    DrawWord(canvas, font, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), word);
     if (end == CodeView::npos) return;
     x -= width + space;
     start = end + SpacePair.size();
@@ -126,7 +126,7 @@ void DrawEverything(Bitmap& canvas, CodeView text) {
 TEST(CullingTest, ATextLaidOutInPiecesDrawsAsTheWhole) {
   std::mt19937 random(11);
   for (int round = 0; round < 60; ++round) {
-    LoadFarReachingFont(random);
+    const Font font = FarReachingFont(random);
     CodeText text = RandomText(random, 20 + static_cast<int>(random() % 100));
     for (int k = 0; k < 3; ++k) {  // long words, without a space, placed anywhere
       CodeText word = RandomText(random, 2000 + static_cast<int>(random() % 3000));
@@ -138,9 +138,9 @@ TEST(CullingTest, ATextLaidOutInPiecesDrawsAsTheWhole) {
     const int width = 20 + static_cast<int>(random() % 200);
     const int height = 1 + static_cast<int>(random() % 150);
     Bitmap whole(width, height);
-    DrawEverything(whole, text);
+    DrawEverything(whole, font, text);
     Bitmap pieces(width, height);
-    LineLayout layout(pieces, width - 1, 0);
+    LineLayout layout(pieces, font, width - 1, 0);
     CodeText pending;
     for (std::size_t at = 0; at < text.size();) {
       const std::size_t n = std::min(text.size() - at, 2 * (1 + random() % 900));
@@ -160,17 +160,17 @@ TEST(CullingTest, NoGlyphWithAnyMarksInksBeyondTheBound) {
   std::mt19937 random(1409);
   constexpr std::int32_t x = 40, y = 40;
   Bitmap canvas(2 * x, 2 * y);
-  TargetCanvas = &canvas;
   for (int round = 0; round < 20; ++round) {
-    LoadFarReachingFont(random);
-    const InkReach reach = ReachOfLoadedGlyphs();
+    const Font font = FarReachingFont(random);
+    const InkReach reach = font.Reach();
+    const GlyphPainter painter(canvas, font);
     canvas.FillWhite();
     for (int glyph = 0; glyph < LetterGlyphCount; ++glyph) {
       for (int marks = 0; marks < 64; ++marks) {
-        DrawLetterGlyph(x, y, static_cast<std::uint8_t>(glyph), static_cast<std::uint8_t>(marks));
+        painter.Letter(x, y, static_cast<std::uint8_t>(glyph), static_cast<std::uint8_t>(marks));
       }
     }
-    for (int glyph = 0; glyph < SignGlyphCount; ++glyph) DrawSignGlyph(x, y, glyph);
+    for (int glyph = 0; glyph < SignGlyphCount; ++glyph) painter.Sign(x, y, glyph);
     for (std::int32_t row = 0; row < canvas.Height(); ++row) {
       for (std::int32_t column = 0; column < canvas.Width(); ++column) {
         if (!canvas.IsBlack(column, row)) continue;
@@ -182,14 +182,15 @@ TEST(CullingTest, NoGlyphWithAnyMarksInksBeyondTheBound) {
 }
 
 TEST(CullingTest, MarksStackedAboveALineStillReachTheLastRow) {
-  testing::LoadIdentityFont({{0, 4}, {14, 6}});
+  GlyphFont glyphs = testing::IdentityGlyphs({{0, 4}, {14, 6}});
   // Doubled sign, fatha and tilde each 8 rows tall on a raised "b": upper reference row y + 8,
   // so the stack reaches y + 8 - 23 = y - 15; two small high maddas (further marks, drawn with the
   // tilde's glyph) on top of them reach y + 8 - 24 - 15 = y - 31.
   for (int mark : {ShaddaMarkGlyph, std::uint8_t{0}, TildeMarkGlyph})
-    MarkGlyphs[mark] = {1, 8, {0xFF}};
-  LetterGlyphs[14].Raised = true;
-  ASSERT_EQ(ReachOfLoadedGlyphs().top, -31);
+    glyphs.marks[mark] = {1, 8, {0xFF}};
+  glyphs.letters[14].Raised = true;
+  const Font font(glyphs);
+  ASSERT_EQ(font.Reach().top, -31);
 
   const std::uint8_t all_marks = DoubledBit | 1 | TildeBit;
   for (const bool further : {false, true}) {
@@ -202,7 +203,7 @@ TEST(CullingTest, MarksStackedAboveALineStillReachTheLastRow) {
     // 45, or row 29 with the further marks (of which only two are drawn).
     const std::int32_t last_row = further ? 29 : 45;
     Bitmap canvas(10, last_row + 1);
-    DrawCodeText(canvas, 9, 0, text);
+    DrawCodeText(canvas, font, 9, 0, text);
     EXPECT_TRUE(canvas.IsBlack(9 - 6 + 1, last_row)) << further;
   }
 }
@@ -228,7 +229,7 @@ TEST(CullingTest, ADocumentDrawnFromAnyRowDrawsAsTheWhole) {
   std::mt19937 random(2101);
   constexpr std::int32_t Margin = 100;  // room for the first line's ink above its top
   for (int round = 0; round < 40; ++round) {
-    LoadFarReachingFont(random);
+    const Font font = FarReachingFont(random);
     std::string latin = RandomLatin(random, 20 + static_cast<int>(random() % 400));
     if (round % 4 == 0) latin += "\n";
     if (round % 4 == 1) {  // a line of many picture lines in the middle
@@ -244,19 +245,19 @@ TEST(CullingTest, ADocumentDrawnFromAnyRowDrawsAsTheWhole) {
     std::int64_t top = 0;
     const std::size_t shown = document.LineCount() - (document.EndsWithLineBreak() ? 1 : 0);
     for (std::size_t i = 0; i < shown; ++i) {
-      LineLayout layout(tall, width - 1, static_cast<std::int32_t>(Margin + top));
+      LineLayout layout(tall, font, width - 1, static_cast<std::int32_t>(Margin + top));
       const std::size_t used = layout.LayWords(document.Codes(i));
       layout.LayLastWord(document.Codes(i).substr(used));
       top = layout.LineTop() - Margin + LinePitch;
     }
     ASSERT_LT(top, tall.Height() - 2 * Margin) << "round " << round;
-    ASSERT_EQ(document.PictureHeight(width), top) << "round " << round;
+    ASSERT_EQ(document.PictureHeight(font, width), top) << "round " << round;
 
     for (int view = 0; view < 8; ++view) {
       const std::int64_t first_row = static_cast<std::int64_t>(random() % (top + 80)) - 40;
       const int height = 1 + static_cast<int>(random() % 150);
       Bitmap part(width, height);
-      DrawDocument(part, document, first_row);
+      DrawDocument(part, font, document, first_row);
       for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
           ASSERT_EQ(part.IsBlack(x, y),

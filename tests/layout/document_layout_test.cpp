@@ -19,7 +19,7 @@ constexpr int StrokeWidth = 11;  // glyph 71, the elongation stroke "#" in every
 
 class DocumentTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing::LoadIdentityFont({{0, SpaceWidth}, {71, StrokeWidth}}); }
+  const Font font_ = testing::IdentityFont({{0, SpaceWidth}, {71, StrokeWidth}});
 };
 
 std::vector<std::string> LatinLines(const Document& document) {
@@ -90,7 +90,7 @@ TEST_F(DocumentTest, AnEditReadsOnlyTheLinesItChanges) {
   for (int k = 0; k < 100; ++k) text += "## ###\r\n";
   Document document(text);
   const std::int32_t width = 40;  // "##" fits, " ###" wraps: two picture lines each
-  ASSERT_EQ(document.PictureHeight(width), 100 * 2 * LinePitch);
+  ASSERT_EQ(document.PictureHeight(font_, width), 100 * 2 * LinePitch);
   const std::uint64_t read = document.LinesRead();
 
   struct Edit {
@@ -115,9 +115,10 @@ TEST_F(DocumentTest, AnEditReadsOnlyTheLinesItChanges) {
     const std::string now = document.Text();
     const Document fresh(now);
     ExpectReadAlone(document, now);
-    EXPECT_EQ(document.PictureHeight(width), fresh.PictureHeight(width)) << edit.text;
+    EXPECT_EQ(document.PictureHeight(font_, width), fresh.PictureHeight(font_, width)) << edit.text;
     for (std::size_t i = 0; i <= document.LineCount(); ++i)
-      ASSERT_EQ(document.LineTop(i, width), fresh.LineTop(i, width)) << edit.text << " " << i;
+      ASSERT_EQ(document.LineTop(i, font_, width), fresh.LineTop(i, font_, width))
+          << edit.text << " " << i;
   }
   EXPECT_GT(read, 0u);
   // New lines take the line end of the line they replaced, or the text's own.
@@ -155,17 +156,17 @@ TEST_F(DocumentTest, LinesTakeThePictureLinesTheLayoutGivesThem) {
     const Document document(c.text);
     std::int64_t top = 0;
     for (std::size_t i = 0; i < document.LineCount(); ++i) {
-      EXPECT_EQ(document.LineTop(i, c.width), top) << c.text << " line " << i;
-      EXPECT_EQ(document.LineHeight(i, c.width), c.picture_lines[i] * LinePitch)
+      EXPECT_EQ(document.LineTop(i, font_, c.width), top) << c.text << " line " << i;
+      EXPECT_EQ(document.LineHeight(i, font_, c.width), c.picture_lines[i] * LinePitch)
           << c.text << " line " << i;
       top += c.picture_lines[i] * LinePitch;
     }
-    EXPECT_EQ(document.PictureHeight(c.width), top) << c.text;
+    EXPECT_EQ(document.PictureHeight(font_, c.width), top) << c.text;
     // The line layout agrees: drawn alone, a line's last word goes on its last picture line.
     for (std::size_t i = 0; i < document.LineCount(); ++i) {
       if (c.picture_lines[i] == 0) continue;
       Bitmap tall(c.width, 1000);
-      LineLayout layout(tall, c.width - 1, 0);
+      LineLayout layout(tall, font_, c.width - 1, 0);
       const std::size_t used = layout.LayWords(document.Codes(i));
       layout.LayLastWord(document.Codes(i).substr(used));
       EXPECT_EQ(layout.LineTop(), (c.picture_lines[i] - 1) * LinePitch) << c.text << " " << i;
@@ -178,12 +179,12 @@ TEST_F(DocumentTest, LineAtRowAndPlaceAt) {
   // an empty line, then "#".
   const Document document("## ###\n\n#\n");
   const std::int32_t w = 40;
-  EXPECT_EQ(document.LineAtRow(-5, w), 0u);
-  EXPECT_EQ(document.LineAtRow(2 * LinePitch - 1, w), 0u);
-  EXPECT_EQ(document.LineAtRow(2 * LinePitch, w), 1u);
-  EXPECT_EQ(document.LineAtRow(3 * LinePitch, w), 2u);
+  EXPECT_EQ(document.LineAtRow(-5, font_, w), 0u);
+  EXPECT_EQ(document.LineAtRow(2 * LinePitch - 1, font_, w), 0u);
+  EXPECT_EQ(document.LineAtRow(2 * LinePitch, font_, w), 1u);
+  EXPECT_EQ(document.LineAtRow(3 * LinePitch, font_, w), 2u);
   // Below the picture: the empty line after the final break, which shows nothing.
-  EXPECT_EQ(document.LineAtRow(100 * LinePitch, w), 3u);
+  EXPECT_EQ(document.LineAtRow(100 * LinePitch, font_, w), 3u);
 
   struct Click {
     std::int32_t x;
@@ -200,15 +201,15 @@ TEST_F(DocumentTest, LineAtRowAndPlaceAt) {
       {30, 3 * LinePitch, 2, 0},
   };
   for (const Click& c : clicks) {
-    const TextPlace place = document.PlaceAt(c.x, c.row, w);
+    const TextPlace place = document.PlaceAt(c.x, c.row, font_, w);
     EXPECT_EQ(place.line, c.line) << c.x << "," << c.row;
     EXPECT_EQ(place.latin_offset, c.offset) << c.x << "," << c.row;
   }
   // Two words on one picture line at a wider width: "##" 69..48, space, "###" 43..11.
   const Document wide("## ###");
-  EXPECT_EQ(wide.PlaceAt(48, 0, 70).latin_offset, 0u);
-  EXPECT_EQ(wide.PlaceAt(45, 0, 70).latin_offset, 3u);  // the space goes with the next word
-  EXPECT_EQ(wide.PlaceAt(11, 0, 70).latin_offset, 3u);
+  EXPECT_EQ(wide.PlaceAt(48, 0, font_, 70).latin_offset, 0u);
+  EXPECT_EQ(wide.PlaceAt(45, 0, font_, 70).latin_offset, 3u);  // the space goes with the next word
+  EXPECT_EQ(wide.PlaceAt(11, 0, font_, 70).latin_offset, 3u);
 }
 
 }  // namespace

@@ -24,9 +24,7 @@ constexpr int OneWidth = 1;      // sign glyph 1, the digit "1"
 
 class LineLayoutTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    testing::LoadIdentityFont({{0, SpaceWidth}, {71, StrokeWidth}}, {{1, OneWidth}});
-  }
+  const Font font_ = testing::IdentityFont({{0, SpaceWidth}, {71, StrokeWidth}}, {{1, OneWidth}});
 };
 
 // A text of words made of elongation strokes ('#'), digit ones ('1') and spaces (' ').
@@ -60,9 +58,10 @@ std::vector<Placed> operator+(std::vector<Placed> a, const std::vector<Placed>& 
   return a;
 }
 
-std::vector<Placed> Layout(std::string_view spelling, int width, int x, int lines = 4) {
+std::vector<Placed> Layout(const Font& font, std::string_view spelling, int width, int x,
+                           int lines = 4) {
   Bitmap canvas(width, lines * LinePitch);
-  DrawCodeText(canvas, x, 0, Text(spelling));
+  DrawCodeText(canvas, font, x, 0, Text(spelling));
   std::vector<Placed> placed;
   for (int line = 0; line < lines; ++line) {
     for (const Drawn& d : DrawnGlyphs(canvas, line * LinePitch)) placed.push_back({line, d});
@@ -99,7 +98,7 @@ TEST_F(LineLayoutTest, WordsSpacesAndWrapping) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Layout(c.text, c.width, c.x), c.placed);
+    EXPECT_EQ(Layout(font_, c.text, c.width, c.x), c.placed);
   }
 }
 
@@ -107,22 +106,28 @@ TEST_F(LineLayoutTest, AWordMadeOfManyStrokesKeepsAllOfThem) {
   // 1000 strokes on one line that holds them all: nothing is cut, the last stroke still shows.
   const std::string strokes(1000, '#');
   Bitmap canvas(11010, 40);
-  DrawCodeText(canvas, 11009, 0, Text(strokes + " 1"));
+  DrawCodeText(canvas, font_, 11009, 0, Text(strokes + " 1"));
   const std::vector<Drawn> drawn = DrawnGlyphs(canvas, 0);
   ASSERT_EQ(drawn.size(), 1001u);
   EXPECT_EQ(drawn[999], (Drawn{'L', 71, 11009 - 999 * StrokeWidth}));
   EXPECT_EQ(drawn[1000], (Drawn{'S', 1, 11009 - 11000 - SpaceWidth}));
-  EXPECT_EQ(MeasureWord(Text(strokes)), 11000);
+  EXPECT_EQ(MeasureWord(font_, Text(strokes)), 11000);
   // The layout asks only as far as a line reaches; past that it gets some larger width, early.
-  EXPECT_EQ(MeasureWordUpTo(Text(strokes), 11000), 11000);
-  EXPECT_EQ(MeasureWordUpTo(Text(strokes), 50), 55);
+  EXPECT_EQ(MeasureWordUpTo(font_, Text(strokes), 11000), 11000);
+  EXPECT_EQ(MeasureWordUpTo(font_, Text(strokes), 50), 55);
 }
 
-TEST_F(LineLayoutTest, CanvasWidthIsTheTargetsClipWidth) {
-  Bitmap canvas(123, 45);
-  DrawCodeText(canvas, 0, 0, "");
-  EXPECT_EQ(TargetCanvas, &canvas);
-  EXPECT_EQ(CanvasWidth(), 123);
+// The calls without a font draw with the default font, as the calls with it do.
+TEST_F(LineLayoutTest, TheCallsWithoutAFontDrawWithTheDefaultFont) {
+  const Font saved = DefaultFont();
+  SetDefaultFont(font_);
+  EXPECT_EQ(MeasureWord(Text("###")), 3 * StrokeWidth);
+  Bitmap with(100, 40), without(100, 40);
+  DrawCodeText(with, font_, 99, 0, Text("## 1"));
+  DrawCodeText(without, 99, 0, Text("## 1"));
+  SetDefaultFont(saved);
+  EXPECT_EQ(DrawnGlyphs(without, 0), DrawnGlyphs(with, 0));
+  EXPECT_EQ(DrawnGlyphs(with, 0).size(), 3u);
 }
 
 TEST_F(LineLayoutTest, ClearCanvasPaintsEveryPixelWhite) {

@@ -159,7 +159,7 @@ TEST_F(RenderCliTest, HeightAutoIsAsTallAsTheText) {
       EXPECT_EQ(Stderr().find("goes on") != std::string::npos, c.goes_on) << Stderr();
       if (c.height <= 90) {
         Bitmap expected(120, c.height);
-        DrawDocument(expected, Document(c.input), 0);
+        DrawDocument(expected, DefaultFont(), Document(c.input), 0);
         EXPECT_TRUE(SamePixels(written, expected));
       }
     }
@@ -168,7 +168,7 @@ TEST_F(RenderCliTest, HeightAutoIsAsTallAsTheText) {
   const std::string long_line = std::string(InitialText) + " " + std::string(InitialText);
   ASSERT_EQ(Render("--width 100 --height auto -o " + Out("g.pbm"), long_line), 0) << Stderr();
   const Bitmap wrapped = ReadPbm(Slurp(process_.Dir() / "g.pbm"));
-  EXPECT_EQ(wrapped.Height(), Document(long_line).PictureHeight(100));
+  EXPECT_EQ(wrapped.Height(), Document(long_line).PictureHeight(DefaultFont(), 100));
   EXPECT_GT(wrapped.Height(), 3 * LinePitch);
   EXPECT_TRUE(SamePixels(wrapped, Expected(long_line, 100, wrapped.Height())));
 }
@@ -211,6 +211,31 @@ TEST_F(RenderCliTest, ErrorsAndExitStatuses) {
     EXPECT_NE(Stderr().find(c.message), std::string::npos) << Stderr();
   }
   EXPECT_FALSE(fs::exists(process_.Dir() / "x.png"));
+}
+
+// A font file that cannot be read to its end (reads fail with EIO at its start, or after its
+// first kilobyte) is an error naming the file and the fault, never a font cut short: status 1,
+// no picture.
+TEST_F(RenderCliTest, AFontReadErrorNamesTheFile) {
+  if (testing_support::UnderAddressSanitizer())
+    GTEST_SKIP() << "the sanitizer's runtime must come first";
+  fs::copy_file(FontFileName, process_.Dir() / FontFileName);
+  const fs::path font = fs::canonical(process_.Dir() / FontFileName);
+  for (const char* after : {"0", "1024"}) {
+    SCOPED_TRACE(std::string("reads fail after ") + after + " bytes");
+    const std::string line =
+        "cd " + testing_support::ShellQuoted(process_.Dir().string()) +
+        " && LD_PRELOAD=" + testing_support::ShellQuoted(SULAM_FAILING_READ) +
+        " SULAM_READ_FAILS_PATH=" + testing_support::ShellQuoted(font.string()) +
+        " SULAM_READ_FAILS_AFTER=" + after + " " + testing_support::ShellQuoted(SULAM_BINARY) +
+        " render ba -o " + Out("f.png") + " 2> " + Out("err");
+    const int raw = std::system(line.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(Slurp(process_.Dir() / "err"),
+              "sulam: render: cannot read arabfont.txt: Input/output error\n");
+    EXPECT_FALSE(fs::exists(process_.Dir() / "f.png"));
+  }
 }
 
 // After "--", "-" is the text "-", as for every command; before it, standard input.

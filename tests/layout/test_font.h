@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "font/bitmap.h"
+#include "font/font.h"
 #include "font/glyphs.h"
 #include "font/painter_geometry.h"
 #include "translit/codetext.h"
@@ -26,29 +27,36 @@ struct GlyphWidth {
 
 // Letter glyphs are 3 wide and sign glyphs 5 unless listed; every mark is one pixel in column 0,
 // row 7 (drawn upwards, Rise 1) or, for the marks placed below, row 8 (hanging, Rise 0).
-inline void LoadIdentityFont(std::initializer_list<GlyphWidth> letter_widths,
-                             std::initializer_list<GlyphWidth> sign_widths = {}) {
+inline GlyphFont IdentityGlyphs(std::initializer_list<GlyphWidth> letter_widths,
+                                std::initializer_list<GlyphWidth> sign_widths = {}) {
+  GlyphFont glyphs;
   for (int g = 0; g < LetterGlyphCount; ++g) {
     TLetterGlyph glyph{};
     glyph.Width = 3;
     glyph.Anchor = 1;
     glyph.Columns[0] = static_cast<std::uint16_t>(g | 0x80);
-    LetterGlyphs[g] = glyph;
+    glyphs.letters[g] = glyph;
   }
   for (const GlyphWidth& w : letter_widths)
-    LetterGlyphs[w.glyph].Width = static_cast<std::uint8_t>(w.width);
+    glyphs.letters[w.glyph].Width = static_cast<std::uint8_t>(w.width);
   for (int g = 0; g < SignGlyphCount; ++g) {
     TSignGlyph glyph{};
     glyph.Width = 5;
     glyph.Columns[0] = static_cast<std::uint16_t>((g << 2) | 0x400);
-    SignGlyphs[g] = glyph;
+    glyphs.signs[g] = glyph;
   }
   for (const GlyphWidth& w : sign_widths)
-    SignGlyphs[w.glyph].Width = static_cast<std::uint8_t>(w.width);
-  for (int g = 0; g < MarkGlyphCount; ++g) MarkGlyphs[g] = TMarkGlyph{1, 1, {0x80}};
+    glyphs.signs[w.glyph].Width = static_cast<std::uint8_t>(w.width);
+  for (int g = 0; g < MarkGlyphCount; ++g) glyphs.marks[g] = TMarkGlyph{1, 1, {0x80}};
   for (const MarkOfCode& mark : MarkCodeGlyphs) {
-    if (mark.place == MarkPlace::Below) MarkGlyphs[mark.glyph] = TMarkGlyph{1, 0, {0x100}};
+    if (mark.place == MarkPlace::Below) glyphs.marks[mark.glyph] = TMarkGlyph{1, 0, {0x100}};
   }
+  return glyphs;
+}
+
+inline Font IdentityFont(std::initializer_list<GlyphWidth> letter_widths,
+                         std::initializer_list<GlyphWidth> sign_widths = {}) {
+  return Font(IdentityGlyphs(letter_widths, sign_widths));
 }
 
 struct Drawn {

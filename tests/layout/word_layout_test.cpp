@@ -24,30 +24,32 @@ constexpr std::uint8_t A = Alif;
 class WordLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::LoadIdentityFont({{0, 4},  // the space's glyph
-                               {6, 3},
-                               {7, 5},  // alif isolated, final
-                               {14, 6},
-                               {15, 7},  // b isolated/final, initial/medial
-                               {26, 2},  // d
-                               {54, 8},
-                               {55, 9},  // lam isolated/final, initial/medial
-                               {56, 10},
-                               {57, 11},  // m isolated/final, initial/medial
-                               {70, 12},  // T
-                               {83, 2},
-                               {84, 1}},  // lam-alif isolated, joined
-                              {{10, 6}, {7, 4}});
-    LetterGlyphs[0].Anchor = 1;  // the alif's marks go to x - 4 + 1 on glyph 0
-    LetterGlyphs[7].Anchor = 3;  // and would go to x - 5 + 3 on its own glyph
+    GlyphFont glyphs = testing::IdentityGlyphs({{0, 4},  // the space's glyph
+                                                {6, 3},
+                                                {7, 5},  // alif isolated, final
+                                                {14, 6},
+                                                {15, 7},  // b isolated/final, initial/medial
+                                                {26, 2},  // d
+                                                {54, 8},
+                                                {55, 9},  // lam isolated/final, initial/medial
+                                                {56, 10},
+                                                {57, 11},  // m isolated/final, initial/medial
+                                                {70, 12},  // T
+                                                {83, 2},
+                                                {84, 1}},  // lam-alif isolated, joined
+                                               {{10, 6}, {7, 4}});
+    glyphs.letters[0].Anchor = 1;  // the alif's marks go to x - 4 + 1 on glyph 0
+    glyphs.letters[7].Anchor = 3;  // and would go to x - 5 + 3 on its own glyph
+    font_ = Font(glyphs);
   }
 
   std::vector<Drawn> Draw(const CodeText& word, int x = 80) {
     canvas_ = Bitmap(100, 40);
-    DrawWord(canvas_, x, 0, word);
+    DrawWord(canvas_, font_, x, 0, word);
     return DrawnGlyphs(canvas_, 0);
   }
 
+  Font font_;
   Bitmap canvas_;
 };
 
@@ -134,7 +136,7 @@ TEST_F(WordLayoutTest, JoiningFormsAndAdvances) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Draw(c.word), c.drawn);
-    EXPECT_EQ(MeasureWord(c.word), c.width);
+    EXPECT_EQ(MeasureWord(font_, c.word), c.width);
   }
 }
 
@@ -156,13 +158,6 @@ TEST_F(WordLayoutTest, MarkFieldReachesThePainter) {
   EXPECT_TRUE(canvas_.IsBlack(75, 10));
   EXPECT_TRUE(canvas_.IsBlack(75, 9));
   EXPECT_TRUE(canvas_.IsBlack(75, 30));
-}
-
-TEST_F(WordLayoutTest, DrawWordMakesTheCanvasTheTarget) {
-  Bitmap other(10, 10);
-  TargetCanvas = &other;
-  Draw(Codes({Letter(B)}));
-  EXPECT_EQ(TargetCanvas, &canvas_);
 }
 
 TEST(JoinContextTest, FlagsAndForms) {

@@ -1,13 +1,13 @@
-#include "layout/ink_reach.h"
+#include "font/font.h"
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "font/bitmap.h"
-#include "font/glyphs.h"
 #include "font/painter.h"
 #include "font/painter_geometry.h"
-#include "layout/join_tables.h"
+#include "font/prepared_glyphs.h"
 
 namespace sulam {
 namespace {
@@ -23,26 +23,26 @@ constexpr std::int32_t Room = 64;
 // above and as many below. The highest a second one can reach is on top of the one that lifts
 // most, and the highest stack of a letter's own marks has both the doubled-letter and tilde signs,
 // so those are the stacks drawn.
-int HighestVowel() {
+int HighestVowel(const MarkGlyphSet& marks) {
   int highest = 0;
   std::uint8_t lift = 0;
   for (int vowel = 1; vowel <= MarkCodeMask; ++vowel) {
     const MarkOfCode own = MarkCodeGlyphs[static_cast<std::size_t>(vowel)];
     if (own.place != MarkPlace::Above) continue;
-    const std::uint8_t rise = std::min(MarkGlyphs[own.glyph].Rise, MaxRise);
+    const std::uint8_t rise = std::min(marks[own.glyph].Rise, MaxRise);
     if (rise > lift) highest = vowel, lift = rise;
   }
   return highest;
 }
 
-void DrawFurtherMarkStacks(Bitmap& scratch, std::int32_t x, std::int32_t y) {
-  const GlyphPainter painter(scratch);
-  const int highest_vowel = HighestVowel();
+void DrawFurtherMarkStacks(const GlyphPainter& painter, const MarkGlyphSet& marks, std::int32_t x,
+                           std::int32_t y) {
+  const int highest_vowel = HighestVowel(marks);
   for (int glyph = 0; glyph < LetterGlyphCount; ++glyph) {
     const auto letter = static_cast<std::uint8_t>(glyph);
     for (int vowel = 0; vowel <= MarkCodeMask; ++vowel) {
       const MarkOfCode own = MarkCodeGlyphs[static_cast<std::size_t>(vowel)];
-      const auto marks = static_cast<std::uint8_t>(vowel | DoubledBit | TildeBit);
+      const auto bits = static_cast<std::uint8_t>(vowel | DoubledBit | TildeBit);
       for (const bool below : {false, true}) {
         // Above, only the vowel that lifts most matters; below, each vowel that hangs there.
         if (below ? own.place == MarkPlace::Above : vowel != highest_vowel) continue;
@@ -52,8 +52,8 @@ void DrawFurtherMarkStacks(Bitmap& scratch, std::int32_t x, std::int32_t y) {
           for (const FurtherMarkGlyph& f : FurtherMarkGlyphs) {
             if (f.set == FurtherMarkGlyph::Set::None || f.below != below) continue;
             FurtherMarkStack stack = lifted;
-            painter.FurtherMark(x, y, letter, marks, f.set == FurtherMarkGlyph::Set::Letter,
-                                f.glyph, below, stack);
+            painter.FurtherMark(x, y, letter, bits, f.set == FurtherMarkGlyph::Set::Letter, f.glyph,
+                                below, stack);
             next.above = std::max(next.above, stack.above);
             next.below = std::max(next.below, stack.below);
           }
@@ -67,21 +67,18 @@ void DrawFurtherMarkStacks(Bitmap& scratch, std::int32_t x, std::int32_t y) {
 // Draws every letter glyph with every stack of marks, and every sign glyph, at one point of a
 // scratch bitmap with the painter itself, and reads off how far the ink reached from that point:
 // whatever the painter does, the bound is what it did.
-InkReach MeasureInkReach() {
+InkReach MeasureInkReach(const GlyphFont& glyphs, const PreparedGlyphs& prepared) {
   Bitmap scratch(2 * Room, 2 * Room);
   const std::int32_t x = Room;
   const std::int32_t y = Room;
-  {
-    // One painter for the ten thousand glyphs: each painter made looks whether the font changed.
-    const GlyphPainter painter(scratch);
-    for (int glyph = 0; glyph < LetterGlyphCount; ++glyph) {
-      for (int marks = 0; marks < 64; ++marks) {
-        painter.Letter(x, y, static_cast<std::uint8_t>(glyph), static_cast<std::uint8_t>(marks));
-      }
+  const GlyphPainter painter(scratch, prepared);
+  for (int glyph = 0; glyph < LetterGlyphCount; ++glyph) {
+    for (int marks = 0; marks < 64; ++marks) {
+      painter.Letter(x, y, static_cast<std::uint8_t>(glyph), static_cast<std::uint8_t>(marks));
     }
-    for (int glyph = 0; glyph < SignGlyphCount; ++glyph) painter.Sign(x, y, glyph);
   }
-  DrawFurtherMarkStacks(scratch, x, y);
+  for (int glyph = 0; glyph < SignGlyphCount; ++glyph) painter.Sign(x, y, glyph);
+  DrawFurtherMarkStacks(painter, glyphs.marks, x, y);
 
   InkReach reach{NoInk, 0, 0};
   for (std::int32_t row = 0; row < scratch.Height() && reach.top == NoInk; ++row) {
@@ -113,24 +110,38 @@ InkReach MeasureInkReach() {
   return reach;
 }
 
-struct MeasuredFont {
-  bool measured = false;
-  LoadedGlyphsCopy glyphs;  // the sets the reach was measured for
-  InkReach reach{};
-};
-
 }  // namespace
 
-InkReach ReachOfLoadedGlyphs() {
-  // Measured again only when the glyph sets are not the ones last measured: comparing them costs
-  // far less than drawing them, and a font changed in place can never leave a stale bound.
-  thread_local MeasuredFont font;
-  if (!font.measured || !font.glyphs.StillLoaded()) {
-    font.glyphs.Take();
-    font.reach = MeasureInkReach();
-    font.measured = true;
-  }
-  return font.reach;
+struct Font::Made {
+  explicit Made(const GlyphFont& from)
+      : glyphs(from), prepared(PrepareGlyphs(glyphs)), reach(MeasureInkReach(glyphs, prepared)) {}
+
+  GlyphFont glyphs;
+  PreparedGlyphs prepared;
+  InkReach reach;
+};
+
+Font::Font() : Font(GlyphFont{}) {}
+
+Font::Font(const GlyphFont& glyphs) : made_(std::make_shared<const Made>(glyphs)) {}
+
+const GlyphFont& Font::Glyphs() const { return made_->glyphs; }
+const PreparedGlyphs& Font::Prepared() const { return made_->prepared; }
+InkReach Font::Reach() const { return made_->reach; }
+
+namespace {
+// The one font that the calls without a font draw with. It is replaced whole, never changed.
+Font& DefaultFontSlot() {
+  static Font font;
+  return font;
 }
+}  // namespace
+
+const Font& DefaultFont() { return DefaultFontSlot(); }
+void SetDefaultFont(Font font) { DefaultFontSlot() = std::move(font); }
+
+const LetterGlyphSet& DefaultLetterGlyphs() { return DefaultFont().Letters(); }
+const MarkGlyphSet& DefaultMarkGlyphs() { return DefaultFont().Marks(); }
+const SignGlyphSet& DefaultSignGlyphs() { return DefaultFont().Signs(); }
 
 }  // namespace sulam
