@@ -200,7 +200,11 @@ class SulamDocument {
   tally() { return utf8Decoder.decode(this.output(_sulam_document_write_tally(this.document) >>> 0)); }
   // "(count)sum=sum(", at no cost however long the document.
   tallyHead() { return utf8Decoder.decode(this.output(_sulam_document_write_tally_head(this.document) >>> 0)); }
-  unicode() { return utf8Decoder.decode(this.output(_sulam_document_write_unicode(this.document) >>> 0)); }
+  // options.digits: one of DigitSets' values (Arabic-Indic unless said).
+  unicode(options = {}) {
+    const digits = Math.max(0, DigitSets.findIndex((set) => set.value === options.digits));
+    return utf8Decoder.decode(this.output(_sulam_document_write_unicode(this.document, digits) >>> 0));
+  }
   latin() { return utf8Decoder.decode(this.output(_sulam_document_write_latin(this.document) >>> 0)); }
 
   // The whole document as a PNG (bytes) or SVG (text) at zoom, at most maxRows rows: as many
@@ -213,6 +217,14 @@ class SulamDocument {
   }
 }
 
+// The digits the Unicode text can write its numbers in, in the module's order.
+const DigitSets = [
+  { value: 'arabic', label: 'Arabic-Indic \u0661\u0662\u0663' },
+  { value: 'european', label: 'European 123' },
+  { value: 'persian', label: 'Persian \u06f1\u06f2\u06f3' },
+];
+
 Module['SulamView'] = SulamView;
+Module['DigitSets'] = DigitSets;
 Module['SulamDocument'] = SulamDocument;
 Module['onRuntimeInitialized'] = () => _sulam_start();

@@ -8,7 +8,7 @@ const sulamPage = (() => {
   // The module beside sulam.js, or '' for a build that holds it inside sulam.js (set by the build).
   const ModuleFile = '@SULAM_WEB_MODULE_FILE@';
   const DefaultText = 'bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi';
-  const Stored = { text: 'sulam32.text', zoom: 'sulam32.zoom' };
+  const Stored = { text: 'sulam32.text', zoom: 'sulam32.zoom', digits: 'sulam32.digits' };
   const DefaultRows = 174;  // the frame's height as the window's picture was designed
   const MaxZoom = 8;
   const MaxPictureSide = 16384;  // rows or columns of one exported picture, as `sulam render`
@@ -776,7 +776,14 @@ const sulamPage = (() => {
       setZoom(Number(element('zoom').value));
       saveNow();
     });
-    element('digits').addEventListener('change', () => showTallyAndUnicode());
+    element('digits').addEventListener('change', () => {
+      try {
+        storage()?.setItem(Stored.digits, element('digits').value);
+      } catch (error) {
+        // not kept: the choice holds for this visit
+      }
+      showTallyAndUnicode();
+    });
     const commands = {
       'copy-unicode': copyUnicode, 'copy-picture': copyPicture, 'download-png': downloadPng,
       'download-svg': downloadSvg, 'download-text': downloadUnicode, print, share, rewrite,
@@ -849,6 +856,8 @@ const sulamPage = (() => {
     if (module.DigitSets) {
       const digits = element('digits');
       digits.replaceChildren(...module.DigitSets.map(({ value, label }) => new Option(label, value)));
+      digits.value = stored(Stored.digits) ?? module.DigitSets[0].value;
+      if (digits.selectedIndex < 0) digits.selectedIndex = 0;
       digits.closest('.digits').hidden = false;
     }
     tallyHead = element('tally').appendChild(document.createTextNode(''));

@@ -407,9 +407,15 @@ EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_tally_head(WebDocument* we
   return web->output.size();
 }
 
-EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_unicode(WebDocument* web) {
-  return sulam::web::WriteLines(
-      web, [](sulam::CodeView codes, std::string& out) { out += sulam::CodesToUnicode(codes); });
+// The document as Unicode Arabic, line by line, its numbers in the digit set asked for (0
+// Arabic-Indic, 1 European, 2 Persian; another is Arabic-Indic).
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_unicode(WebDocument* web, int digits) {
+  sulam::UnicodeOptions options;
+  if (digits == 1) options.digits = sulam::DigitSet::European;
+  if (digits == 2) options.digits = sulam::DigitSet::Persian;
+  return sulam::web::WriteLines(web, [&options](sulam::CodeView codes, std::string& out) {
+    out += sulam::CodesToUnicodeWith(codes, options);
+  });
 }
 
 EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_latin(WebDocument* web) {

@@ -520,6 +520,27 @@ test('Copy Unicode, Copy Picture and the downloads give the text and the picture
   assert.equal(unicode, `${state.unicode}\n`);
 });
 
+test('the Unicode text writes its numbers in the digits chosen, and the choice is kept', async () => {
+  const text = 'kitaabun 12,345 3.14\nbaab 7';
+  await open(link(text));
+  for (const digits of ['european', 'persian', 'arabic']) {
+    await page.evaluate(`(() => {
+      const digits = document.getElementById('digits');
+      digits.value = '${digits}';
+      digits.dispatchEvent(new Event('change'));
+    })()`);
+    const expected = cli.run(['unicode', `--digits=${digits}`], text).toString('utf8').replace(/\n$/, '');
+    assert.equal((await shown()).unicode, expected, digits);
+  }
+  await page.evaluate(`(() => {
+    const digits = document.getElementById('digits');
+    digits.value = 'persian';
+    digits.dispatchEvent(new Event('change'));
+  })()`);
+  await open('', { forget: false });
+  assert.equal(await page.evaluate(`document.getElementById('digits').value`), 'persian');
+});
+
 test('Share copies a link, and for a text too long for one says so and offers a download', async () => {
   await open(link('kitaabun'));
   await browser.send('Browser.grantPermissions', {
