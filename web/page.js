@@ -669,7 +669,11 @@ const sulamPage = (() => {
 
   // ---- Print: the whole document, pages broken between lines ----
 
-  const PrintPageRows = 900;  // CSS pixels of a printed page, margins left out (A4 and Letter)
+  // CSS pixels of a printed page's text area, margins left out (A4 and Letter): the document is
+  // laid out again as wide as that at the chosen zoom, and cut into pictures of whole lines no
+  // taller than a page.
+  const PrintPageWidth = 680;
+  const PrintPageRows = 900;
 
   function buildPrintPages() {
     const place = element('print-pages');
@@ -677,17 +681,26 @@ const sulamPage = (() => {
     if (!program) return;
     const doc = program.document;
     doc.setText(latin.value);
+    const columns = Math.max(1, Math.floor(PrintPageWidth / zoom));
+    doc.setWidth(columns);
     const rows = doc.rows();
     const most = Math.max(doc.linePitch(), Math.floor(PrintPageRows / zoom / doc.linePitch()) * doc.linePitch());
     const lines = doc.lineCount();
-    let line = 0;
+    let line = 0;  // the first line not yet printed whole
     for (let top = 0; top < rows;) {
-      // Whole lines while they fit; a line taller than a page is cut between its picture lines.
-      let bottom = doc.lineTop(line + 1);
-      if (bottom - top > most) bottom = top + most;
-      else while (line + 1 < lines && doc.lineTop(line + 2) - top <= most) bottom = doc.lineTop(++line + 1);
-      if (bottom >= doc.lineTop(line + 1)) line += 1;
-      const drawn = doc.draw(doc.width(), bottom - top, top);
+      // As many whole lines as a page holds; a line taller than a page is cut between its
+      // picture lines (top is then a line's top plus whole pages, a multiple of the pitch).
+      let next = line;
+      while (next < lines && doc.lineTop(next + 1) <= top + most) next += 1;
+      let bottom;
+      if (next > line) {
+        bottom = doc.lineTop(next);
+        line = next;
+      } else {
+        bottom = Math.min(top + most, doc.lineTop(line + 1));
+        if (bottom === doc.lineTop(line + 1)) line += 1;
+      }
+      const drawn = doc.draw(columns, bottom - top, top);
       const sheet = document.createElement('canvas');
       sheet.width = drawn.width;
       sheet.height = drawn.height;
@@ -697,6 +710,7 @@ const sulamPage = (() => {
       place.append(sheet);
       top = bottom;
     }
+    doc.setWidth(columnsOfFrame());  // the frame's width again, for the next keystroke
   }
 
   function print() {

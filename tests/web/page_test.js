@@ -577,17 +577,30 @@ test('a text file opened by the file input replaces the text, its lines and its 
   assertShowsAsTool(state, 'opened');
 });
 
-test('printing lays the whole document out in pictures of whole lines', async () => {
-  const text = Array.from({ length: 120 }, (_, i) => `kitaabun ${i}`).join('\n');
+test('printing lays the whole document out as wide as a page, in pictures of whole lines', async () => {
+  const text = Array.from({ length: 120 }, (_, i) => (i % 7 === 3 ? longText(400) : `kitaabun ${i}`)).join('\n');
   await open(link(text, 3));
   const printed = await page.evaluate(`(() => {
     window.dispatchEvent(new Event('beforeprint'));
-    return [...document.querySelectorAll('#print-pages canvas')].map((sheet) => sheet.height);
+    return [...document.querySelectorAll('#print-pages canvas')].map((sheet) => {
+      const pixels = sheet.getContext('2d').getImageData(0, 0, sheet.width, sheet.height).data;
+      let bits = '';
+      for (let i = 0; i < pixels.length; i += 4) bits += pixels[i] === 0 ? '1' : '0';
+      return { width: sheet.width, height: sheet.height, cssWidth: sheet.style.width, bits };
+    });
   })()`);
-  const { rows } = await shown();
   assert.ok(printed.length > 1, 'one picture for a long document');
-  assert.equal(printed.reduce((sum, height) => sum + height, 0), rows);
-  for (const height of printed) assert.equal(height % 30, 0, 'whole lines');
+  const width = printed[0].width;
+  assert.equal(width, Math.floor(680 / 3));
+  for (const sheet of printed) {
+    assert.equal(sheet.height % 30, 0, 'whole picture lines');
+    assert.ok(sheet.height * 3 <= 900, 'no taller than a page');
+    assert.equal(sheet.cssWidth, `${width * 3}px`, 'at the zoom');
+  }
+  const rows = printed.reduce((sum, sheet) => sum + sheet.height, 0);
+  const expected = cli.render(readerBytes(text), width, rows);
+  assert.equal(pictureDifference(printed.map((sheet) => sheet.bits).join(''), expected, width), '', 'the pictures, one under the other');
+  assert.equal(cli.render(readerBytes(text), width, rows + 60).slice(rows * width).includes('1'), false, 'nothing left out');
 });
 
 test('the controls, the picture, the tally and the Unicode text have names; the summary is spoken', async () => {
