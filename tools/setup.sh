@@ -22,7 +22,7 @@ stack=${SULAM_BENCH_STACK:-0}
 if [ "$stack" = 1 ]; then
   packages+=(libharfbuzz-dev libfreetype-dev fonts-noto-core)
 fi
-[ "$mode" = bench ] || [ "$stack" = 1 ] && packages+=(libbenchmark-dev)
+[ "$mode" = bench ] || [ "$stack" = 1 ] && packages+=(libbenchmark-dev libdeflate-dev)
 # The web page: Debian's emscripten (it needs node-acorn), Node for its tests, Chromium to run them.
 web_packages=(emscripten node-acorn nodejs python3)
 case "$mode" in

@@ -18,6 +18,7 @@
 #include "font/font.h"
 #include "font/font_loader.h"
 #include "font/glyphs.h"
+#include "image/png_encode.h"
 #include "layout/document_layout.h"
 #include "layout/line_layout.h"
 #include "translit/abjad_tally.h"
@@ -245,71 +246,6 @@ void WriteSvg(const Bitmap& picture, std::int32_t zoom, std::string& out) {
   out += "\"/>\n</svg>\n";
 }
 
-// INTERIM until the image library builds here: a PNG with stored (uncompressed) deflate blocks.
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
-  crc = ~crc;
-  for (std::size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-void PutBig32(std::string& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(value >> shift);
-}
-
-void PutChunk(std::string& out, const char* type, const std::string& data) {
-  PutBig32(out, static_cast<std::uint32_t>(data.size()));
-  const std::size_t start = out.size();
-  out.append(type, 4);
-  out += data;
-  PutBig32(out,
-           Crc32(reinterpret_cast<const std::uint8_t*>(out.data() + start), out.size() - start));
-}
-
-std::string PngOf(const Bitmap& picture) {
-  std::string out = "\x89PNG\r\n\x1a\n";
-  std::string header;
-  PutBig32(header, static_cast<std::uint32_t>(picture.Width()));
-  PutBig32(header, static_cast<std::uint32_t>(picture.Height()));
-  header += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey
-  PutChunk(out, "IHDR", header);
-  std::string raw;
-  const std::size_t row_bytes = (static_cast<std::size_t>(picture.Width()) + 7) / 8;
-  for (std::int32_t y = 0; y < picture.Height(); ++y) {
-    raw += '\0';
-    const std::uint8_t* row = picture.Row(y);
-    for (std::size_t i = 0; i < row_bytes; ++i) {
-      // PNG: most significant bit first, 0 black; the bitmap: least significant first, 1 black.
-      std::uint8_t b = row[i], r = 0;
-      for (int k = 0; k < 8; ++k) r |= ((b >> k) & 1u) << (7 - k);
-      raw += static_cast<char>(~r);
-    }
-  }
-  std::string z = "\x78\x01";
-  for (std::size_t at = 0; at < raw.size() || at == 0;) {
-    const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
-    z += static_cast<char>(at + n == raw.size() ? 1 : 0);
-    z += static_cast<char>(n & 0xFF);
-    z += static_cast<char>(n >> 8);
-    z += static_cast<char>(~n & 0xFF);
-    z += static_cast<char>((~n >> 8) & 0xFF);
-    z.append(raw, at, n);
-    at += n;
-    if (n == 0) break;
-  }
-  std::uint32_t a = 1, b = 0;
-  for (unsigned char c : raw) {
-    a = (a + c) % 65521;
-    b = (b + a) % 65521;
-  }
-  PutBig32(z, (b << 16) | a);
-  PutChunk(out, "IDAT", z);
-  PutChunk(out, "IEND", "");
-  return out;
-}
-
 // The picture with each pixel zoom x zoom.
 Bitmap Scaled(const Bitmap& picture, std::int32_t zoom) {
   if (zoom == 1) return picture;
@@ -448,7 +384,8 @@ EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_picture(WebDocument* web, 
   if (format == 1) {
     sulam::web::WriteSvg(picture, zoom, web->output);
   } else {
-    web->output = sulam::web::PngOf(sulam::web::Scaled(picture, zoom));
+    const std::vector<std::uint8_t> png = sulam::PngBytes(sulam::web::Scaled(picture, zoom));
+    web->output.assign(png.begin(), png.end());
   }
   return web->output.size();
 }

@@ -1,11 +1,12 @@
 #include "image/image_output.h"
 
-#include "image/picture_deflate.h"
+#include "image/png_encode.h"
 
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
+#ifdef SULAM_IMAGE_LIBPNG
+#include <png.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -21,51 +22,11 @@
 namespace sulam {
 
 const PngDeflate FastPngDeflate{PngDeflate::Encoder::Picture};
-const PngDeflate ZlibRleDeflate{PngDeflate::Encoder::Zlib, Z_BEST_SPEED, Z_RLE};
-const PngDeflate ZlibDefaultDeflate{PngDeflate::Encoder::Zlib, Z_DEFAULT_COMPRESSION,
-                                    Z_DEFAULT_STRATEGY};
+const PngDeflate ZlibRleDeflate{PngDeflate::Encoder::Zlib, ZlibBestSpeed, ZlibRle};
+const PngDeflate ZlibDefaultDeflate{PngDeflate::Encoder::Zlib, ZlibDefaultLevel,
+                                    ZlibDefaultStrategy};
 
 namespace {
-
-// Our bitmap keeps pixel x in bit x % 8 counted from the lowest bit; PNG and PBM count from the
-// highest.
-constexpr std::array<std::uint8_t, 256> ReversedBits = [] {
-  std::array<std::uint8_t, 256> table{};
-  for (unsigned b = 0; b < 256; ++b) {
-    unsigned r = 0;
-    for (int i = 0; i < 8; ++i) r |= ((b >> i) & 1u) << (7 - i);
-    table[b] = static_cast<std::uint8_t>(r);
-  }
-  return table;
-}();
-
-std::size_t PackedRowBytes(const Bitmap& picture) {
-  return (static_cast<std::size_t>(picture.Width()) + 7) / 8;
-}
-
-// The ReversedBits of each of eight bytes at once.
-std::uint64_t ReversedBitsOfEachByte(std::uint64_t bytes) {
-  bytes = (bytes >> 1 & 0x5555555555555555u) | (bytes & 0x5555555555555555u) << 1;
-  bytes = (bytes >> 2 & 0x3333333333333333u) | (bytes & 0x3333333333333333u) << 2;
-  return (bytes >> 4 & 0x0F0F0F0F0F0F0F0Fu) | (bytes & 0x0F0F0F0F0F0F0F0Fu) << 4;
-}
-
-// One row, highest bit first; 1 = black as in PBM, or with `white_is_one` 1 = white as in a PNG
-// greyscale.
-void PackRow(const Bitmap& picture, std::int32_t y, bool white_is_one,
-             std::span<std::uint8_t> out) {
-  const std::uint8_t* row = picture.Row(y);
-  const std::uint8_t flip = white_is_one ? 0xFF : 0x00;
-  const std::uint64_t flip_all = white_is_one ? ~std::uint64_t{0} : 0;
-  std::size_t i = 0;
-  for (; i + 8 <= out.size(); i += 8) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, row + i, sizeof bytes);
-    bytes = ReversedBitsOfEachByte(bytes) ^ flip_all;
-    std::memcpy(out.data() + i, &bytes, sizeof bytes);
-  }
-  for (; i < out.size(); ++i) out[i] = ReversedBits[row[i]] ^ flip;
-}
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -91,6 +52,7 @@ bool CloseFile(File f, const std::filesystem::path& file, std::string& error) {
   return false;
 }
 
+#ifdef SULAM_IMAGE_LIBPNG
 // libpng reports errors by longjmp; this keeps the message for us.
 struct PngErrors {
   std::jmp_buf jump;
@@ -138,6 +100,8 @@ bool WritePngRows(const Bitmap& picture, std::FILE* out, PngDeflate deflate,
   return true;
 }
 
+#endif  // SULAM_IMAGE_LIBPNG
+
 bool EndsWithPbm(const std::string& name) {
   if (name.size() < 4) return false;
   std::string tail = name.substr(name.size() - 4);
@@ -154,59 +118,13 @@ ImageFormat ImageFormatFor(const std::filesystem::path& file) {
 
 namespace {
 
-void PutBigEndian32(std::uint32_t value, std::uint8_t* out) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
-}
-
 bool WriteBytes(std::FILE* out, const std::uint8_t* bytes, std::size_t count) {
   return std::fwrite(bytes, 1, count, out) == count;
 }
 
-// A chunk: the data's length, the type, the data and the CRC of type and data.
-bool WriteChunk(std::FILE* out, const char* type, std::span<const std::uint8_t> data) {
-  std::uint8_t head[8];
-  PutBigEndian32(static_cast<std::uint32_t>(data.size()), head);
-  std::memcpy(head + 4, type, 4);
-  unsigned long sum = crc32_z(0, head + 4, 4);
-  if (!data.empty()) sum = crc32_z(sum, data.data(), data.size());  // of no bytes, 0, not sum
-  std::uint8_t crc[4];
-  PutBigEndian32(static_cast<std::uint32_t>(sum), crc);
-  return WriteBytes(out, head, sizeof head) && WriteBytes(out, data.data(), data.size()) &&
-         WriteBytes(out, crc, sizeof crc);
-}
-
-// Each line is filter byte 0 (none) and the row, white as 1.
-std::vector<std::uint8_t> PngLines(const Bitmap& picture) {
-  const std::size_t row_bytes = PackedRowBytes(picture);
-  std::vector<std::uint8_t> lines((row_bytes + 1) * static_cast<std::size_t>(picture.Height()));
-  for (std::int32_t y = 0; y < picture.Height(); ++y) {
-    const std::span<std::uint8_t> line(lines.data() + (row_bytes + 1) * static_cast<std::size_t>(y),
-                                       row_bytes + 1);
-    line[0] = 0;
-    PackRow(picture, y, /*white_is_one=*/true, line.subspan(1));
-  }
-  return lines;
-}
-
-// A 1-bit greyscale PNG without libpng: the signature, the header, the deflated lines as image
-// data (in chunks below the format's 2^31 bytes), the end.
 bool WriteOwnPng(const Bitmap& picture, std::FILE* out) {
-  static constexpr std::uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::uint8_t header[13] = {};
-  PutBigEndian32(static_cast<std::uint32_t>(picture.Width()), header);
-  PutBigEndian32(static_cast<std::uint32_t>(picture.Height()), header + 4);
-  header[8] = 1;  // bit depth; colour type 0 (grey), compression, filter and interlace all 0
-  const std::vector<std::uint8_t> stream =
-      DeflatePictureLines(PngLines(picture), PackedRowBytes(picture) + 1);
-  if (!WriteBytes(out, Signature, sizeof Signature) || !WriteChunk(out, "IHDR", header))
-    return false;
-  constexpr std::size_t MaxChunk = std::size_t{1} << 30;
-  for (std::size_t at = 0; at < stream.size(); at += MaxChunk) {
-    const std::span<const std::uint8_t> data(stream.data() + at,
-                                             std::min(MaxChunk, stream.size() - at));
-    if (!WriteChunk(out, "IDAT", data)) return false;
-  }
-  return WriteChunk(out, "IEND", {});
+  const std::vector<std::uint8_t> png = PngBytes(picture);
+  return WriteBytes(out, png.data(), png.size());
 }
 
 // Write the picture to out and close it; `file` names it in errors.
@@ -219,6 +137,7 @@ bool WritePngTo(const Bitmap& picture, File out, const std::filesystem::path& fi
     }
     return CloseFile(std::move(out), file, error);
   }
+#ifdef SULAM_IMAGE_LIBPNG
   std::vector<std::uint8_t> row(PackedRowBytes(picture));
   std::string message;
   if (!WritePngRows(picture, out.get(), deflate, row, message)) {
@@ -226,6 +145,10 @@ bool WritePngTo(const Bitmap& picture, File out, const std::filesystem::path& fi
     return false;
   }
   return CloseFile(std::move(out), file, error);
+#else
+  error = Describe(file, "this build writes PNG with its own encoder only", 0);
+  return false;
+#endif
 }
 
 bool WritePbmTo(const Bitmap& picture, File out, const std::filesystem::path& file,

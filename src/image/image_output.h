@@ -1,10 +1,14 @@
-// Writing a 1-bit picture to a file: PNG (our own or through libpng), or raw PBM (P4).
+// Writing a 1-bit picture to a file: PNG (our own, or through libpng in the native build), or raw
+// PBM (P4).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "font/bitmap.h"
+#include "image/png_encode.h"  // PngBytes: what WritePng writes with our own encoder
 
 namespace sulam {
 
@@ -12,8 +16,15 @@ enum class ImageFormat { Png, Pbm };
 
 // How PNG output deflates. A 1-bit page of text is blank lines, lines the same as the one above
 // and long runs of white: our own encoder (picture_deflate.h) writes it about five times faster
-// than zlib's fastest setting, in a file no larger. zlib at a level and strategy stays for
-// bench_image to compare against.
+// than zlib's fastest setting, in a file no larger. zlib at a level and strategy (through libpng,
+// in the native build only) stays for bench_image to compare against.
+// zlib's own numbers for the settings used here (Z_BEST_SPEED, Z_RLE, Z_DEFAULT_COMPRESSION,
+// Z_DEFAULT_STRATEGY), so that this header needs no zlib.
+inline constexpr int ZlibBestSpeed = 1;
+inline constexpr int ZlibRle = 3;
+inline constexpr int ZlibDefaultLevel = -1;
+inline constexpr int ZlibDefaultStrategy = 0;
+
 struct PngDeflate {
   enum class Encoder { Picture, Zlib };
   Encoder encoder;

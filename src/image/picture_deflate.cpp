@@ -1,13 +1,12 @@
 #include "image/picture_deflate.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 #include <memory>
 
+#include "image/checksums.h"
 #include "image/huffman_code.h"
 
 namespace sulam {
@@ -447,7 +446,7 @@ std::vector<std::uint8_t> DeflatePictureLines(std::span<const std::uint8_t> line
     own.Write(parse.Tokens(), out);
   }
   std::uint8_t* end = out.Finish();
-  const unsigned long adler = adler32_z(1, lines.data(), lines.size());
+  const std::uint32_t adler = Adler32(lines);
   for (int shift = 24; shift >= 0; shift -= 8) *end++ = static_cast<std::uint8_t>(adler >> shift);
   stream.resize(static_cast<std::size_t>(end - stream.data()));
   return stream;

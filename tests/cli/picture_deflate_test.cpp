@@ -16,10 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "image/huffman_code.h"
-#include "image/image_output.h"
 #include "font/bitmap.h"
 #include "font/font_loader.h"
+#include "image/checksums.h"
+#include "image/huffman_code.h"
+#include "image/image_output.h"
 #include "layout/line_layout.h"
 #include "translit/latin_reader.h"
 
@@ -209,6 +210,29 @@ Bitmap TextPage(int width, int height) {
   return page;
 }
 
+// The writer's own checksums are zlib's, for every length about the 8-byte steps and the 5552-byte
+// blocks of Adler-32, whole or continued from any split, and with bytes of all ones (Adler-32's
+// largest sums).
+TEST(PictureDeflateTest, ChecksumsAreZlibs) {
+  std::mt19937 random(31);
+  for (const std::size_t size : {0, 1, 7, 8, 9, 63, 5551, 5552, 5553, 11104, 11105, 70001}) {
+    for (const bool ones : {false, true}) {
+      std::vector<std::uint8_t> bytes(size, 0xFF);
+      if (!ones) std::generate(bytes.begin(), bytes.end(), [&] { return random() & 0xFF; });
+      SCOPED_TRACE(std::to_string(size) + (ones ? " bytes 0xFF" : " random bytes"));
+      const std::size_t split = size == 0 ? 0 : random() % size;
+      const std::span<const std::uint8_t> all(bytes), head = all.first(split),
+                                                      tail = all.subspan(split);
+      const auto zlib_crc = static_cast<std::uint32_t>(crc32_z(0, bytes.data(), size));
+      const auto zlib_adler = static_cast<std::uint32_t>(adler32_z(1, bytes.data(), size));
+      EXPECT_EQ(Crc32(all), zlib_crc);
+      EXPECT_EQ(Crc32(tail, Crc32(head)), zlib_crc);
+      EXPECT_EQ(Adler32(all), zlib_adler);
+      EXPECT_EQ(Adler32(tail, Adler32(head)), zlib_adler);
+    }
+  }
+}
+
 TEST(PictureDeflateTest, PngComesBackThroughLibpng) {
   LoadArabFont();  // the font file in the build directory
   std::mt19937 random(7);
@@ -242,6 +266,12 @@ TEST(PictureDeflateTest, PngComesBackThroughLibpng) {
       std::string error;
       ASSERT_TRUE(WritePng(c.picture, file, error, deflate)) << error;
       EXPECT_TRUE(SamePixels(ReadPng(file), c.picture));
+      if (deflate.encoder == PngDeflate::Encoder::Picture) {
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<std::uint8_t> written{std::istreambuf_iterator<char>(in),
+                                                std::istreambuf_iterator<char>()};
+        EXPECT_TRUE(written == PngBytes(c.picture)) << "PngBytes differs from the file";
+      }
       const std::vector<std::string> chunks = ChunksWithTheirCrcs(file);
       ASSERT_GE(chunks.size(), 3u);
       EXPECT_EQ(chunks.front(), "IHDR");
