@@ -11,11 +11,11 @@ namespace sulam {
 struct PastedText {
   std::string text;  // UTF-8, lines ending at LF
   // What was converted:
-  std::size_t line_breaks = 0;    // CR LF, lone CR, VT, FF, NEL, U+2028, U+2029 made LF
-  std::size_t spaces = 0;         // tabs and no-break spaces made plain spaces
-  std::size_t arabic_words = 0;   // words read from Unicode Arabic into transliteration
-  std::size_t dropped = 0;        // characters (and bad UTF-8 bytes) of those with nothing to read
-  std::size_t latin_words = 0;    // words with Latin letters kept as typed beside Arabic ones
+  std::size_t line_breaks = 0;   // CR LF, lone CR, VT, FF, NEL, U+2028, U+2029 made LF
+  std::size_t spaces = 0;        // tabs and no-break spaces made plain spaces
+  std::size_t arabic_words = 0;  // words read from Unicode Arabic into transliteration
+  std::size_t dropped = 0;       // characters (and bad UTF-8 bytes) of those with nothing to read
+  std::size_t latin_words = 0;   // words with Latin letters kept as typed beside Arabic ones
 };
 
 // Every line break becomes LF, so that a pasted paragraph keeps its lines, and tabs and no-break
