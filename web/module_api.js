@@ -79,46 +79,35 @@ class SulamView {
     return { text, notes: this.output(_sulam_view_write_paste_notice(this.view) >>> 0) };
   }
 
-  // The reference tables: each letter code, mark code and sign code written as Latin and as
-  // Unicode and drawn, and worked examples.
+  // The reference tables, from the core's rows (as the window's help shows them): what is typed,
+  // its picture, its Unicode with code points and names; and worked examples.
   referenceTables() {
     const kept = (width, height) => {
       const picture = this.draw(width, height);
       return { width: picture.width, height: picture.height, pixels: picture.pixels.slice() };
     };
-    const entry = (codes) => {
-      this.readCodes(Uint8Array.from(codes));
-      return { latin: this.latin(), unicode: this.unicode(), picture: kept(36, 34) };
+    const tables = {
+      L: { caption: 'Letters (with nothing after them they carry a sukun)', rows: [] },
+      M: { caption: 'Marks, typed after their letter (here beh, b)', rows: [] },
+      S: { caption: 'Signs', rows: [] },
+      D: { caption: 'Digits', rows: [] },
     };
-    const Beh = 0x88, SukunByte = 0xc8, NoMarkByte = 0xc0, DoubledBit = 16, TildeBit = 32;
-    const letters = [];
-    for (let code = 1; code <= this.lastLetterCode(); ++code) {
-      const spelled = entry([0x80 | code, SukunByte]);
-      const bare = entry([0x80 | code, NoMarkByte]);
-      // What is typed for the letter alone: a letter that stands without a mark outside brackets
-      // (the tatweel) is typed bare; any other one is typed as it then reads, with its sukun.
-      const typed = bare.latin.startsWith('[') ? spelled.latin : bare.latin;
-      letters.push({ latin: typed, unicode: bare.unicode, picture: bare.picture });
-    }
-    const marks = [1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 1 | DoubledBit, 1 | TildeBit].map((field) => {
-      const made = entry([Beh, 0xc0 | field]);
-      return Object.assign(made, { unicode: made.unicode.replace('\u0628', '') });
-    });
-    const signs = [];
-    for (let code = 0; code <= this.lastSignCode(); ++code) {
-      const made = entry([0x80, 0xc0 | code]);
-      if (made.latin !== '') signs.push(code === 0 ? Object.assign(made, { latin: 'space' }) : made);
+    const lines = this.output(_sulam_view_write_reference(this.view) >>> 0).split('\n');
+    for (const line of lines) {
+      if (line === '') continue;
+      const [kind, spelling, sample, codes, unicode, codePoints, name, abjad] = line.split('\t');
+      this.readCodes(Uint8Array.from(codes.match(/../g) ?? [], (hex) => Number.parseInt(hex, 16)));
+      tables[kind].rows.push({
+        latin: spelling === ' ' ? 'space' : spelling, sample, unicode, codePoints, name,
+        abjad: Number(abjad), picture: kept(kind === 'S' ? 44 : 36, 34),
+      });
     }
     const examples = ['baab', 'nuur', 'biir', 'yaum', 'bait', 'bba~', 'kk_h', '[@l]kitaabu', '12,345'].map((text) => {
       this.readLatin(text);
       return { latin: text, unicode: this.unicode(), picture: kept(80, 34) };
     });
-    return [
-      { caption: 'Letters (with nothing after them they carry a sukun)', rows: letters },
-      { caption: 'Marks, typed after their letter (here beh, b)', rows: marks },
-      { caption: 'Signs and digits', rows: signs },
-      { caption: 'Long vowels, doubling, tilde, brackets, separator, numbers', rows: examples },
-    ];
+    return [tables.L, tables.M, tables.S, tables.D,
+      { caption: 'Long vowels, doubling, tilde, brackets, separator, numbers', rows: examples }];
   }
 
   // The picture of the text at the given size, as canvas pixels (RGBA). The pixels lie in the

@@ -763,9 +763,14 @@ const sulamPage = (() => {
       text.dir = 'rtl';
       text.className = 'sample';
       text.textContent = row.unicode;
-      unicode.append(` ${[...row.unicode]
-        .map((c) => `U+${c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}`).join(' ')}`);
-      if (row.name) unicode.append(` ${row.name}`);
+      const codePoints = row.codePoints ?? [...row.unicode]
+        .map((c) => `U+${c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}`).join(' ');
+      unicode.append(` ${codePoints}`);
+      if (row.name) {
+        const name = unicode.appendChild(document.createElement('span'));
+        name.className = 'name';
+        name.textContent = ` ${row.name}`;
+      }
     }
     return table;
   }

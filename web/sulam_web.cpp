@@ -26,6 +26,7 @@
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
 #include "translit/pasted_text.h"
+#include "translit/reference_rows.h"
 #include "translit/unicode_text.h"
 
 #include "arabfont_text.h"
@@ -150,6 +151,30 @@ EMSCRIPTEN_KEEPALIVE std::size_t sulam_view_normalise_paste(WebView* view) {
 EMSCRIPTEN_KEEPALIVE std::size_t sulam_view_write_paste_notice(WebView* view) {
   view->output = sulam::PasteNotice(view->pasted);
   return view->output.size();
+}
+
+// The transliteration reference (the core's rows, as the window's help shows them): a row a line,
+// its fields apart by tabs: kind (L letter, M mark, S sign, D digit), spelling, sample, the codes
+// to draw in hex, Unicode, code points, name, abjad value. No field holds a tab or a line break.
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_view_write_reference(WebView* view) {
+  constexpr char Kinds[] = {'L', 'M', 'S', 'D'};
+  constexpr char Hex[] = "0123456789abcdef";
+  std::string& out = view->output;
+  out.clear();
+  for (const sulam::ReferenceRow& row : sulam::TransliterationReference()) {
+    out += Kinds[static_cast<int>(row.kind)];
+    for (const std::string* field : {&row.spelling, &row.sample}) (out += '\t') += *field;
+    out += '\t';
+    for (const char byte : row.codes) {
+      out += Hex[static_cast<unsigned char>(byte) >> 4];
+      out += Hex[static_cast<unsigned char>(byte) & 15];
+    }
+    for (const std::string* field : {&row.unicode, &row.code_points}) (out += '\t') += *field;
+    (out += '\t') += row.name;
+    (out += '\t') += std::to_string(row.abjad);
+    out += '\n';
+  }
+  return out.size();
 }
 
 EMSCRIPTEN_KEEPALIVE std::size_t sulam_view_code_size(const WebView* view) {
