@@ -178,4 +178,24 @@ test('a document\'s lines, tally and Unicode are the tool\'s, and its picture is
   document.delete();
 });
 
+test('a picture of the whole document holds as many whole lines as its rows allow, at the zoom', async () => {
+  const module = await loading;
+  const document = new module.SulamDocument();
+  document.setWidth(90);
+  document.setText(Array.from({ length: 100 }, (_, i) => `kitaabun ${i}`).join('\n'));
+  const pngSize = (png) => [png.readUInt32BE(16), png.readUInt32BE(20)];  // IHDR's width, height
+  const cases = [  // [zoom, most rows, lines held]
+    [1, 16384, 100], [2, 1000, 16], [3, 16384, 100], [8, 16384, 68], [2, 59, 1],
+  ];
+  for (const [zoom, rows, lines] of cases) {
+    const png = document.picture('png', zoom, rows);
+    assert.equal(png.lines, lines, `${zoom}x, ${rows} rows`);
+    assert.deepEqual(pngSize(Buffer.from(png.data)), [90 * zoom, Math.min(lines * 30, Math.floor(rows / zoom)) * zoom]);
+    const svg = document.picture('svg', zoom, rows);
+    assert.equal(svg.lines, lines);
+    assert.match(svg.data, new RegExp(`^<\\?xml[^]*<svg [^>]*width="${90 * zoom}"`));
+  }
+  document.delete();
+});
+
 test.after(() => cli.remove());
