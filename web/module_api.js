@@ -65,19 +65,27 @@ class SulamView {
   unicode() { return this.output(_sulam_view_write_unicode(this.view) >>> 0); }
   latin() { return this.output(_sulam_view_write_latin(this.view) >>> 0); }
 
+  // What a paste puts into the text (sulam::NormalisePastedText): line breaks as LF, tabs and
+  // no-break spaces as spaces, Unicode Arabic read into transliteration beside the Latin words of
+  // a mixed paste kept as typed. Returns { text, notice }; notice is '' when nothing was read
+  // from Arabic.
+  paste(given) {
+    const bytes = utf8Encoder.encode(given);
+    this.room(bytes.length).set(bytes);
+    const text = this.output(_sulam_view_paste(this.view) >>> 0);
+    const notice = this.output(_sulam_view_write_paste_notice(this.view) >>> 0);
+    return { text, notice };
+  }
+
+  // The transliteration reference, built by the module from its tables: an array of rows
+  // { kind: 'letter'|'mark'|'sign'|'digit', code, spelling, sample, codes, unicode, codePoints,
+  // name, abjad, forms }; codes (and each of a letter's four forms, isolated, initial, medial,
+  // final, [] where it has none) are letter-code bytes for readCodes() and draw().
+  reference() { return JSON.parse(this.output(_sulam_view_write_reference(this.view) >>> 0)); }
+
   // The highest letter code and sign code there are.
   lastLetterCode() { return _sulam_last_letter_code(); }
   lastSignCode() { return _sulam_last_sign_code(); }
-
-  // What a paste, a drop, an opened file or typed Arabic puts into the document, by the core's
-  // rule: line breaks kept, tabs and no-break spaces made spaces, Arabic read into
-  // transliteration, Latin words kept as typed; and what the status line says of it.
-  normalisePaste(given) {
-    const bytes = utf8Encoder.encode(given);
-    this.room(bytes.length).set(bytes);
-    const text = this.output(_sulam_view_normalise_paste(this.view) >>> 0);
-    return { text, notes: this.output(_sulam_view_write_paste_notice(this.view) >>> 0) };
-  }
 
   // The reference tables, from the core's rows (as the window's help shows them): what is typed,
   // its picture, its Unicode with code points and names; and worked examples.
@@ -87,26 +95,23 @@ class SulamView {
       return { width: picture.width, height: picture.height, pixels: picture.pixels.slice() };
     };
     const tables = {
-      L: { caption: 'Letters (with nothing after them they carry a sukun)', rows: [] },
-      M: { caption: 'Marks, typed after their letter (here beh, b)', rows: [] },
-      S: { caption: 'Signs', rows: [] },
-      D: { caption: 'Digits', rows: [] },
+      letter: { caption: 'Letters (with nothing after them they carry a sukun)', rows: [] },
+      mark: { caption: 'Marks, typed after their letter (here beh, b)', rows: [] },
+      sign: { caption: 'Signs', rows: [] },
+      digit: { caption: 'Digits', rows: [] },
     };
-    const lines = this.output(_sulam_view_write_reference(this.view) >>> 0).split('\n');
-    for (const line of lines) {
-      if (line === '') continue;
-      const [kind, spelling, sample, codes, unicode, codePoints, name, abjad] = line.split('\t');
-      this.readCodes(Uint8Array.from(codes.match(/../g) ?? [], (hex) => Number.parseInt(hex, 16)));
-      tables[kind].rows.push({
-        latin: spelling === ' ' ? 'space' : spelling, sample, unicode, codePoints, name,
-        abjad: Number(abjad), picture: kept(kind === 'S' ? 44 : 36, 34),
+    for (const row of this.reference()) {
+      this.readCodes(Uint8Array.from(row.codes));
+      tables[row.kind].rows.push({
+        latin: row.spelling === ' ' ? 'space' : row.spelling, unicode: row.unicode,
+        codePoints: row.codePoints, name: row.name, picture: kept(row.kind === 'sign' ? 44 : 36, 34),
       });
     }
     const examples = ['baab', 'nuur', 'biir', 'yaum', 'bait', 'bba~', 'kk_h', '[@l]kitaabu', '12,345'].map((text) => {
       this.readLatin(text);
       return { latin: text, unicode: this.unicode(), picture: kept(80, 34) };
     });
-    return [tables.L, tables.M, tables.S, tables.D,
+    return [tables.letter, tables.mark, tables.sign, tables.digit,
       { caption: 'Long vowels, doubling, tilde, brackets, separator, numbers', rows: examples }];
   }
 

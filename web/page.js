@@ -380,8 +380,8 @@ const sulamPage = (() => {
   // separators become line breaks, tabs and no-break spaces spaces, Arabic is read into
   // transliteration and Latin words are kept as typed (the core's paste normalisation).
   function pastedText(given) {
-    const { text, notes } = program.view.normalisePaste(given);
-    say(notes);
+    const { text, notice } = program.view.paste(given);
+    say(notice);
     return text;
   }
 
@@ -469,7 +469,7 @@ const sulamPage = (() => {
       arabic = run.arabic + typed;
       start = run.start;
     }
-    const { text } = program.view.normalisePaste(arabic);
+    const { text } = program.view.paste(arabic);
     insertAtCaret(text, start, end);
     arabicRun = { start, latin: text, arabic };
   }
