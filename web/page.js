@@ -8,7 +8,10 @@ const sulamPage = (() => {
   // The module beside sulam.js, or '' for a build that holds it inside sulam.js (set by the build).
   const ModuleFile = '@SULAM_WEB_MODULE_FILE@';
   const DefaultText = 'bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi';
-  const Stored = { text: 'sulam32.text', zoom: 'sulam32.zoom', digits: 'sulam32.digits' };
+  const Stored = {
+    text: 'sulam32.text', zoom: 'sulam32.zoom', digits: 'sulam32.digits',
+    before: 'sulam32.before-link',  // the kept text a link's text took the place of
+  };
   const DefaultRows = 174;  // the frame's height as the window's picture was designed
   const MaxZoom = 8;
   const MaxPictureSide = 16384;  // rows or columns of one exported picture, as `sulam render`
@@ -25,6 +28,7 @@ const sulamPage = (() => {
   let latin = null;
   let zoom = 2;
   let zoomAsked = false;  // by the link, the control or the last visit
+  let keptBeforeLink = false;  // a link's text took the place of a kept one
   const timing = { lastRedrawMs: 0, redraws: 0 };
 
   // ---- Kept text: localStorage, never only the address ----
@@ -93,8 +97,18 @@ const sulamPage = (() => {
     performance.mark('sulam:fill');
     latin = element('latin');
     const link = linkOf(location);
-    const text = link.text ?? stored(Stored.text);
+    const kept = stored(Stored.text);
+    const text = link.text ?? kept;
     if (text !== null) latin.value = text;
+    if (link.text !== null && kept !== null && kept !== link.text && kept !== DefaultText) {
+      // Not lost: kept apart, and offered back once the page has started.
+      try {
+        storage().setItem(Stored.before, kept);
+        keptBeforeLink = true;
+      } catch (error) {
+        keptBeforeLink = false;
+      }
+    }
     const asked = zoomOrNull(link.zoom) ?? zoomOrNull(Number.parseInt(stored(Stored.zoom) ?? '', 10));
     zoomAsked = asked !== null;
     zoom = asked ?? defaultZoom();
@@ -115,6 +129,7 @@ const sulamPage = (() => {
 
   function say(text, isError = false, action = null) {
     const status = element('status');
+    if (!status) return;  // not yet parsed (fill runs before it)
     status.textContent = text;
     status.classList.toggle('error', isError);
     if (action) {
@@ -886,6 +901,16 @@ const sulamPage = (() => {
     if (!element('status').classList.contains('error')) say('');
     connect();
     redraw();  // with whatever was typed while the program loaded
+    if (keptBeforeLink) {
+      say('This is the text of the link you opened; the text you had before is kept.', false, {
+        label: 'Bring it back',
+        run: () => {
+          const before = stored(Stored.before);
+          if (before !== null) insertAtCaret(before, 0, latin.value.length);
+          say('');
+        },
+      });
+    }
     if (element('reference').open) buildReference();
   }
 

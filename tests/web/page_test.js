@@ -156,6 +156,18 @@ test('a link made by Share opens exactly, whatever characters the text holds', a
   assert.equal((await shown()).latin, 'a b');
 });
 
+test('a link opened over a kept text keeps that text and offers it back', async () => {
+  await open(link('kitaabun\nqalamun'));
+  await open(link('baab'), { forget: false });
+  let state = await shown();
+  assert.equal(state.latin, 'baab');
+  assert.match(state.status, /the text you had before is kept/);
+  await page.evaluate(`document.getElementById('status-action').click()`);
+  state = await shown();
+  assert.equal(state.latin, 'kitaabun\nqalamun');
+  assertShowsAsTool(state, 'brought back');
+});
+
 test('the zoom scales the picture by whole pixels and is kept for the next visit', async () => {
   await open(link('baab', 3));
   let state = await shown();
