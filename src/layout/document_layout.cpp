@@ -151,7 +151,14 @@ std::vector<std::unique_ptr<Document::Line>> Document::ReadLines(std::string_vie
     Line& line = *lines[i];
     line.latin = split[i].latin;
     line.end = split[i].end;
-    if (ends.empty()) {
+    // A last line that ends with a CR and takes an LF for its end: the CR is part of the end, as
+    // it would be in the text.
+    const bool cr_end = line.end == LineEnd::Lf && line.latin.ends_with('\r');
+    if (cr_end) {
+      line.latin.pop_back();
+      line.end = LineEnd::CrLf;
+    }
+    if (ends.empty() || cr_end) {
       line.codes = LatinToCodes(line.latin);
     } else if (i < ends.size()) {
       const std::size_t begin = i == 0 ? 0 : ends[i - 1];
@@ -186,15 +193,19 @@ std::string_view Document::LineBreak() const {
 void Document::ReplaceLines(std::size_t first, std::size_t count, std::string_view text) {
   first = std::min(first, lines_.size());
   count = std::min(count, lines_.size() - first);
-  const bool touches_last = first + count == lines_.size();
   const LineEnd convention = lines_.size() > 1 ? lines_.front()->end : LineEnd::Lf;
-  LineEnd last_end = count > 0 ? lines_[first + count - 1]->end : convention;
+  std::string after_last;
   if (count == 0 && first == lines_.size()) {
-    // Lines after the last: it ends with a line break now, and the last new one with nothing.
-    lines_.back()->end = convention;
-    text_size_ += EndSize(convention);
-    last_end = LineEnd::None;
+    // Lines after the last: the last line is replaced by itself, ended with a line break, and
+    // the new lines, so that it is split again as a text of these lines would be (a CR it ends
+    // with becomes part of its line end).
+    after_last.append(lines_.back()->latin).append(EndText(convention)).append(text);
+    text = after_last;
+    first = lines_.size() - 1;
+    count = 1;
   }
+  const bool touches_last = first + count == lines_.size();
+  const LineEnd last_end = count > 0 ? lines_[first + count - 1]->end : convention;
   std::vector<std::unique_ptr<Line>> added = ReadLines(text, last_end);
   std::vector<std::int64_t> added_lines(added.size(), 0);
   if (font_) {

@@ -66,7 +66,8 @@ class Document {
   // Replaces the lines first .. first + count - 1 with the lines of text (split as the
   // constructor splits): the last new line keeps the line end of the last line replaced. With
   // count 0 the lines of text go in before line first, the last one ending with LineBreak(); at
-  // first == LineCount() they follow the last line, which then ends with LineBreak().
+  // first == LineCount() they follow the last line, which then ends with LineBreak() (and is read
+  // again with them).
   // Reads and measures only the new lines. first + count must not pass LineCount(); a document
   // always keeps at least one line.
   void ReplaceLines(std::size_t first, std::size_t count, std::string_view text);
