@@ -147,9 +147,9 @@ constexpr std::array<FarRole, CountFarRoles()> MakeFarRoles() {
 // Two dozen characters (ornate parentheses, dashes, invisible marks), searched by halves.
 inline constexpr std::array<FarRole, CountFarRoles()> FarRoles = MakeFarRoles();
 
-CharRole RoleOf(char32_t c) {
-  if (c < 0x100) return Latin1Roles[c];
-  if (InArabicBlock(c)) return ArabicBlockRoles[c - 0x0600];
+// Outside Latin-1 and the Arabic block: a search of the few characters read there, and the
+// combining class of any other.
+CharRole FarRoleOf(char32_t c) {
   CharRole role;
   const auto* it =
       std::lower_bound(FarRoles.begin(), FarRoles.end(), c,
@@ -159,11 +159,24 @@ CharRole RoleOf(char32_t c) {
   return role;
 }
 
+inline CharRole RoleOf(char32_t c) {
+  if (c < 0x100) return Latin1Roles[c];
+  if (InArabicBlock(c)) return ArabicBlockRoles[c - 0x0600];
+  return FarRoleOf(c);
+}
+
 const PresentationForm* FindPresentationForm(char32_t c) {
   const auto* it =
       std::lower_bound(PresentationForms.begin(), PresentationForms.end(), c,
                        [](const PresentationForm& row, char32_t key) { return row.form < key; });
   return it != PresentationForms.end() && it->form == c ? it : nullptr;
+}
+
+constexpr std::uint32_t PackedRole(CharRole role) {
+  return static_cast<std::uint32_t>(role.role) | static_cast<std::uint32_t>(role.code) << 8;
+}
+constexpr CharRole UnpackedRole(std::uint32_t packed) {
+  return {static_cast<Role>(packed & 0xFF), static_cast<std::uint8_t>(packed >> 8)};
 }
 
 // ---- Reading: one letter and the marks that follow it ----------------------------------------
@@ -197,7 +210,7 @@ std::uint8_t OpenMarkCode(const OpenLetter& l) {
   return static_cast<std::uint8_t>(HighMeemMark + l.vowel);
 }
 
-void CloseLetter(Reading& r) {
+inline void CloseLetter(Reading& r) {
   if (r.open.letter == 0) return;
   const OpenLetter& l = r.open;
   const auto field = static_cast<std::uint8_t>(OpenMarkCode(l) | (l.doubled ? DoubledBit : 0) |
@@ -205,9 +218,15 @@ void CloseLetter(Reading& r) {
   AppendPair(r.result.codes, MakePair(l.letter, field));
   if (l.open_tanwin) AppendPair(r.result.codes, MakePair(SignLetter, OpenTanwinSign));
   if (l.meem != 0 && !MeemJoinsVowel(l)) AppendPair(r.result.codes, MakePair(SignLetter, l.meem));
-  for (char sign : l.attached)
-    AppendPair(r.result.codes, MakePair(SignLetter, static_cast<std::uint8_t>(sign)));
-  r.open = {};
+  if (!l.attached.empty()) [[unlikely]] {
+    for (char sign : l.attached)
+      AppendPair(r.result.codes, MakePair(SignLetter, static_cast<std::uint8_t>(sign)));
+  }
+  r.open.letter = 0;
+  r.open.vowel = 0;
+  r.open.meem = 0;
+  r.open.doubled = r.open.tilde = r.open.hamza_joined = r.open.open_tanwin = false;
+  r.open.attached.clear();
 }
 
 void OpenNewLetter(Reading& r, std::uint8_t letter) {
@@ -223,9 +242,10 @@ OpenLetter& LetterForMark(Reading& r, bool fits) {
 }
 
 // A dropped character leaves the open letter open: marks after it are still the letter's.
-void Drop(Reading& r, char32_t c, std::size_t column) {
+inline void Drop(Reading& r, char32_t c, std::size_t column) {
   ++r.result.dropped_characters;
-  NameDrop(r.result, {c, false, column});
+  if (r.result.first_drops.size() < DropsNamed) [[unlikely]]
+    NameDrop(r.result, {c, false, column});
 }
 
 // A further mark belongs to the open letter; with none open it stands by itself, since it needs no
@@ -371,6 +391,10 @@ void ReadPendingMarks(Reading& r) {
   if (n == 0) return;
   r.pending_count = 0;
   auto* begin = r.pending.begin();
+  if (n == 1) {  // the most common case: nothing to order
+    ReadRole(r, UnpackedRole(begin->role), begin->mark, begin->column);
+    return;
+  }
   // Insertion by class, stable, in place: a letter has a few marks, most often in order already.
   for (std::size_t k = 1; k < n; ++k) {
     const PendingMark mark = begin[k];
@@ -380,7 +404,7 @@ void ReadPendingMarks(Reading& r) {
     begin[j] = mark;
   }
   for (std::size_t k = 0; k < n; ++k)
-    ReadRole(r, RoleOf(begin[k].mark), begin[k].mark, begin[k].column);
+    ReadRole(r, UnpackedRole(begin[k].role), begin[k].mark, begin[k].column);
 }
 
 void EndLetter(Reading& r) {
@@ -390,23 +414,29 @@ void EndLetter(Reading& r) {
 
 // A mark waits for the rest of its letter's marks; a character of class 0 first reads them. What
 // is dropped or invisible is dropped where it stands, and the marks around it stay together.
-void ReadOne(Reading& r, CharRole role, char32_t c, std::size_t column) {
+inline void ReadOne(Reading& r, CharRole role, char32_t c, std::size_t column) {
   if (role.combining_class != 0) {
-    if (r.pending_count == r.pending.size()) ReadPendingMarks(r);
-    r.pending[r.pending_count++] = {c, column, role.combining_class};
+    if (r.pending_count == r.pending.size()) [[unlikely]]
+      ReadPendingMarks(r);
+    r.pending[r.pending_count++] = {c, PackedRole(role), column, role.combining_class};
     return;
   }
-  if (role.role == Role::Unknown || role.role == Role::Invisible) {
-    ReadRole(r, role, c, column);
-    return;
+  switch (role.role) {
+    case Role::Unknown:
+      Drop(r, c, column);
+      return;
+    case Role::Invisible:
+      ++r.result.invisible_marks;
+      return;
+    default:
+      if (r.pending_count != 0) ReadPendingMarks(r);
+      ReadRole(r, role, c, column);
   }
-  ReadPendingMarks(r);
-  ReadRole(r, role, c, column);
 }
 
-void ReadCharacter(Reading& r, char32_t c, std::size_t column) {
+inline void ReadCharacter(Reading& r, char32_t c, std::size_t column) {
   const CharRole role = RoleOf(c);
-  if (role.role == Role::Unknown && c >= 0x0100) {
+  if (role.role == Role::Unknown && c >= 0x0100) [[unlikely]] {
     if (const PresentationForm* form = FindPresentationForm(c)) {
       for (char16_t base : form->base) ReadOne(r, RoleOf(base), base, column);
       return;

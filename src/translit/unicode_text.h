@@ -126,6 +126,7 @@ class UnicodePieceReader {
   // The marks read since the last character of class 0, not yet put in order, with their columns.
   struct PendingMark {
     char32_t mark;
+    std::uint32_t role;  // what the reader takes the mark for (its own encoding)
     std::size_t column;
     std::uint8_t combining_class;
   };
