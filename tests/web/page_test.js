@@ -476,10 +476,16 @@ function pngBits(pngExpression) {
   })()`);
 }
 
-async function run(button) {
+// Runs a command from the keyboard; with `says`, waits until the status line matches it.
+async function run(button, says = null) {
   await page.evaluate(`document.getElementById('${button}').focus()`);
   await page.press('Enter');
-  await page.evaluate(`new Promise((resolve) => setTimeout(resolve, 200))`);
+  if (says) {
+    await page.evaluate(`new Promise((resolve) => {
+      const poll = () => (${says}.test(document.getElementById('status').textContent) ? resolve() : setTimeout(poll, 10));
+      poll();
+    })`);
+  }
 }
 
 // The file a button downloads.
@@ -506,10 +512,10 @@ test('Copy Unicode, Copy Picture and the downloads give the text and the picture
   const state = await shown();
   const expected = cli.render(readerBytes(text), state.width, state.rows);
 
-  await run('copy-unicode');
+  await run('copy-unicode', /copied/);
   assert.equal(await page.evaluate('navigator.clipboard.readText()'), state.unicode);
 
-  await run('copy-picture');
+  await run('copy-picture', /copied/);
   const copied = await pngBits(`navigator.clipboard.read().then((items) => items[0].getType('image/png'))`);
   assert.deepEqual([copied.width, copied.height], [state.width, state.rows]);
   assert.equal(pictureDifference(copied.bits, expected, state.width), '', 'copied picture');
@@ -558,10 +564,10 @@ test('Share copies a link, and for a text too long for one says so and offers a 
   await browser.send('Browser.grantPermissions', {
     origin: new URL(server.url).origin, permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'],
   });
-  await run('share');
+  await run('share', /copied/);
   assert.equal(await page.evaluate('navigator.clipboard.readText()'), `${server.url}#text=kitaabun&zoom=2`);
   await paste(longText(9000));
-  await run('share');
+  await run('share', /too long/);
   const state = await shown();
   assert.match(state.status, /too long for a link/);
   const latin = await downloaded('status-action', 'sulam32.latin.txt');
@@ -634,10 +640,12 @@ test('the controls, the picture, the tally and the Unicode text have names; the 
     '#download-svg', '#download-text', '#print', '#share', '#rewrite', '#open-file']) {
     assert.notEqual((await nodeOf(control)).name?.value ?? '', '', control);
   }
-  const summary = await page.evaluate(`new Promise((resolve) => setTimeout(() => {
+  const summary = await page.evaluate(`new Promise((resolve) => {
     const node = document.getElementById('summary');
-    resolve({ text: node.textContent, live: node.getAttribute('aria-live') });
-  }, 1200))`);
+    const poll = () => (node.textContent ? resolve({ text: node.textContent, live: node.getAttribute('aria-live') })
+      : setTimeout(poll, 20));
+    poll();
+  })`);
   assert.deepEqual(summary, { text: '5 letters counted, sum 473', live: 'polite' });
 });
 
