@@ -1,6 +1,8 @@
-// The module's JavaScript face: one SulamView holds a text as letter codes and turns it into the
-// picture, the tally, Unicode or canonical transliteration. Strings go in and out; the view owns
-// every buffer in the module's memory, so callers never allocate there.
+// The module's JavaScript face: a SulamDocument holds the page's text as the core's document of
+// lines and draws any rows of its picture, gives its tally, Unicode and canonical transliteration
+// and its whole picture as PNG or SVG; a SulamView holds one text as letter codes (the paste
+// normalisation, the reference and its pictures). Strings go in and out; each object owns every
+// buffer it uses in the module's memory, so callers never allocate there.
 const utf8Decoder = new TextDecoder();
 const utf8Encoder = new TextEncoder();
 
