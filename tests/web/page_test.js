@@ -166,6 +166,18 @@ test('a link opened over a kept text keeps that text and offers it back', async 
   state = await shown();
   assert.equal(state.latin, 'kitaabun\nqalamun');
   assertShowsAsTool(state, 'brought back');
+
+  // A link opened on the open page puts its text in, as an edit that Ctrl+Z takes back.
+  await page.evaluate(`location.hash = ${JSON.stringify(link('nuur'))}`);
+  await page.evaluate(`new Promise((resolve) => {
+    const poll = () => (document.getElementById('latin').value === 'nuur' ? resolve() : setTimeout(poll, 10));
+    poll();
+  })`);
+  state = await shown();
+  assert.equal(new URL(state.address).hash, '');
+  assertShowsAsTool(state, 'a link on the open page');
+  await page.press('z', 2);
+  assert.equal((await shown()).latin, 'kitaabun\nqalamun');
 });
 
 test('the zoom scales the picture by whole pixels and is kept for the next visit', async () => {
