@@ -3,18 +3,20 @@
 # libFuzzer target for a minute, all in build-sanitize/. .ci/run calls it after the main tests;
 # it needs what `tools/setup.sh test` installs (clang and its sanitizer runtimes among it).
 #
-# Left out here, since they need set-ups of their own that the sanitizers add nothing to: the
-# window program and its tests (Qt), the IBus engine and its end-to-end test (PkgConfig is not
-# looked for), and the web page (emscripten). Tests that limit the address space (ulimit -v) skip
-# themselves, since the sanitizers reserve terabytes of it.
+# The window program and its tests (on the offscreen platform, which ctest sets) and the IBus
+# engine with its end-to-end test are built and run here too; only the web page (emscripten) is
+# left out, the sanitizers having nothing to add to a WebAssembly build. Tests that limit the
+# address space (ulimit -v) skip themselves, since the sanitizers reserve terabytes of it. With
+# SULAM_WERROR=1 (as CI runs it) a warning of clang fails the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${SULAM_FUZZ_SECONDS:-60}
 build=build-sanitize
 
+werror=OFF
+[ "${SULAM_WERROR:-0}" = 1 ] && werror=ON
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSULAM_BUILD_FUZZ=ON -DSULAM_BUILD_WINDOW=OFF -DSULAM_BUILD_WEB=OFF \
-  -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON
+  -DSULAM_BUILD_FUZZ=ON -DSULAM_BUILD_WINDOW=ON -DSULAM_BUILD_WEB=OFF -DSULAM_WERROR="$werror"
 cmake --build "$build" -j"$(nproc)"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1

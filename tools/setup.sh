@@ -28,7 +28,8 @@ web_packages=(emscripten node-acorn nodejs python3)
 case "$mode" in
   package) packages+=(debhelper dpkg-dev fakeroot lintian zlib1g-dev) ;;
   # clang with its sanitizer and libFuzzer runtimes for tools/sanitize.sh, which CI runs too.
-  test) packages+=("${web_packages[@]}" chromium clang libclang-rt-14-dev) ;;
+  # clang-tidy for tools/tidy.sh, which CI also runs.
+  test) packages+=("${web_packages[@]}" chromium clang libclang-rt-14-dev clang-tidy) ;;
   web) packages=(cmake make "${web_packages[@]}") ;;
 esac
 for p in "${packages[@]}"; do
@@ -66,6 +67,8 @@ build_options=()
 [ "$stack" = 1 ] && build_options+=(-DSULAM_BUILD_BENCH=ON -DSULAM_BENCH_STACK=ON)
 [ "$mode" = bench ] && build_options+=(-DSULAM_BUILD_SPECIMEN=ON)
 [ "$mode" = test ] && build_options+=(-DSULAM_BUILD_WEB=ON)
+# CI (.ci/run) sets SULAM_WERROR=1: there a warning fails the build.
+[ "${SULAM_WERROR:-0}" = 1 ] && build_options+=(-DSULAM_WERROR=ON)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "${build_options[@]}"
 cmake --build build -j"$(nproc)"
 

@@ -90,10 +90,11 @@ HelpSection LongVowelsSection() {
     const QString next = Lower(Letters[vowel.NextLetter].Name);
     const QString mark = vowel.NextMark == DefaultMark ? QStringLiteral(" with sukun") : QString();
     const std::string typed = Concat({letter, vowel.Spelling.view()});
-    section.rows.push_back({typed, typed,
-                            QString::fromLatin1(Marks[vowel.VowelMark].Latin.view().data(),
-                                                Marks[vowel.VowelMark].Latin.view().size()) +
-                                QStringLiteral(", then ") + next + mark});
+    section.rows.push_back(
+        {typed, typed,
+         QString::fromLatin1(Marks[vowel.VowelMark].Latin.view().data(),
+                             static_cast<qsizetype>(Marks[vowel.VowelMark].Latin.view().size())) +
+             QStringLiteral(", then ") + next + mark});
   }
   return section;
 }

@@ -1,5 +1,6 @@
 #include "app/input_text.h"
 
+#include <algorithm>
 #include <string>
 
 #include <QStringList>
@@ -22,10 +23,9 @@ bool IsOtherSpace(char16_t c) {
 }
 
 bool HasArabicLetter(const QString& text) {
-  for (const QChar c : text) {
-    if (c.script() == QChar::Script_Arabic && c.isLetter()) return true;
-  }
-  return false;
+  return std::any_of(text.begin(), text.end(), [](const QChar c) {
+    return c.script() == QChar::Script_Arabic && c.isLetter();
+  });
 }
 
 }  // namespace

@@ -43,5 +43,5 @@ int main(int argc, char* argv[]) {
   sulam::TdlgTemu dlgTemu;
   dlgTemu.show();
   if (!line.file.empty()) dlgTemu.OpenTextFile(QString::fromLocal8Bit(line.file));
-  return application.exec();
+  return QApplication::exec();
 }

@@ -7,7 +7,7 @@
 namespace sulam {
 
 TextFileReading ReadTextFile(const QString& path) {
-  const TextFileReading too_large{{}, QStringLiteral("it is larger than 16 MB")};
+  TextFileReading too_large{{}, QStringLiteral("it is larger than 16 MB")};  // moved out
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {{}, file.errorString()};
   if (file.size() > MaxTextFileBytes) return too_large;

@@ -5,7 +5,7 @@
 
 namespace sulam {
 
-inline constexpr qint64 MaxTextFileBytes = 16 * 1024 * 1024;
+inline constexpr qint64 MaxTextFileBytes = qint64{16} * 1024 * 1024;
 
 struct TextFileReading {
   QString text;   // as in the file, with its line breaks; one final line end is dropped

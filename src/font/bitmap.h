@@ -82,7 +82,7 @@ class Bitmap {
 
  private:
   // bits already cut to the row: x + (highest bit) < Width.
-  void OrInside(std::uint8_t* row, std::size_t x, std::uint64_t bits) {
+  void OrInside(std::uint8_t* row, std::size_t x, std::uint64_t bits) const {
     const std::size_t byte = x >> 3;
     const unsigned shift = x & 7;
     const std::uint64_t low = bits << shift;

@@ -95,8 +95,9 @@ std::vector<std::uint8_t> PngBytes(const Bitmap& picture) {
       DeflatePictureLines(PngLines(picture), PackedRowBytes(picture) + 1);
   constexpr std::size_t MaxChunk = std::size_t{1} << 30;
   std::vector<std::uint8_t> png(std::begin(Signature), std::end(Signature));
-  png.reserve(sizeof Signature + 3 * 12 + sizeof header + stream.size() +
-              12 * (stream.size() / MaxChunk));
+  constexpr std::size_t ChunkFrame = 12;  // length, type and CRC
+  png.reserve(sizeof Signature + 3 * ChunkFrame + sizeof header + stream.size() +
+              ChunkFrame * (stream.size() / MaxChunk));
   AppendChunk(png, "IHDR", header);
   for (std::size_t at = 0; at < stream.size(); at += MaxChunk) {
     AppendChunk(

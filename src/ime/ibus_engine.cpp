@@ -96,7 +96,7 @@ void ShowPreedit(IBusEngine* engine) {
   const auto length = static_cast<guint>(composer.CursorInCharacters());
   if (length > 0)
     ibus_text_append_attribute(text, IBUS_ATTR_TYPE_UNDERLINE, IBUS_ATTR_UNDERLINE_SINGLE, 0,
-                               length);
+                               static_cast<gint>(length));
   ibus_engine_update_preedit_text_with_mode(engine, text, length, length > 0,
                                             IBUS_ENGINE_PREEDIT_COMMIT);
 }

@@ -72,6 +72,17 @@ std::size_t WordsBefore(CodeView codes, std::size_t begin) {
   return words;
 }
 
+// Where word number `word` begins in the codes: after as many space pairs (or at their end).
+std::size_t CodeOfWord(CodeView codes, std::size_t word) {
+  std::size_t at = 0;
+  for (; word > 0; --word) {
+    const std::size_t space = codes.find(SpacePair, at);
+    if (space == CodeView::npos) return codes.size();
+    at = space + SpacePair.size();
+  }
+  return at;
+}
+
 // Where word number `word` begins in the Latin: each space typed is the space pair that ends a
 // word.
 std::size_t LatinOffsetOfWord(std::string_view latin, std::size_t word) {
@@ -158,13 +169,12 @@ std::vector<std::unique_ptr<Document::Line>> Document::ReadLines(std::string_vie
       line.latin.pop_back();
       line.end = LineEnd::CrLf;
     }
-    if (ends.empty() || cr_end) {
-      line.codes = LatinToCodes(line.latin);
-    } else if (i < ends.size()) {
+    // Read alone when few, and for a last line that the many-line reader left out.
+    if (i < ends.size() && !cr_end) {
       const std::size_t begin = i == 0 ? 0 : ends[i - 1];
       line.codes.assign(codes, begin, ends[i] - begin);
-    } else if (!line.latin.empty()) {
-      line.codes = LatinToCodes(line.latin);  // a last line that the many-line reader left out
+    } else {
+      line.codes = LatinToCodes(line.latin);
     }
     line.tally = AbjadTotalsOf(line.codes);
   }
@@ -353,6 +363,31 @@ TextPlace Document::PlaceAt(std::int32_t x, std::int64_t row, const Font& font,
       },
       /*after_wrap=*/begin > 0);
   return {index, LatinOffsetOfWord(line.latin, WordsBefore(line.codes, word_begin))};
+}
+
+std::int64_t Document::RowOf(TextPlace place, const Font& font, std::int32_t width) const {
+  Measure(font, width);
+  KeepTops();
+  const std::size_t index = std::min(place.line, lines_.size() - 1);
+  const Line& line = *lines_[index];
+  const std::string_view latin = line.latin;
+  const auto words = static_cast<std::size_t>(std::count(
+      latin.begin(),
+      latin.begin() + static_cast<std::ptrdiff_t>(std::min(place.latin_offset, latin.size())),
+      ' '));
+  const std::size_t begin = CodeOfWord(line.codes, words);
+  std::int64_t picture_line = 0;
+  if (!line.starts.empty()) {
+    picture_line =
+        std::upper_bound(line.starts.begin(), line.starts.end(), begin) - line.starts.begin();
+  } else {
+    const LineWalk walk(*font_);
+    walk.Walk(line.codes, width_, [&](const LineWalk::Word& word) {
+      picture_line = word.line;
+      return word.begin < begin;
+    });
+  }
+  return TopOf(index) + picture_line * LinePitch;
 }
 
 void DrawDocument(Bitmap& canvas, const Font& font, const Document& document,

@@ -97,6 +97,9 @@ class Document {
   // The word drawn at (x, row), or the one nearest it on that picture line: for a click to put
   // the editor's caret there.
   TextPlace PlaceAt(std::int32_t x, std::int64_t row, const Font& font, std::int32_t width) const;
+  // The top row of the picture line that the word holding the place is drawn on: for scrolling to
+  // the editor's caret, also in a line that wraps onto many.
+  std::int64_t RowOf(TextPlace place, const Font& font, std::int32_t width) const;
 
  private:
   struct Line {

@@ -1,8 +1,10 @@
 #include "translit/abjad_tally.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 namespace sulam {
 namespace {
@@ -99,8 +101,8 @@ std::size_t WriteHead(const AbjadTotals& totals, char* room) {
   h = std::to_chars(h, room + 21, totals.count).ptr;
   *h++ = ')';
   h = std::to_chars(h, room + 42, totals.sum).ptr;
-  std::memcpy(h, "=sum(", 5);
-  h += 5;
+  constexpr std::string_view Open = "=sum(";
+  h = std::copy(Open.begin(), Open.end(), h);
   return static_cast<std::size_t>(h - room);
 }
 

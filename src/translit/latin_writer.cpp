@@ -148,7 +148,7 @@ constexpr LongVowelBodyTable LongVowelBodies = MakeLongVowelBodies();
 constexpr std::array<char, LetterCount> MakeSingleChars() {
   std::array<char, LetterCount> single{};
   for (std::size_t k = 1; k < single.size(); ++k)
-    single[k] = LatinLetters[k].size() == 1 ? LatinLetters[k].chars[0] : 0;
+    single[k] = LatinLetters[k].size() == 1 ? LatinLetters[k].chars[0] : '\0';
   return single;
 }
 constexpr std::array<char, LetterCount> SingleChars = MakeSingleChars();

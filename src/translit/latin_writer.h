@@ -60,6 +60,6 @@ struct LatinWriterCarry {
 
 // Writes a CodeText in pieces with the same result as writing it whole. A piece must not end
 // inside a digit run (LatinReaderCarry::Settled never does). A fresh carry starts a new text.
-void AppendCodesToLatin(CodeView piece, std::string& out, LatinWriterCarry& carry);
+void AppendCodesToLatin(CodeView codes, std::string& out, LatinWriterCarry& carry);
 
 }  // namespace sulam

@@ -1,6 +1,8 @@
 #include "translit/pasted_text.h"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "translit/latin_writer.h"
 #include "translit/unicode_text.h"
@@ -59,10 +61,8 @@ constexpr std::array<Range, 17> ArabicLetters = {{
 }};
 
 bool IsArabicLetter(char32_t c) {
-  for (const Range& range : ArabicLetters) {
-    if (c >= range.first && c <= range.last) return true;
-  }
-  return false;
+  return std::any_of(ArabicLetters.begin(), ArabicLetters.end(),
+                     [c](const Range& range) { return c >= range.first && c <= range.last; });
 }
 
 constexpr bool IsLineBreak(char32_t c) {
@@ -102,17 +102,13 @@ bool NormaliseBreaksAndSpaces(std::string_view given, PastedText& pasted) {
 }
 
 bool IsAscii(std::string_view word) {
-  for (const char c : word) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
+  return std::all_of(word.begin(), word.end(),
+                     [](const char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 bool HasAsciiLetter(std::string_view word) {
-  for (const char c : word) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
-  }
-  return false;
+  return std::any_of(word.begin(), word.end(),
+                     [](const char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
 // Whether transliteration leaves brackets open at its end: its last bracket, not one of a "^"

@@ -224,6 +224,20 @@ TEST_F(DocumentTest, LineAtRowAndPlaceAt) {
     EXPECT_EQ(place.line, c.line) << c.x << "," << c.row;
     EXPECT_EQ(place.latin_offset, c.offset) << c.x << "," << c.row;
   }
+  for (const Click& c : clicks) {
+    EXPECT_EQ(document.RowOf({c.line, c.offset}, font_, w) / LinePitch, c.row / LinePitch)
+        << c.line << ":" << c.offset;
+  }
+  // A line of many picture lines, one word each, whose starts are kept.
+  std::string many;
+  for (int k = 0; k < 40; ++k) many += k == 0 ? "##" : " ##";
+  const Document long_line("#\n" + many);
+  for (int k = 0; k < 40; ++k) {
+    const std::int64_t row = (1 + k) * LinePitch;
+    EXPECT_EQ(long_line.PlaceAt(39, row + 5, font_, w).latin_offset, 3u * k) << k;
+    EXPECT_EQ(long_line.RowOf({1, 3u * k + 1}, font_, w), row) << k;
+  }
+  EXPECT_EQ(long_line.PictureHeight(font_, w), 41 * LinePitch);
   // Two words on one picture line at a wider width: "##" 69..48, space, "###" 43..11.
   const Document wide("## ###");
   EXPECT_EQ(wide.PlaceAt(48, 0, font_, 70).latin_offset, 0u);
