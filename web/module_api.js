@@ -177,6 +177,10 @@ class SulamDocument {
   // The first picture row of the line (from 0); of the line after the last, the whole height.
   lineTop(line) { return _sulam_document_line_top(this.document, Math.min(line, this.lineCount())); }
   rows() { return this.lineTop(this.lineCount()); }
+  // The top row of the picture line showing the word at character `offset` of the line.
+  rowOf(line, offset) { return _sulam_document_row_of(this.document, line, offset); }
+  // The character of the text where the word drawn at (x, row) begins, or the nearest one's.
+  placeAt(x, row) { return _sulam_document_place_at(this.document, x, row); }
   linePitch() { return _sulam_line_pitch(); }
 
   // Rows firstRow.. of the picture, height of them, at the document's width, as canvas pixels.

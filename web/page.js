@@ -287,18 +287,31 @@ const sulamPage = (() => {
     });
   }
 
-  // The frame follows the caret: the picture lines of the document line being edited in view.
+  // The frame follows the caret: the picture line of the word being edited in view.
   function followCaret() {
     if (!program || document.activeElement !== latin) return;
     const doc = program.document;
-    const before = latin.value.slice(0, latin.selectionEnd);
+    const caret = latin.selectionEnd;
+    const lineStart = latin.value.lastIndexOf('\n', caret - 1) + 1;
     let line = 0;
-    for (let at = before.indexOf('\n'); at >= 0; at = before.indexOf('\n', at + 1)) line += 1;
-    const top = doc.lineTop(line) * cssPerRow();
-    const bottom = doc.lineTop(line + 1) * cssPerRow();
+    for (let at = latin.value.indexOf('\n'); at >= 0 && at < lineStart; at = latin.value.indexOf('\n', at + 1)) line += 1;
+    const top = doc.rowOf(line, caret - lineStart) * cssPerRow();
+    const bottom = top + doc.linePitch() * cssPerRow();
     const seen = frame.clientHeight;
     if (top < frame.scrollTop) frame.scrollTop = top;
     else if (bottom > frame.scrollTop + seen) frame.scrollTop = Math.min(top, bottom - seen);
+  }
+
+  // A click on the picture puts the caret at the word under it.
+  function placeCaretAt(event) {
+    if (!program) return;
+    const box = frame.getBoundingClientRect();
+    const x = Math.floor((event.clientX - box.left - frame.clientLeft) / cssPerRow());
+    const row = Math.floor((event.clientY - box.top - frame.clientTop + frame.scrollTop) / cssPerRow());
+    program.document.setText(latin.value);
+    const at = program.document.placeAt(x, row);
+    latin.focus({ preventScroll: true });
+    latin.setSelectionRange(at, at);
   }
 
   function redraw() {
@@ -374,9 +387,10 @@ const sulamPage = (() => {
     }, SummaryPause);
   }
 
-  // Resolves once the page shows everything about the present text and has kept it.
+  // Resolves once the page shows everything about the present text and has kept it (after the
+  // next frame, whose scroll events may ask for a redraw).
   function settled() {
-    return new Promise((resolve) => {
+    return new Promise((resolve) => requestAnimationFrame(resolve)).then(() => new Promise((resolve) => {
       const check = () => {
         if (later.size > 0 || drawQueued) {
           setTimeout(check, 20);
@@ -386,7 +400,7 @@ const sulamPage = (() => {
         resolve();
       };
       check();
-    });
+    }));
   }
 
   // ---- Typed and pasted text ----
@@ -805,6 +819,7 @@ const sulamPage = (() => {
     latin.addEventListener('beforeinput', onBeforeInput);
     for (const event of ['keyup', 'click', 'focus']) latin.addEventListener(event, followCaret);
     frame.addEventListener('scroll', drawSoon, { passive: true });
+    canvas.addEventListener('click', placeCaretAt);
     element('zoom').addEventListener('change', () => {
       zoomAsked = true;
       setZoom(Number(element('zoom').value));
@@ -914,5 +929,8 @@ const sulamPage = (() => {
     if (element('reference').open) buildReference();
   }
 
-  return { fill, start, settled, timing, shareLink };
+  // What the canvas holds: its size and the document's row at its top.
+  const shownRows = () => ({ ...picture });
+
+  return { fill, start, settled, timing, shareLink, shownRows };
 })();

@@ -383,6 +383,30 @@ EMSCRIPTEN_KEEPALIVE double sulam_document_line_top(const WebDocument* web, std:
                                  : document.PictureHeight(sulam::web::ModuleFont(), web->width));
 }
 
+// The top row of the picture line that shows the word holding character `offset` of the line:
+// for keeping the caret in view, also in a line of many picture lines.
+EMSCRIPTEN_KEEPALIVE double sulam_document_row_of(const WebDocument* web, std::size_t line,
+                                                  std::size_t offset) {
+  const sulam::Document& document = web->document;
+  if (line >= document.LineCount())
+    return static_cast<double>(document.PictureHeight(sulam::web::ModuleFont(), web->width));
+  const sulam::TextPlace place{line, std::min(offset, document.Latin(line).size())};
+  return static_cast<double>(document.RowOf(place, sulam::web::ModuleFont(), web->width));
+}
+
+// Where in the text (characters from its start, each line ended by one LF, as the page's text box
+// holds it) the word drawn at (x, row) of the picture begins, or the one nearest it: for a click
+// on the picture to put the caret there.
+EMSCRIPTEN_KEEPALIVE double sulam_document_place_at(const WebDocument* web, std::int32_t x,
+                                                    double row) {
+  const sulam::Document& document = web->document;
+  const sulam::TextPlace place =
+      document.PlaceAt(x, static_cast<std::int64_t>(row), sulam::web::ModuleFont(), web->width);
+  std::size_t offset = place.latin_offset;
+  for (std::size_t i = 0; i < place.line; ++i) offset += document.Latin(i).size() + 1;
+  return static_cast<double>(offset);
+}
+
 EMSCRIPTEN_KEEPALIVE std::int32_t sulam_line_pitch() { return sulam::LinePitch; }
 
 // Rows first_row .. first_row + height - 1 of the document's picture at its width, as RGBA.

@@ -87,7 +87,7 @@ function shown(on = page) {
     return {
       latin: document.getElementById('latin').value,
       readOnly: document.getElementById('latin').readOnly,
-      width: canvas.width, height: canvas.height, bits,
+      width: canvas.width, height: canvas.height, bits, firstRow: sulamPage.shownRows().firstRow,
       rows: Number(canvas.dataset.rows), dataWidth: Number(canvas.dataset.width),
       cssWidth: canvas.getBoundingClientRect().width,
       tally: document.getElementById('tally').textContent,
@@ -99,13 +99,20 @@ function shown(on = page) {
   })`);
 }
 
+// What the page shows with its frame scrolled to the top: for a text taller than the 16384 rows
+// the tool draws.
+async function shownAtTop(on = page) {
+  await on.evaluate(`document.getElementById('frame').scrollTop = 0`);
+  return shown(on);
+}
+
 // The bytes the reader sees of the page's text: each character up to U+00FF as itself.
 const readerBytes = (text) => [...text].map((c) => (c.charCodeAt(0) <= 0xff ? c : '\x7f')).join('');
 
-// The page's picture (the rows in view, from the top), tally and Unicode against the tool's.
+// The page's picture (the rows in view), tally and Unicode against the tool's.
 function assertShowsAsTool(state, what) {
   const bytes = readerBytes(state.latin);
-  const expected = cli.render(bytes, state.width, state.height);
+  const expected = cli.render(bytes, state.width, state.firstRow + state.height).slice(state.firstRow * state.width);
   assert.equal(pictureDifference(state.bits, expected, state.width), '', `${what}: picture`);
   assert.ok(state.bits.includes('1') || bytes.trim() === '', `${what}: the picture is blank`);
   // The document's tally is that of all its lines; its Unicode keeps the lines.
@@ -223,6 +230,24 @@ test('a 40-line text is drawn whole: data-rows holds its 40 lines, the frame scr
   })`);
   assert.equal(scrolled.total, 40 * pitch * 2, 'the frame scrolls over the whole document');
   assert.equal(scrolled.top + scrolled.height, scrolled.total, 'the last line is in view');
+
+  // A click on the picture puts the caret at the start of the word there: here a line's first.
+  const box = await page.evaluate(`(() => {
+    const box = document.getElementById('frame').getBoundingClientRect();
+    return { right: box.right, top: box.top };
+  })()`);
+  const clickedRow = scrolled.top / 2 + 40;  // picture rows: 2 screen pixels each
+  for (const type of ['mousePressed', 'mouseReleased']) {
+    await page.send('Input.dispatchMouseEvent', {
+      type, x: box.right - 40, y: box.top + 1 + (clickedRow - scrolled.top / 2) * 2, button: 'left', clickCount: 1,
+    });
+  }
+  const line = Math.floor(clickedRow / pitch);
+  const lineStart = lines.slice(0, line).reduce((sum, text) => sum + text.length + 1, 0);
+  assert.deepEqual(await page.evaluate(`(() => {
+    const input = document.getElementById('latin');
+    return [document.activeElement.id, input.selectionStart, input.selectionEnd];
+  })()`), ['latin', lineStart, lineStart], `the caret at line ${line + 1}`);
 
   const png = await downloaded('download-png', 'sulam32.png');
   const saved = await pngBits(`fetch('data:image/png;base64,${png.toString('base64')}').then((response) => response.blob())`);
@@ -374,12 +399,20 @@ test('a 100 KB paste is kept whole, drawn, tallied and kept over a reload; the k
   const state = await paste(big);
   assert.equal(state.latin.length, big.length);
   assert.ok(state.latin === big, 'the pasted text changed');
-  assertShowsAsTool(state, '100 KB');
+  assertShowsAsTool(await shownAtTop(), '100 KB');
   const Keystrokes = 21;
   await timeKeystrokes('100 KB in one line', Keystrokes);
   const after = await shown();
   assert.equal(after.latin.length, big.length + Keystrokes);
-  assertShowsAsTool(after, '100 KB and typed');
+  // The caret's word is on the line's last picture line, and the frame shows it.
+  const inView = await page.evaluate(`(() => {
+    const frame = document.getElementById('frame');
+    const rows = Number(document.getElementById('picture').dataset.rows);
+    const perRow = Number(document.getElementById('zoom').value) / (window.devicePixelRatio || 1);
+    return (rows - 30) * perRow >= frame.scrollTop && rows * perRow <= frame.scrollTop + frame.clientHeight;
+  })()`);
+  assert.ok(inView, 'the frame follows the caret to the last picture line of a long line');
+  assertShowsAsTool(await shownAtTop(), '100 KB and typed');
 
   await open('', { forget: false });  // a reload: the text comes back from storage
   const reloaded = await shown();
@@ -390,8 +423,7 @@ test('a 100 KB paste is kept whole, drawn, tallied and kept over a reload; the k
   await open('#text=');
   await paste(lines);
   await timeKeystrokes('100 KB in lines of 80 characters');
-  await page.evaluate(`document.getElementById('frame').scrollTop = 0`);  // the top, to compare
-  assertShowsAsTool(await shown(), '100 KB of lines, typed');
+  assertShowsAsTool(await shownAtTop(), '100 KB of lines, typed');
 });
 
 test('keys typed while the module is held back are kept and drawn when it arrives', async () => {
