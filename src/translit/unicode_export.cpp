@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 
 #include "translit/tables.h"
@@ -218,8 +219,26 @@ constexpr PairTexts MakePairTexts(const Spellings& s) {
 }
 constexpr UnicodeOptions NaskhOptions{};
 constexpr UnicodeOptions QuranicOptions{QuranicConvention::A, {}, {}};
-constexpr PairTexts NaskhTexts = MakePairTexts(AllSpellings[OptionsIndex(NaskhOptions)]);
-constexpr PairTexts QuranicTexts = MakePairTexts(AllSpellings[OptionsIndex(QuranicOptions)]);
+#if SULAM_WRITER_TABLES_AT_START
+// The web module is fetched over the network: there the two tables (280 KB) are made on first
+// use, in well under a millisecond, and left out of the module.
+const PairTexts& NaskhTexts() {
+  static const std::unique_ptr<const PairTexts> texts =
+      std::make_unique<const PairTexts>(MakePairTexts(AllSpellings[OptionsIndex(NaskhOptions)]));
+  return *texts;
+}
+const PairTexts& QuranicTexts() {
+  static const std::unique_ptr<const PairTexts> texts =
+      std::make_unique<const PairTexts>(MakePairTexts(AllSpellings[OptionsIndex(QuranicOptions)]));
+  return *texts;
+}
+#else
+// Built by the compiler: the program starts with them ready.
+constexpr PairTexts NaskhTextTable = MakePairTexts(AllSpellings[OptionsIndex(NaskhOptions)]);
+constexpr PairTexts QuranicTextTable = MakePairTexts(AllSpellings[OptionsIndex(QuranicOptions)]);
+constexpr const PairTexts& NaskhTexts() { return NaskhTextTable; }
+constexpr const PairTexts& QuranicTexts() { return QuranicTextTable; }
+#endif
 
 // Appends pair i of codes (whole pairs) as the rules write it, a number whole; returns the pair
 // after what it wrote.
@@ -284,8 +303,8 @@ void AppendCodesToUnicodeWith(CodeView codes, const UnicodeOptions& options, std
   codes = codes.substr(0, codes.size() & ~std::size_t{1});
   const std::size_t index = OptionsIndex(options);
   const Spellings& s = AllSpellings[index];
-  if (index == OptionsIndex(NaskhOptions)) return AppendWithTable(out, s, NaskhTexts, codes);
-  if (index == OptionsIndex(QuranicOptions)) return AppendWithTable(out, s, QuranicTexts, codes);
+  if (index == OptionsIndex(NaskhOptions)) return AppendWithTable(out, s, NaskhTexts(), codes);
+  if (index == OptionsIndex(QuranicOptions)) return AppendWithTable(out, s, QuranicTexts(), codes);
   for (std::size_t i = 0; i < PairCount(codes);) i = AppendByTheRules(out, s, codes, i);
 }
 
