@@ -150,7 +150,7 @@ void WriteSideBySide(LineRun& first, LineRun& second) {
 
 }  // namespace
 
-#if SULAM_WRITER_TABLES_AT_START
+#if SULAM_TABLES_AT_START
 namespace writer_table {
 namespace {
 

@@ -261,7 +261,7 @@ struct ShortcutTables {
   const LongVowelEnd& long_vowel_ends;
 };
 
-#if SULAM_WRITER_TABLES_AT_START
+#if SULAM_TABLES_AT_START
 // The web module is fetched over the network: there the tables (about 80 KB) are made on first
 // use, in well under a millisecond, and left out of the module.
 const ShortcutTables& WriterShortcut();
