@@ -82,8 +82,13 @@ constexpr LetterStepTable MakeLetterSteps(bool wasla_ligature) {
   return table;
 }
 // By whether the font has the wasla's ligature.
+// Made in a loop: the compiler would otherwise fold a call with constant arguments into the table
+// itself, in the module's data, where the web build makes it on first use.
 constexpr std::array<LetterStepTable, 2> MakeBothLetterSteps() {
-  return {MakeLetterSteps(false), MakeLetterSteps(true)};
+  std::array<LetterStepTable, 2> both{};
+  for (int wasla_ligature = 0; wasla_ligature < 2; ++wasla_ligature)
+    both[wasla_ligature] = MakeLetterSteps(wasla_ligature != 0);
+  return both;
 }
 
 // The next state after each letter code (the same with the wasla's ligature or without: an alif
