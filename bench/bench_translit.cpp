@@ -203,6 +203,31 @@ void BM_UnicodeToCodes(benchmark::State& state) {
   state.SetLabel(state.range(0) == 0 ? "Arabic" : "dropped Latin letters");
 }
 BENCHMARK(BM_UnicodeToCodes)->Arg(0)->Arg(1);
+
+// The codes of the megabyte written as Unicode Arabic: Naskh, and the Qur'anic convention A.
+void BM_CodesToUnicode(benchmark::State& state) {
+  const std::string codes = sulam::LatinToCodes(Latin());
+  const bool quranic = state.range(0) == 1;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        (quranic ? sulam::CodesToQuranicUnicode(codes) : sulam::CodesToUnicode(codes)).data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * codes.size()));
+  state.SetLabel(quranic ? "Quranic" : "Naskh");
+}
+BENCHMARK(BM_CodesToUnicode)->Arg(0)->Arg(1);
+
+// The yardstick for the figures beside it: copying the megabyte of text into a new string.
+void BM_CopyText(benchmark::State& state) {
+  const std::string& latin = Latin();
+  for (auto _ : state) {
+    std::string copy(latin);
+    benchmark::DoNotOptimize(copy.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * latin.size()));
+  state.SetLabel("memcpy");
+}
+BENCHMARK(BM_CopyText);
 }  // namespace
 
 // "bench_translit --sample MB" writes that many megabytes of the same kind of text, one line per

@@ -18,9 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
   }
-  // Written the Qur'anic way, which keeps all that was read (the Naskh way writes a wasla as alif).
+  // Written the Qur'anic way, which keeps all that was read (the Naskh way writes a wasla as alif),
+  // and read as that convention.
   const sulam::UnicodeReading again =
-      sulam::UnicodeToCodes(sulam::CodesToQuranicUnicode(read.codes));
+      sulam::UnicodeToCodes(sulam::CodesToQuranicUnicode(read.codes), sulam::QuranicConvention::A);
   if (again.codes != read.codes || again.dropped_characters != 0 || again.invalid_bytes != 0)
     std::abort();
 

@@ -1,6 +1,8 @@
 // codes, latin, tally and unicode: the Latin transliteration of a text or of each line of standard
 // input, read into letter codes and written out again in another form.
+#include <array>
 #include <charconv>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -84,9 +86,9 @@ struct LatinWriter {
   }
 };
 
-template <UnicodeStyle Style>
 struct UnicodeWriter {
-  void Whole(CodeView codes, std::string& out) { out += CodesToUnicodeAs(codes, Style); }
+  UnicodeOptions options;
+  void Whole(CodeView codes, std::string& out) { out += CodesToUnicodeWith(codes, options); }
   void Piece(CodeView codes, std::string& out) { Whole(codes, out); }
   bool End(CodeView codes, std::string& out) {
     Whole(codes, out);
@@ -94,20 +96,50 @@ struct UnicodeWriter {
   }
 };
 
-// The arguments without "--quranic" (which may stand anywhere before "--"), and whether it was
-// there.
-std::vector<std::string_view> WithoutQuranicFlag(Args args, bool& quranic) {
-  std::vector<std::string_view> rest;
+// One "--NAME=VALUE" choice: the value's place in the list of values, or nothing.
+template <std::size_t N>
+std::optional<std::size_t> ValueOf(std::string_view arg, std::string_view name,
+                                   const std::array<std::string_view, N>& values) {
+  for (std::size_t k = 0; k < N; ++k) {
+    if (arg == Concat({name, "=", values[k]})) return k;
+  }
+  return std::nullopt;
+}
+
+// The arguments of "unicode" without its options (which may stand anywhere before "--"), read
+// into options; a usage error for an option of theirs with a value they do not know.
+std::optional<int> TakeUnicodeOptions(Args args, UnicodeOptions& options,
+                                      std::vector<std::string_view>& rest) {
+  static constexpr std::array<std::string_view, 2> Conventions = {"a", "b"};
+  static constexpr std::array<std::string_view, 3> Digits = {"arabic", "european", "persian"};
+  static constexpr std::array<std::string_view, 3> Vocalisations = {"full", "light", "none"};
   bool options_ended = false;
   for (std::string_view arg : args) {
-    if (!options_ended && arg == "--quranic") {
-      quranic = true;
+    if (options_ended || !arg.starts_with("--")) {
+      rest.push_back(arg);
       continue;
     }
-    if (arg == "--") options_ended = true;
-    rest.push_back(arg);
+    if (arg == "--") {
+      options_ended = true;
+      rest.push_back(arg);
+    } else if (arg == "--quranic") {
+      options.quranic = QuranicConvention::A;
+    } else if (const auto k = ValueOf(arg, "--quranic", Conventions)) {
+      options.quranic = static_cast<QuranicConvention>(*k + 1);
+    } else if (const auto d = ValueOf(arg, "--digits", Digits)) {
+      options.digits = static_cast<DigitSet>(*d);
+    } else if (const auto m = ValueOf(arg, "--marks", Vocalisations)) {
+      options.marks = static_cast<Vocalisation>(*m);
+    } else if (arg.starts_with("--quranic=") || arg.starts_with("--digits") ||
+               arg.starts_with("--marks")) {
+      return UsageError(Concat({"'", arg,
+                                "': --quranic[=a|b], --digits=arabic|european|persian, "
+                                "--marks=full|light|none"}));
+    } else {
+      rest.push_back(arg);  // --help, or an unknown option, which the text's parsing refuses
+    }
   }
-  return rest;
+  return std::nullopt;
 }
 
 // The head "(count)sum=sum(" needs the totals of the whole line, so the list of values of a
@@ -158,9 +190,9 @@ struct TallyWriter {
 // buffer for the letter codes, so that lines are converted without allocating anew, on as many
 // threads as there are converters. Many short lines are read at once, which is faster.
 template <typename Writer>
-int ConvertThroughCodes(std::string_view command, Args args) {
-  return ConvertTextOrLines(command, args, [] {
-    auto line = [codes = CodeText(), carry = LatinReaderCarry(), writer = Writer(),
+int ConvertThroughCodes(std::string_view command, Args args, const Writer prototype = {}) {
+  return ConvertTextOrLines(command, args, [prototype] {
+    auto line = [codes = CodeText(), carry = LatinReaderCarry(), writer = prototype, prototype,
                  in_line = false](std::string_view text, bool line_ends,
                                   std::string& out) mutable -> std::size_t {
       if (line_ends && !in_line) {  // a whole line
@@ -176,7 +208,7 @@ int ConvertThroughCodes(std::string_view command, Args args) {
           return 1;  // more to come
         }
         codes.clear();
-        writer = Writer();
+        writer = prototype;
         in_line = false;
         return 0;
       }
@@ -189,7 +221,7 @@ int ConvertThroughCodes(std::string_view command, Args args) {
       carry.Dropped(settled);
       return used;
     };
-    auto lines = [codes = CodeText(), ends = std::vector<std::size_t>(), writer = Writer()](
+    auto lines = [codes = CodeText(), ends = std::vector<std::size_t>(), writer = prototype](
                      std::string_view text, std::string& out) mutable {
       codes.clear();
       ends.clear();
@@ -206,10 +238,11 @@ int RunCodes(Args args) { return ConvertThroughCodes<HexWriter>("codes", args); 
 int RunLatin(Args args) { return ConvertThroughCodes<LatinWriter>("latin", args); }
 int RunTally(Args args) { return ConvertThroughCodes<TallyWriter>("tally", args); }
 int RunUnicode(Args args) {
-  bool quranic = false;
-  const std::vector<std::string_view> rest = WithoutQuranicFlag(args, quranic);
-  if (quranic) return ConvertThroughCodes<UnicodeWriter<UnicodeStyle::Quranic>>("unicode", rest);
-  return ConvertThroughCodes<UnicodeWriter<UnicodeStyle::Naskh>>("unicode", rest);
+  UnicodeWriter writer;
+  std::vector<std::string_view> rest;
+  if (const std::optional<int> status = TakeUnicodeOptions(args, writer.options, rest))
+    return *status;
+  return ConvertThroughCodes("unicode", rest, writer);
 }
 
 }  // namespace sulam::cli

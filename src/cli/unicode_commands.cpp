@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,10 +48,27 @@ std::string DropLine(const PlacedDrop& placed) {
                  std::to_string(drop.column), ": dropped ", what, "\n"});
 }
 
+// "3,367": a count as a person reads it.
+std::string Grouped(std::size_t n) {
+  const std::string digits = std::to_string(n);
+  std::string grouped;
+  for (std::size_t k = 0; k < digits.size(); ++k) {
+    if (k > 0 && (digits.size() - k) % 3 == 0) grouped += ',';
+    grouped += digits[k];
+  }
+  return grouped;
+}
+
 // Nothing is said when nothing was dropped, so that a clean conversion stays quiet. Else the first
-// DropsNamed dropped characters by place, then the totals.
-void ReportDropped(std::vector<PlacedDrop> named, std::size_t characters,
-                   std::size_t invalid_bytes) {
+// DropsNamed dropped characters by place, then the totals. Invisible direction marks and joiners,
+// which texts shared on the web hold on every line, are only counted.
+void ReportDropped(std::vector<PlacedDrop> named, std::size_t characters, std::size_t invalid_bytes,
+                   std::size_t invisible) {
+  if (invisible > 0) {
+    const std::string line = Concat({"sulam: translit: dropped ", Grouped(invisible), " invisible ",
+                                     invisible == 1 ? "direction mark" : "direction marks", "\n"});
+    std::fwrite(line.data(), 1, line.size(), stderr);
+  }
   if (characters == 0 && invalid_bytes == 0) return;
   std::sort(named.begin(), named.end());
   std::string message;
@@ -71,6 +89,7 @@ void ReportDropped(std::vector<PlacedDrop> named, std::size_t characters,
 struct DroppedCounts {
   std::atomic<std::size_t> characters{0};
   std::atomic<std::size_t> invalid_bytes{0};
+  std::atomic<std::size_t> invisible{0};
   std::mutex named_lock;
   std::vector<PlacedDrop> named;
   // Once DropsNamed are kept, the line of the last of them: nothing on a later line can be named,
@@ -81,6 +100,7 @@ struct DroppedCounts {
   void Add(const UnicodeReading& reading, std::string_view line) {
     characters += reading.dropped_characters;
     invalid_bytes += reading.invalid_bytes;
+    invisible += reading.invisible_marks;
     if (reading.first_drops.empty()) return;
     const std::size_t line_number = InputLineNumberOf(line);
     if (line_number > last_line_named.load(std::memory_order_relaxed)) return;
@@ -94,16 +114,39 @@ struct DroppedCounts {
   }
 };
 
+// "--convention=a|b", which may stand anywhere before "--", taken out of the arguments.
+std::optional<int> TakeConvention(Args args, QuranicConvention& convention,
+                                  std::vector<std::string_view>& rest) {
+  bool options_ended = false;
+  for (std::string_view arg : args) {
+    if (!options_ended && arg == "--convention=a") {
+      convention = QuranicConvention::A;
+    } else if (!options_ended && arg == "--convention=b") {
+      convention = QuranicConvention::B;
+    } else if (!options_ended && arg.starts_with("--convention")) {
+      return UsageError(Concat({"'", arg, "': --convention=a or --convention=b"}));
+    } else {
+      options_ended = options_ended || arg == "--";
+      rest.push_back(arg);
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-int RunTranslit(Args args) {
+int RunTranslit(Args all_args) {
+  QuranicConvention convention = QuranicConvention::None;
+  std::vector<std::string_view> args;
+  if (const std::optional<int> status = TakeConvention(all_args, convention, args)) return *status;
   DroppedCounts dropped;
-  const int status = ConvertTextOrLines("translit", args, [&dropped] {
+  const int status = ConvertTextOrLines("translit", args, [&dropped, convention] {
     return Converter{
-        [&dropped, reader = UnicodePieceReader(), carry = LatinWriterCarry(), in_line = false](
-            std::string_view text, bool line_ends, std::string& out) mutable -> std::size_t {
+        [&dropped, convention, reader = UnicodePieceReader(convention), carry = LatinWriterCarry(),
+         in_line = false](std::string_view text, bool line_ends,
+                          std::string& out) mutable -> std::size_t {
           if (line_ends && !in_line) {  // a whole line
-            const UnicodeReading reading = UnicodeToCodes(text);
+            const UnicodeReading reading = UnicodeToCodes(text, convention);
             dropped.Add(reading, text);
             AppendCodesToLatin(reading.codes, out);
             return 0;
@@ -118,14 +161,15 @@ int RunTranslit(Args args) {
           AppendCodesToLatin(reader.TakeSettled(), out, carry);
           if (!line_ends) return used;
           dropped.Add(reader.Counts(), text);
-          reader = UnicodePieceReader();
+          reader = UnicodePieceReader(convention);
           carry = {};
           in_line = false;
           return 0;
         },
         {}};
   });
-  ReportDropped(std::move(dropped.named), dropped.characters, dropped.invalid_bytes);
+  ReportDropped(std::move(dropped.named), dropped.characters, dropped.invalid_bytes,
+                dropped.invisible);
   return status;
 }
 

@@ -42,7 +42,7 @@ inline constexpr int JoinFormRows = LetterCount;
 // Letter glyph of each letter code per form.
 using JoinFormRow = std::array<std::uint8_t, 4>;
 inline constexpr std::array<JoinFormRow, JoinFormRows> JoinForms = {{
-    //      isolated initial final medial
+    //           isolated initial final medial
     // clang-format off
     /*  0  (space)  */ {  0, 255, 255, 255},
     /*  1  "`"      */ {  1,   1,   1,   1},
@@ -96,12 +96,12 @@ struct LamAlifRow {
   JoinFormRow forms;
 };
 inline constexpr std::array<LamAlifRow, 4> LamAlifForms = {{
-    //      isolated initial final medial
+    //           isolated initial final medial
     // clang-format off
-    {Alif,      { 83,  83,  84,  84}},  // "@"
-    {5,         { 85,  85,  86,  86}},  // "`@"
-    {6,         { 87,  87,  88,  88}},  // "@`"
-    {AlifMadda, { 89,  89,  90,  90}},  // "A"
+    {Alif,           { 83,  83,  84,  84}},  // "@"
+    {AlifHamzaBelow, { 85,  85,  86,  86}},  // "`@"
+    {AlifHamzaAbove, { 87,  87,  88,  88}},  // "@`"
+    {AlifMadda,      { 89,  89,  90,  90}},  // "A"
     // clang-format on
 }};
 

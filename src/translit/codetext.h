@@ -1,15 +1,16 @@
 // The letter-code form of Arabic text: a byte string of two-byte pairs.
 //
-// Pair i is (letter byte, mark byte). Letter byte = 0x80 | letter code (0..37, 0 = sign pair);
-// mark byte = 0xC0 | field. In a letter pair the field is the mark code (bits 0-3) plus
-// DoubledBit and TildeBit; in a sign pair it is the sign code (0..57). Every byte has bit 7 set and
-// only mark bytes have bit 6 set, so a byte can be classified on its own and a two-byte search can
-// only match on a pair boundary.
+// Pair i is (letter byte, mark byte). Letter byte = 0x80 | letter code (0..LastLetterCode, 0 = sign
+// pair); mark byte = 0xC0 | field. In a letter pair the field is the mark code (bits 0-3) plus
+// DoubledBit and TildeBit; in a sign pair it is the sign code (0..LastSignCode). Every byte has bit
+// 7 set and only mark bytes have bit 6 set, so a byte can be classified on its own and a two-byte
+// search can only match on a pair boundary.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "translit/tables.h"
 
@@ -33,37 +34,6 @@ inline constexpr std::uint8_t FieldMask = 0x3F;
 inline constexpr int LastLetterCode = static_cast<int>(LetterCount) - 1;
 inline constexpr int LastMarkCode = static_cast<int>(MarkCount) - 1;
 inline constexpr int LastSignCode = static_cast<int>(SignCount) - 1;
-
-// Letter codes the other subsystems single out.
-inline constexpr std::uint8_t SignLetter = 0;  // the pair is a sign pair
-inline constexpr std::uint8_t Alif = 4;        // also the carrier of a vowel without letter
-inline constexpr std::uint8_t AlifMadda = 7;
-inline constexpr std::uint8_t Lam = 29;
-inline constexpr std::uint8_t TehMarbuta = 36;
-inline constexpr std::uint8_t Tatweel = 37;  // the elongation stroke
-inline constexpr std::uint8_t Wasla = 38;    // ALEF WASLA
-inline constexpr std::uint8_t SmallWaw = 39;
-inline constexpr std::uint8_t SmallYeh = 40;
-inline constexpr std::uint8_t TatweelHamza = 41;  // hamza on an elongation stroke, drawn on a tooth
-
-// Sign codes the other subsystems single out.
-inline constexpr std::uint8_t SpaceSign = 0;
-inline constexpr std::uint8_t PeriodSign = 1;
-inline constexpr std::uint8_t CommaSign = 2;
-inline constexpr std::uint8_t FirstDigitSign = 48;
-inline constexpr std::uint8_t LastDigitSign = 57;
-// Sign codes 31..40 are further marks: each belongs to the letter pair before it (after any other
-// such signs), takes no room and does not part the letters around it.
-inline constexpr std::uint8_t FirstAttachedSign = 31;
-inline constexpr std::uint8_t LastAttachedSign = 40;
-inline constexpr std::uint8_t AttachedSuperscriptAlef = 31;
-inline constexpr std::uint8_t OpenTanwinSign = 32;
-inline constexpr std::uint8_t AttachedHighMeem = 33;
-inline constexpr std::uint8_t AttachedLowMeem = 34;
-inline constexpr std::uint8_t AttachedRoundedZero = 35;
-
-// The mark code written when no vowel is: sukun.
-inline constexpr std::uint8_t DefaultMark = 8;
 
 inline constexpr char SpacePairBytes[] = {'\x80', '\xC0'};
 inline constexpr CodeView SpacePair{SpacePairBytes, 2};
@@ -125,6 +95,29 @@ inline std::size_t DigitRunEnd(CodeView text, std::size_t i) {
     }
   }
   return i;
+}
+
+// Reverses the pairs of a number, from the pair at first to the one at last (both included). Every
+// letter byte of a number is that of a sign pair, so reversing the mark bytes reverses the pairs.
+inline void ReverseNumberPairs(char* first, char* last) {
+  for (char *a = first + 1, *b = last + 1; a < b; a += 2, b -= 2) std::swap(*a, *b);
+}
+
+// Reverses each number (digits, with a period or comma wherever one stands between two digits)
+// in place: the reader stores numbers in the order the right-to-left picture draws them, the
+// writers give them back in the order they were typed, and either is this. A period or comma
+// before or after a number stays where it is, in reading order.
+inline void ReverseDigitRuns(CodeText& codes) {
+  const std::size_t pairs = PairCount(codes);
+  for (std::size_t i = 0; i < pairs;) {
+    if (!IsDigitPair(codes, i)) {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    i = DigitRunEnd(codes, i);
+    ReverseNumberPairs(codes.data() + 2 * start, codes.data() + 2 * (i - 1));
+  }
 }
 
 inline void AppendPair(CodeText& text, CodePair p) {

@@ -38,11 +38,6 @@ constexpr std::array<OwnSpelling, 64> MakeOwnSpellings() {
 }
 constexpr std::array<OwnSpelling, 64> OwnSpellings = MakeOwnSpellings();
 
-void ReversePairs(char* first, char* last) {
-  // Every letter byte of a run is 0x80, so reversing the mark bytes reverses the pairs.
-  for (char *a = first + 1, *b = last + 1; a < b; a += 2, b -= 2) std::swap(*a, *b);
-}
-
 // The state of one call, shared by the step procedures. pos counts from 0. Whether a step
 // produced a pair is whether it advanced pos past what "_" and the brackets took.
 struct ReaderState {
@@ -81,7 +76,7 @@ struct ReaderState {
   // open until the next pair shows whether it stands between two digits.
   void EndDigitRun() {
     if (digit_run == nullptr) return;
-    ReversePairs(digit_run, (separator != nullptr ? separator : out) - 2);
+    ReverseNumberPairs(digit_run, (separator != nullptr ? separator : out) - 2);
     digit_run = nullptr;
     separator = nullptr;
   }
@@ -732,20 +727,6 @@ CodeText LatinToCodes(std::string_view text) {
   CodeText codes;
   AppendLatinToCodes(text, codes);
   return codes;
-}
-
-void ReverseDigitRuns(CodeText& codes) {
-  const std::size_t pairs = PairCount(codes);
-  std::size_t i = 0;
-  while (i < pairs) {
-    if (!IsDigitPair(codes, i)) {
-      ++i;
-      continue;
-    }
-    const std::size_t start = i;
-    i = DigitRunEnd(codes, i);
-    ReversePairs(codes.data() + 2 * start, codes.data() + 2 * (i - 1));
-  }
 }
 
 }  // namespace sulam

@@ -55,9 +55,4 @@ std::size_t AppendLatinPiece(std::string_view piece, CodeText& out, LatinReaderC
 // Reads the last piece, to the end of the text; carry is then ready for a new text.
 void AppendLatinEnd(std::string_view piece, CodeText& out, LatinReaderCarry& carry);
 
-// Reverses each number (digits, with a period or comma wherever one stands between two digits)
-// in place, so that the right-to-left drawing shows it in the order in which it was typed. A
-// period or comma before or after a number stays where it is, in reading order.
-void ReverseDigitRuns(CodeText& codes);
-
 }  // namespace sulam

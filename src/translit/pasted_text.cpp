@@ -124,6 +124,11 @@ bool LeavesBracketOpen(std::string_view latin) {
 
 // One line: runs of words with characters beyond ASCII read from Unicode, the rest kept.
 void ReadArabicOfLine(std::string_view line, PastedText& pasted, std::string& out) {
+  // The line decides what U+0652 is, as the reader decides for a whole line: a run of it read
+  // alone might lack the U+06E1 that tells convention A.
+  const QuranicConvention convention = line.find("\xDB\xA1") != std::string_view::npos
+                                           ? QuranicConvention::A
+                                           : QuranicConvention::None;
   std::size_t at = 0;
   while (at < line.size()) {
     if (line[at] == ' ') {
@@ -151,7 +156,7 @@ void ReadArabicOfLine(std::string_view line, PastedText& pasted, std::string& ou
       end = next_end;
       ++words;
     }
-    const UnicodeReading reading = UnicodeToCodes(line.substr(at, end - at));
+    const UnicodeReading reading = UnicodeToCodes(line.substr(at, end - at), convention);
     pasted.arabic_words += words;
     pasted.dropped += reading.dropped_characters + reading.invalid_bytes;
     const std::string latin = CodesToLatin(reading.codes);

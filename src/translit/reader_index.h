@@ -40,7 +40,7 @@ inline constexpr std::uint8_t LongVowelCode = 16;  // mark codes are below
 // elongation stroke, read like any other letter. No letter has this code.
 inline constexpr std::uint8_t MarkedTatweelRead = 63;
 constexpr std::uint8_t StoredLetter(unsigned letter) {
-  return static_cast<std::uint8_t>(letter == MarkedTatweelRead ? 37 : letter);
+  return static_cast<std::uint8_t>(letter == MarkedTatweelRead ? Tatweel : letter);
 }
 
 // What a step begins with, the sign if there is one, else the letter (or the carrier), in 16

@@ -21,7 +21,8 @@ struct TSearchEntry {
   std::int32_t Code = 0;  // lookups use its low byte
 };
 
-// Entries First..Last are used (1..37 for letters, 0..15 for marks, 0..57 for signs).
+// Entries First..Last are used (from 1 for letters, from 0 for marks and signs, to the last code
+// of the table; the signs' further spellings follow their codes).
 struct TSearchList {
   std::array<TSearchEntry, 64> Entries{};
   int First = 0;
@@ -44,13 +45,16 @@ constexpr int GroupTwoCharFirst(std::span<TSearchEntry> entries, int lo, int hi)
   return is_two(lo) ? lo + 1 : lo;
 }
 
-template <std::size_t N>
-constexpr TSearchList MakeSearchList(const std::array<TSpelling, N>& table, int first) {
-  static_assert(N <= std::tuple_size_v<decltype(TSearchList::Entries)>);
+template <std::size_t N, std::size_t Aliases = 0>
+constexpr TSearchList MakeSearchList(const std::array<TSpelling, N>& table, int first,
+                                     const std::array<TSignAlias, Aliases>& aliases = {}) {
+  static_assert(N + Aliases <= std::tuple_size_v<decltype(TSearchList::Entries)>);
   TSearchList list;
   list.First = first;
-  list.Last = static_cast<int>(N) - 1;
-  for (int k = first; k <= list.Last; ++k) list.Entries[k] = {table[k], k};
+  list.Last = static_cast<int>(N + Aliases) - 1;
+  for (int k = first; k < static_cast<int>(N); ++k) list.Entries[k] = {table[k], k};
+  for (std::size_t a = 0; a < Aliases; ++a)
+    list.Entries[N + a] = {aliases[a].Latin, aliases[a].Sign};
   list.Split = GroupTwoCharFirst(list.Entries, list.First, list.Last);
   return list;
 }
@@ -58,7 +62,7 @@ constexpr TSearchList MakeSearchList(const std::array<TSpelling, N>& table, int 
 // Letters from code 1: code 0 is the sign pair.
 inline constexpr TSearchList LetterSearchList = MakeSearchList(LatinLetters, 1);
 inline constexpr TSearchList MarkSearchList = MakeSearchList(LatinMarks, 0);
-inline constexpr TSearchList SignSearchList = MakeSearchList(LatinSigns, 0);
+inline constexpr TSearchList SignSearchList = MakeSearchList(LatinSigns, 0, SignsAlsoSpelled);
 
 constexpr const TSearchList& LetterSearch() { return LetterSearchList; }
 constexpr const TSearchList& MarkSearch() { return MarkSearchList; }

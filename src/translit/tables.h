@@ -25,7 +25,7 @@ struct TSpelling {
   template <std::size_t N>
     requires(N <= 3)
   constexpr TSpelling(const char (&literal)[N])  // NOLINT: literals are the point
-      // clang-format on
+                                                                  // clang-format on
       : length(static_cast<std::uint8_t>(N - 1)),
         chars{N > 1 ? literal[0] : '\0', N > 2 ? literal[1] : '\0'} {}
 
@@ -166,7 +166,8 @@ struct TSign {
 // the right in Arabic), U+FD3E the closing one. The "^" signs are the Qur'anic marks that the font
 // draws for them; several are combining marks that sit on the letter before. Codes 31 to 40 are the
 // further marks of Qur'anic text: each belongs to the letter pair before it, after that letter's
-// own marks, and is written right after it. Codes 41 to 47 have no spelling and are never read.
+// own marks, and is written right after it. Codes 41 to 47 and 58 are the punctuation of printed
+// Arabic that has no spelling of one character left; codes 59 to 63 are free.
 inline constexpr auto Signs = std::to_array<TSign>({
     // Latin  Unicode
     // clang-format off
@@ -211,13 +212,13 @@ inline constexpr auto Signs = std::to_array<TSign>({
     {"^i",  0x06E7},  // 38  SMALL HIGH YEH
     {"^n",  0x06E8},  // 39  SMALL HIGH NOON
     {"^o",  0x06EC},  // 40  ROUNDED HIGH STOP WITH FILLED CENTRE
-    {"",    0x0000},  // 41  never read
-    {"",    0x0000},  // 42  never read
-    {"",    0x0000},  // 43  never read
-    {"",    0x0000},  // 44  never read
-    {"",    0x0000},  // 45  never read
-    {"",    0x0000},  // 46  never read
-    {"",    0x0000},  // 47  never read
+    {"^[",  0x005B},  // 41  LEFT SQUARE BRACKET (mirrored when shown; plain "[" is bracket mode)
+    {"^]",  0x005D},  // 42  RIGHT SQUARE BRACKET (mirrored when shown)
+    {"^%",  0x066A},  // 43  ARABIC PERCENT SIGN (plain "%" reads as it: SignsAlsoSpelled)
+    {"^<",  0x00AB},  // 44  LEFT-POINTING DOUBLE ANGLE QUOTATION MARK (mirrored when shown)
+    {"^>",  0x00BB},  // 45  RIGHT-POINTING DOUBLE ANGLE QUOTATION MARK (mirrored when shown)
+    {"^.",  0x2026},  // 46  HORIZONTAL ELLIPSIS (plain "..." stays three full stops)
+    {"^_",  0x2014},  // 47  EM DASH (plain "--" stays two hyphens)
     {"0",   0x0660},  // 48  ARABIC-INDIC DIGIT ZERO
     {"1",   0x0661},  // 49  ARABIC-INDIC DIGIT ONE
     {"2",   0x0662},  // 50  ARABIC-INDIC DIGIT TWO
@@ -228,10 +229,75 @@ inline constexpr auto Signs = std::to_array<TSign>({
     {"7",   0x0667},  // 55  ARABIC-INDIC DIGIT SEVEN
     {"8",   0x0668},  // 56  ARABIC-INDIC DIGIT EIGHT
     {"9",   0x0669},  // 57  ARABIC-INDIC DIGIT NINE
+    {"^=",  0x2013},  // 58  EN DASH
     // clang-format on
 });
 inline constexpr std::size_t SignCount = Signs.size();
 static_assert(SignCount <= 64, "a sign code has six bits");
+
+// Further Latin spellings that read as a sign; the writer writes the sign's own spelling.
+struct TSignAlias {
+  TSpelling Latin;
+  std::uint8_t Sign;
+};
+inline constexpr auto SignsAlsoSpelled = std::to_array<TSignAlias>({
+    {"%", 43},  // PercentSign, as it is typed
+});
+
+// Letter codes the other subsystems single out.
+inline constexpr std::uint8_t SignLetter = 0;  // the pair is a sign pair
+inline constexpr std::uint8_t Alif = 4;        // also the carrier of a vowel without letter
+inline constexpr std::uint8_t AlifHamzaAbove = 6;
+inline constexpr std::uint8_t AlifHamzaBelow = 5;
+inline constexpr std::uint8_t AlifMadda = 7;
+inline constexpr std::uint8_t HamzaLetter = 1;
+inline constexpr std::uint8_t YehHamza = 2;
+inline constexpr std::uint8_t WawHamza = 3;
+inline constexpr std::uint8_t Waw = 33;
+inline constexpr std::uint8_t Yeh = 34;
+inline constexpr std::uint8_t AlefMaksura = 35;
+inline constexpr std::uint8_t Lam = 29;
+inline constexpr std::uint8_t TehMarbuta = 36;
+inline constexpr std::uint8_t Tatweel = 37;  // the elongation stroke
+inline constexpr std::uint8_t Wasla = 38;    // ALEF WASLA
+inline constexpr std::uint8_t SmallWaw = 39;
+inline constexpr std::uint8_t SmallYeh = 40;
+inline constexpr std::uint8_t TatweelHamza = 41;  // hamza on an elongation stroke, drawn on a tooth
+
+// Sign codes the other subsystems single out.
+inline constexpr std::uint8_t SpaceSign = 0;
+inline constexpr std::uint8_t PeriodSign = 1;
+inline constexpr std::uint8_t CommaSign = 2;
+inline constexpr std::uint8_t SemicolonSign = 4;
+inline constexpr std::uint8_t QuestionSign = 6;
+inline constexpr std::uint8_t OrnateOpenSign = 15;
+inline constexpr std::uint8_t OrnateCloseSign = 16;
+inline constexpr std::uint8_t PercentSign = 43;
+inline constexpr std::uint8_t FirstDigitSign = 48;
+inline constexpr std::uint8_t LastDigitSign = 57;
+// Sign codes 31..40 are further marks: each belongs to the letter pair before it (after any other
+// such signs), takes no room and does not part the letters around it.
+inline constexpr std::uint8_t FirstAttachedSign = 31;
+inline constexpr std::uint8_t LastAttachedSign = 40;
+inline constexpr std::uint8_t AttachedSuperscriptAlef = 31;
+inline constexpr std::uint8_t OpenTanwinSign = 32;
+inline constexpr std::uint8_t AttachedHighMeem = 33;
+inline constexpr std::uint8_t AttachedLowMeem = 34;
+inline constexpr std::uint8_t AttachedRoundedZero = 35;
+
+// Mark codes the other subsystems single out.
+inline constexpr std::uint8_t NoMark = 0;
+inline constexpr std::uint8_t FathaMark = 1;
+inline constexpr std::uint8_t DammaMark = 2;
+inline constexpr std::uint8_t KasraMark = 3;
+inline constexpr std::uint8_t RoundZeroMark = 4;  // the letter is not read
+inline constexpr std::uint8_t FathatanMark = 5;   // the tanwin: 5, 6 and 7
+inline constexpr std::uint8_t KasratanMark = 7;
+inline constexpr std::uint8_t SukunMark = 8;
+inline constexpr std::uint8_t DefaultMark = SukunMark;  // written when no vowel is
+inline constexpr std::uint8_t SuperscriptAlefMark = 9;
+inline constexpr std::uint8_t LengtheningOffset = 8;  // fatha, damma, kasra + 8: their long forms
+inline constexpr std::uint8_t HighMeemMark = 12;      // 13 to 15: fatha, damma, kasra with meem
 
 // The elongation stroke written so that it takes marks like any letter: "^#aA" is a stroke carrying
 // a superscript alef. Plain "#" never takes a mark.
@@ -239,10 +305,86 @@ inline constexpr TSpelling MarkedTatweelSpelling = "^#";
 
 // How Qur'anic text writes what the Naskh spelling writes otherwise.
 inline constexpr char32_t NaskhWaslaUnicode = 0x0627;  // letter 38 without the Qur'anic conventions
-inline constexpr char32_t SeatHamzaUnicode = 0x0654;   // after the marks of letter 41
+inline constexpr char32_t HamzaAboveUnicode = 0x0654;  // the hamza of letter 41, right after U+0640
+inline constexpr char32_t HamzaBelowUnicode = 0x0655;
+inline constexpr char32_t SukunUnicode = 0x0652;         // also convention A's round zero
 inline constexpr char32_t QuranicSukunUnicode = 0x06E1;  // SMALL HIGH DOTLESS HEAD OF KHAH
+inline constexpr char32_t RoundZeroUnicode = 0x06DF;     // SMALL HIGH ROUNDED ZERO
 // OPEN FATHATAN, OPEN DAMMATAN, OPEN KASRATAN, by the mark code of the ordinary tanwin less 5.
 inline constexpr std::array<char32_t, 3> OpenTanwinUnicode = {0x08F0, 0x08F1, 0x08F2};
+// Convention A writes the open dammatan as FATHA WITH TWO DOTS.
+inline constexpr std::array<char32_t, 3> OpenTanwinUnicodeA = {0x08F0, 0x065E, 0x08F2};
+
+// A letter with a combining hamza after it (its marks may stand between) is the hamza letter, as
+// decomposed text and some keyboards write them.
+struct THamzaComposition {
+  std::uint8_t Letter;
+  char32_t Hamza;
+  std::uint8_t Composed;
+};
+inline constexpr auto HamzaCompositions = std::to_array<THamzaComposition>({
+    // clang-format off
+    {Alif,        HamzaAboveUnicode, AlifHamzaAbove},
+    {Alif,        HamzaBelowUnicode, AlifHamzaBelow},
+    {Waw,         HamzaAboveUnicode, WawHamza},
+    {Waw,         HamzaBelowUnicode, WawHamza},
+    {Yeh,         HamzaAboveUnicode, YehHamza},
+    {Yeh,         HamzaBelowUnicode, YehHamza},
+    {AlefMaksura, HamzaAboveUnicode, YehHamza},  // the seat of a final hamza, as some keyboards type it
+    {AlefMaksura, HamzaBelowUnicode, YehHamza},
+    {Tatweel,     HamzaAboveUnicode, TatweelHamza},  // the hamza on a stroke of Qur'anic text
+    // clang-format on
+});
+
+// Characters that the Unicode reader reads although nothing is written as them: other spellings of
+// a mark or sign, as text from other sources has them, and the invisible characters that steer
+// direction or joining, which are dropped without being named one by one.
+enum class AlsoReadKind : std::uint8_t { Mark, OpenTanwin, Sign, Invisible };
+struct TUnicodeAlternative {
+  char32_t Unicode;
+  AlsoReadKind Kind;
+  std::uint8_t Code;  // the mark code (of the ordinary tanwin for OpenTanwin) or sign code
+};
+inline constexpr auto UnicodeAlsoRead = [] {
+  using enum AlsoReadKind;
+  return std::to_array<TUnicodeAlternative>({
+      // clang-format off
+      {QuranicSukunUnicode, Mark,       SukunMark},
+      {0x08F0,              OpenTanwin, FathatanMark},       // OPEN FATHATAN
+      {0x08F1,              OpenTanwin, FathatanMark + 1},   // OPEN DAMMATAN
+      {0x08F2,              OpenTanwin, KasratanMark},       // OPEN KASRATAN
+      {0x065E,              OpenTanwin, FathatanMark + 1},   // FATHA WITH TWO DOTS: convention A's
+      {0x0009,              Sign,       SpaceSign},          // tab
+      {0x00A0,              Sign,       SpaceSign},          // no-break space
+      {0x002C,              Sign,       CommaSign},
+      {0x066C,              Sign,       CommaSign},          // ARABIC THOUSANDS SEPARATOR
+      {0x066B,              Sign,       PeriodSign},         // ARABIC DECIMAL SEPARATOR
+      {0x06D4,              Sign,       PeriodSign},         // ARABIC FULL STOP
+      {0x003B,              Sign,       SemicolonSign},
+      {0x003F,              Sign,       QuestionSign},
+      {0x007B,              Sign,       OrnateOpenSign},     // plain braces
+      {0x007D,              Sign,       OrnateCloseSign},
+      {0x0025,              Sign,       PercentSign},        // PERCENT SIGN
+      {0x200C,              Invisible,  0},                  // ZERO WIDTH NON-JOINER
+      {0x200D,              Invisible,  0},                  // ZERO WIDTH JOINER
+      {0x200E,              Invisible,  0},                  // LEFT-TO-RIGHT MARK
+      {0x200F,              Invisible,  0},                  // RIGHT-TO-LEFT MARK
+      {0x061C,              Invisible,  0},                  // ARABIC LETTER MARK
+      {0x202A,              Invisible,  0},                  // the embeddings and overrides,
+      {0x202B,              Invisible,  0},
+      {0x202C,              Invisible,  0},
+      {0x202D,              Invisible,  0},
+      {0x202E,              Invisible,  0},
+      {0x2066,              Invisible,  0},                  // and the isolates
+      {0x2067,              Invisible,  0},
+      {0x2068,              Invisible,  0},
+      {0x2069,              Invisible,  0},
+      // clang-format on
+  });
+}();
+
+// The digits of each DigitSet (unicode_text.h), by the zero; all three read as digits.
+inline constexpr std::array<char32_t, 3> DigitZeroUnicode = {0x0660, 0x0030, 0x06F0};
 
 // A period or comma between two digits is written as the number's own separator.
 inline constexpr char32_t ArabicDecimalSeparator = 0x066B;    // "3.14"
@@ -267,11 +409,12 @@ inline constexpr auto AbjadValues = ColumnOf(Letters, &TLetter::Abjad);
 // or across them, and no letter begins with a character that is a sign, since signs are tried
 // first.
 constexpr bool SpellingsTellCodesApart() {
-  std::array<TSpelling, LetterCount + MarkCount + SignCount> all{};
+  std::array<TSpelling, LetterCount + MarkCount + SignCount + SignsAlsoSpelled.size()> all{};
   std::size_t n = 0;
   for (const TSpelling& s : LatinLetters) all[n++] = s;
   for (const TSpelling& s : LatinMarks) all[n++] = s;
   for (const TSpelling& s : LatinSigns) all[n++] = s;
+  for (const TSignAlias& alias : SignsAlsoSpelled) all[n++] = alias.Latin;
   for (std::size_t a = 0; a < n; ++a) {
     for (std::size_t b = a + 1; b < n; ++b) {
       if (!all[a].empty() && all[a].view() == all[b].view()) return false;
@@ -297,13 +440,13 @@ struct TLongVowel {
 
 // Tried in this order.
 inline constexpr std::array<TLongVowel, 5> LongVowels = {{
-    //  Spelling  VowelMark  NextLetter  NextMark
+    //  Spelling  VowelMark   NextLetter  NextMark
     // clang-format off
-    {   "aa",     1,          4,          0 },  // alif, no mark
-    {   "uu",     2,         33,          8 },  // WAW, sukun
-    {   "ii",     3,         34,          8 },  // YEH, sukun
-    {   "au",     1,         33,          8 },
-    {   "ai",     1,         34,          8 },
+    {   "aa",     FathaMark,  Alif,       NoMark    },
+    {   "uu",     DammaMark,  Waw,        SukunMark },
+    {   "ii",     KasraMark,  Yeh,        SukunMark },
+    {   "au",     FathaMark,  Waw,        SukunMark },
+    {   "ai",     FathaMark,  Yeh,        SukunMark },
     // clang-format on
 }};
 

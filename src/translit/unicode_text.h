@@ -2,6 +2,7 @@
 // and for reading what others paste.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,11 +19,37 @@ enum class UnicodeStyle : std::uint8_t {
   Quranic,  // as the Uthmani editions write it: U+06E1 for sukun, U+0671, U+08F0-U+08F2
 };
 
+// The two ways the Uthmani editions are shared. The transliteration has one spelling for the sukun
+// and one for the round zero that marks a letter not read; the conventions write them apart.
+//   A: U+06E1 is the sukun, U+0652 the round zero; the open tanwin is U+08F0, U+065E, U+08F2.
+//   B: U+0652 is the sukun, U+06DF the round zero; the open tanwin as the ordinary one.
+// Both write the wasla as U+0671. None: the Naskh spelling (SUKUN, U+06DF, a wasla as ALEF). In
+// reading, None leaves the choice to each line (see UnicodeToCodes).
+enum class QuranicConvention : std::uint8_t { None, A, B };
+
+// The digits numbers are written in: U+0660.., U+0030.. or U+06F0.. (with European digits the
+// separators inside a number are the full stop and the comma, else U+066B and U+066C).
+enum class DigitSet : std::uint8_t { ArabicIndic, European, Persian };
+
+// How much of the vocalisation is written. Light: no sukun, neither on a long vowel's letter nor on
+// a letter with nothing typed after it; None: letters only (no vowel, shadda, tanwin, maddah or
+// further mark; a hamza stays, being part of its letter).
+enum class Vocalisation : std::uint8_t { Full, Light, None };
+
+struct UnicodeOptions {
+  QuranicConvention quranic{};
+  DigitSet digits{};
+  Vocalisation marks{};
+};
+
 // Each letter is its Arabic letter followed by its marks (shadda, then the mark code's characters,
 // then maddah); each sign is its character; digit runs come out in the order they were typed.
-// Pairs that no table knows (sign codes 41-47 or above 57, letter codes above 41) write nothing.
+// Pairs that no table knows (letter codes past the table, sign codes that write nothing) write
+// nothing.
+std::string CodesToUnicodeWith(CodeView codes, const UnicodeOptions& options);
+// Naskh is UnicodeOptions{}, Quranic convention A.
 std::string CodesToUnicodeAs(CodeView codes, UnicodeStyle style);
-// The Naskh spelling, and the Qur'anic one.
+// The Naskh spelling, and the Qur'anic one (convention A).
 std::string CodesToUnicode(CodeView codes);
 std::string CodesToQuranicUnicode(CodeView codes);
 
@@ -45,18 +72,36 @@ struct UnicodeReading {
   CodeText codes;
   std::size_t dropped_characters = 0;         // well-formed characters with no letter, mark or sign
   std::size_t invalid_bytes = 0;              // bytes that are not part of well-formed UTF-8
+  std::size_t invisible_marks = 0;            // direction marks and joiners: dropped, not named
   std::vector<DroppedCharacter> first_drops;  // the first DropsNamed of both, in text order
 };
 
-// Reads any byte string and never fails. Presentation forms count as the letters they show; a
-// combining mark goes on the letter before it, or, where there is none that can take it, on the
-// carrier alif, as the Latin reader does; digit runs are reversed into the order the picture draws.
-UnicodeReading UnicodeToCodes(std::string_view utf8);
+// Reads any byte string and never fails. Presentation forms count as the letters they show; the
+// marks after a letter are read in canonical order (stably by combining class, as NFC orders
+// them), so that every canonically equal spelling reads alike; a combining mark goes on the letter
+// before it, or, where there is none that can take it, on the carrier alif, as the Latin reader
+// does; a dropped character between a letter and its marks leaves them on the letter; digit runs
+// are reversed into the order the picture draws.
+//
+// U+06E1 is a sukun and U+06DF the round zero. U+0652 is the round zero under convention A and a
+// sukun under B; with None each line decides: in a line that has U+06E1 anywhere it is the round
+// zero (A), else a sukun (B), but on an alif it is the round zero. The Naskh spelling writes the
+// sukun as U+0652 and the round zero as U+06DF, as B does: B reads it back exactly.
+UnicodeReading UnicodeToCodes(std::string_view utf8,
+                              QuranicConvention convention = QuranicConvention::None);
+
+// How many marks of one letter are put in canonical order together; a letter with more has them
+// ordered in groups of this many (no text writes that many on one letter).
+inline constexpr std::size_t MarksOrderedTogether = 32;
 
 // Reads a text too long to hold in pieces, with the codes and counts of UnicodeToCodes of the
-// whole text.
+// whole text. Under QuranicConvention::None a line decides U+0652 from what the pieces read so far
+// show of it: each piece is searched for U+06E1 to the line's end or the piece's, and a U+06E1 in
+// a later piece of the same line counts from that piece on.
 class UnicodePieceReader {
  public:
+  explicit UnicodePieceReader(QuranicConvention convention = QuranicConvention::None)
+      : convention_(convention) {}
   // Reads the piece but for its last three bytes, which may begin a character that the next
   // piece ends; returns how many bytes it read. The next piece must begin with the rest.
   std::size_t Read(std::string_view piece);
@@ -78,9 +123,24 @@ class UnicodePieceReader {
     std::string attached;  // sign codes of the further marks, in the order read
   };
 
+  // The marks read since the last character of class 0, not yet put in order, with their columns.
+  struct PendingMark {
+    char32_t mark;
+    std::uint32_t role;  // what the reader takes the mark for (its own encoding)
+    std::size_t column;
+    std::uint8_t combining_class;
+  };
+  struct LineState {
+    bool convention_a = false;  // U+0652 is the round zero on this line
+  };
+
  private:
   UnicodeReading reading_;
   OpenLetter open_;
+  std::array<PendingMark, MarksOrderedTogether> pending_{};
+  std::size_t pending_count_ = 0;
+  LineState line_;
+  QuranicConvention convention_;
   std::size_t column_ = 0;  // of the last character read, for the dropped ones
   bool ended_ = false;
 };

@@ -159,7 +159,7 @@ TEST_F(LatinWriterTest, LongDigitRunIsWrittenWhole) {
 
 TEST_F(LatinWriterTest, CodesNoReaderMakesWriteNothingAndNeverOverrun) {
   // Sign codes without spelling, letter bytes beyond the tables, a dangling byte.
-  const std::string codes = std::string("\x80\xEA") + "\xBF\xFF" + "\x80\xFF" + "\x88\xC1" + "\x7F";
+  const std::string codes = std::string("\x80\xFB") + "\xBF\xFF" + "\x80\xFF" + "\x88\xC1" + "\x7F";
   EXPECT_EQ(CodesToLatin(codes), "ba");
   std::string all;
   for (int a = 0; a < 256; ++a) {

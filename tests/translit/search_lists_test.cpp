@@ -18,12 +18,12 @@ TEST_F(SearchListsTest, SplitsPutExactlyTheTwoCharacterSpellingsFirst) {
   struct Case {
     const char* name;
     const TSearchList& list;
-    int first, last, split;
+    int first, last, split, last_code;
   };
   const Case cases[] = {
-      {"letters", LetterSearch(), 1, 41, 18},
-      {"marks", MarkSearch(), 0, 15, 9},
-      {"signs", SignSearch(), 0, 57, 24},
+      {"letters", LetterSearch(), 1, 41, 18, 41},
+      {"marks", MarkSearch(), 0, 15, 9, 15},
+      {"signs", SignSearch(), 0, 59, 32, 58},  // and "%", a second spelling of 43
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -35,11 +35,12 @@ TEST_F(SearchListsTest, SplitsPutExactlyTheTwoCharacterSpellingsFirst) {
       EXPECT_EQ(c.list.Entries[k].Spelling.size() == 2, k < c.split) << "entry " << k;
       seen[c.list.Entries[k].Code] = true;
     }
-    for (int code = c.first; code <= c.last; ++code) EXPECT_TRUE(seen[code]) << "code " << code;
+    for (int code = c.first; code <= c.last_code; ++code)
+      EXPECT_TRUE(seen[code]) << "code " << code;
   }
   EXPECT_EQ(LetterSplit(), 18);
   EXPECT_EQ(MarkSplit(), 9);
-  EXPECT_EQ(SignSplit(), 24);
+  EXPECT_EQ(SignSplit(), 32);
 }
 
 TEST_F(SearchListsTest, LookupIsExactAndCaseSensitive) {
@@ -57,6 +58,8 @@ TEST_F(SearchListsTest, LookupIsExactAndCaseSensitive) {
       {MarkSearch(), "N", NotFound}, {MarkSearch(), "ab", NotFound},
       {SignSearch(), " ", 0},      {SignSearch(), "^R", 30},    {SignSearch(), "9", 57},
       {SignSearch(), "^", NotFound}, {SignSearch(), "^A", NotFound}, {SignSearch(), "", NotFound},
+      {SignSearch(), "^[", 41},    {SignSearch(), "^%", 43},    {SignSearch(), "%", 43},
+      {SignSearch(), "^=", 58},    {SignSearch(), "[", NotFound},
       // clang-format on
   };
   for (const Case& c : cases)

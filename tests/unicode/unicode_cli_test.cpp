@@ -107,6 +107,60 @@ TEST(UnicodeCli, QuranicWritesTheUthmaniConventions) {
   EXPECT_EQ(RunSulam("unicode --koranic", "").status, 2);
 }
 
+// The choices of the writer, each with what it changes, and the values it refuses.
+TEST(UnicodeCli, UnicodeOptionsChooseConventionDigitsAndMarks) {
+  struct Case {
+    const char* options;
+    const char* latin;
+    const char* unicode;
+  };
+  const Case cases[] = {
+      // A: sukun U+06E1, round zero U+0652, open dammatan U+065E; B: sukun U+0652, round zero
+      // U+06DF
+      {"--quranic=a", "qul `aamanuu@* buN^-", "قُلۡ ءَامَنُوۡاْ بٞ"},
+      {"--quranic=b", "qul `aamanuu@* buN^-", "قُلْ ءَامَنُوْا۟ بٌ"},
+      {"--quranic=b", "[^@l]", "ٱل"},
+      {"--digits=arabic", "12.5", "١٢٫٥"},
+      {"--digits=european", "12.5 1,000", "12.5 1,000"},
+      {"--digits=persian", "12.5", "۱۲٫۵"},
+      {"--marks=full", "kitaabun", "كِتَابُنْ"},
+      {"--marks=light", "kitaabun nuur", "كِتَابُن نُور"},
+      {"--marks=none", "kitaabuN rabbii ^`a", "كتاب ربي ـٔ"},
+      {"--quranic=b --marks=light --digits=european", "qul 7", "قُل 7"},
+  };
+  for (const Case& c : cases) {
+    const std::string latin = c.latin;
+    const sulam::testing_support::ProgramRun run =
+        RunSulam(std::string("unicode ") + c.options, "", &latin);
+    EXPECT_EQ(run.status, 0) << c.options;
+    EXPECT_EQ(run.out, std::string(c.unicode) + "\n") << c.options << " " << c.latin;
+  }
+  for (const char* bad : {"--quranic=c", "--digits=roman", "--digits", "--marks=some"}) {
+    const sulam::testing_support::ProgramRun run = RunSulam(std::string("unicode ") + bad, "");
+    EXPECT_EQ(run.status, 2) << bad;
+    EXPECT_NE(run.err.find(bad), std::string::npos) << run.err;
+  }
+}
+
+// U+0652 by its line, or as told; invisible direction marks counted in one line.
+TEST(UnicodeCli, TranslitReadsBothConventionsAndCountsInvisibleMarks) {
+  // A line with U+06E1 is of convention A: its U+0652 is a round zero; a line without is of B.
+  const std::string input =
+      "قُلۡ كَانُواْ\n"
+      "قُلْ كَانُوا۟\n"
+      "بْ\n";
+  EXPECT_EQ(RunSulam("translit", input).out, "qul kaanu[w]*\nqul kaanu[w]*\nb\n");
+  EXPECT_EQ(RunSulam("translit --convention=a", "بْ\n").out, "b*\n");
+  EXPECT_EQ(RunSulam("translit --convention=b", "بۡقْ\n").out, "bq\n");
+  EXPECT_EQ(RunSulam("translit --convention=c", "").status, 2);
+
+  std::string marked;
+  for (int line = 0; line < 3367; ++line) marked += "‏بَ\n";
+  const sulam::testing_support::ProgramRun run = RunSulam("translit", marked);
+  EXPECT_EQ(run.err, "sulam: translit: dropped 3,367 invisible direction marks\n");
+  EXPECT_EQ(run.out.substr(0, 3), "ba\n");
+}
+
 // What one command writes the other reads back: the same canonical spelling as "sulam latin".
 TEST(UnicodeCli, UnicodeThenTranslitIsLatin) {
   const std::string texts =

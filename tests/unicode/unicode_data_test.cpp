@@ -9,6 +9,7 @@
 
 #include "translit/codetext.h"
 #include "translit/tables.h"
+#include "translit/unicode_combining_classes.h"
 #include "translit/unicode_presentation_forms.h"
 #include "translit/unicode_text.h"
 
@@ -20,6 +21,7 @@ struct CharData {
   std::string category;
   std::string decomposition;
   std::string digit;
+  int combining_class = 0;
 };
 
 const std::map<char32_t, CharData>& UnicodeData() {
@@ -32,8 +34,8 @@ const std::map<char32_t, CharData>& UnicodeData() {
       std::stringstream row(line);
       for (std::string f; std::getline(row, f, ';');) fields.push_back(f);
       if (fields.size() < 8) continue;
-      d[static_cast<char32_t>(std::stoul(fields[0], nullptr, 16))] = {fields[1], fields[2],
-                                                                      fields[5], fields[6]};
+      d[static_cast<char32_t>(std::stoul(fields[0], nullptr, 16))] = {
+          fields[1], fields[2], fields[5], fields[6], std::stoi(fields[3])};
     }
     return d;
   }();
@@ -150,10 +152,7 @@ TEST_F(UnicodeDataCheck, SignsHaveTheCategoryOfTheirRole) {
       }
       continue;
     }
-    if (code > 30 && code < FirstDigitSign) {
-      EXPECT_EQ(c, 0u) << role;
-      continue;
-    }
+    if (code > 30 && code < FirstDigitSign && c == 0) continue;
     const CharData* d = Find(c, role);
     if (!d) continue;
     const std::string& cat = d->category;
@@ -163,7 +162,7 @@ TEST_F(UnicodeDataCheck, SignsHaveTheCategoryOfTheirRole) {
       EXPECT_EQ(cat, "Nd") << role;
       EXPECT_EQ(d->digit, std::to_string(code - FirstDigitSign)) << role;
       EXPECT_TRUE(StartsWith(d->name, "ARABIC-INDIC DIGIT")) << role << " " << d->name;
-    } else if (code <= 16) {
+    } else if (code <= 16 || code > LastAttachedSign) {  // punctuation and symbols
       EXPECT_TRUE(cat[0] == 'P' || cat[0] == 'S') << role << " " << d->name << " " << cat;
     } else {  // the "^" signs: Qur'anic marks, small high ones combining with the letter before
       EXPECT_TRUE(cat == "Mn" || cat == "So" || cat == "Po" || cat == "Cf")
@@ -173,13 +172,25 @@ TEST_F(UnicodeDataCheck, SignsHaveTheCategoryOfTheirRole) {
   }
 }
 
-// The table was generated from the Unicode data installed here; after an update of the data,
-// tools/gen_presentation_forms.py makes it again.
+// The tables were generated from the Unicode data installed here; after an update of the data,
+// tools/gen_presentation_forms.py and tools/gen_combining_classes.py make them again.
 TEST_F(UnicodeDataCheck, PresentationFormTableIsFromTheInstalledVersion) {
   std::ifstream in("/usr/share/unicode/DerivedAge.txt");
   std::string first_line;
   std::getline(in, first_line);
   EXPECT_EQ(first_line, "# DerivedAge-" + std::string(PresentationFormsUnicodeVersion) + ".txt");
+}
+
+TEST_F(UnicodeDataCheck, CombiningClassTableIsTheData) {
+  std::ifstream in("/usr/share/unicode/DerivedAge.txt");
+  std::string first_line;
+  std::getline(in, first_line);
+  EXPECT_EQ(first_line, "# DerivedAge-" + std::string(CombiningClassesUnicodeVersion) + ".txt");
+  for (char32_t c = 0; c < 0x110000; ++c) {
+    const auto it = UnicodeData().find(c);
+    const int expected = it == UnicodeData().end() ? 0 : it->second.combining_class;
+    ASSERT_EQ(CanonicalCombiningClass(c), expected) << std::hex << static_cast<unsigned>(c);
+  }
 }
 
 // The generated table holds exactly the presentation forms that decompose, as Unicode decomposes

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "arabic_nfc.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
 
@@ -64,9 +66,35 @@ TEST_F(UnicodeText, WritesWordsAsArabicIsTyped) {
       {"^M^L^J^S^F^P^H", "\u06D8\u06D9\u06DA\u06D6\u0615\u06E9\u06DC"},
       {"^Z^K^Q^V^X^N^R", "\u0617\u06DB\u06D7\u060E\u066D\u06DD\u06DE"},
       {"qaala ^Q", "\u0642\u064E\u0627\u0644\u064E \u06D7"},
+      // The punctuation of printed Arabic; "%" is read as "^%", "..." and "--" stay as they are.
+      {"^[b^] 5% ^%", "[\u0628\u0652] \u0665\u066A \u066A"},
+      {"^<b^> ^. ... ^_ ^= --", "\u00AB\u0628\u0652\u00BB \u2026 ... \u2014 \u2013 --"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CodesToUnicode(LatinToCodes(c.latin)), c.unicode) << "latin: " << c.latin;
+  }
+}
+
+// The hamza of a stroke stands where canonical order puts it among the stroke's marks, so that
+// NFC, which keeps marks of one class in their order, leaves the stack as it is.
+TEST_F(UnicodeText, WritesTheHamzaOfAStrokeInCanonicalOrder) {
+  struct Case {
+    const char* latin;
+    UnicodeOptions options;
+    const char* unicode;
+  };
+  const Case cases[] = {
+      {"^`a", {}, "\u0640\u064E\u0654"},   // fatha, of a lower class, first
+      {"^`uU", {}, "\u0640\u0654\u0657"},  // the inverted damma, of the hamza's class, after it
+      {"^`", {QuranicConvention::A, {}, {}}, "\u0640\u0654\u06E1"},
+      {"^`", {QuranicConvention::B, {}, {}}, "\u0640\u0652\u0654"},
+      {"^`M", {}, "\u0640\u0654\u06E2"},
+      {"^`aM", {}, "\u0640\u064E\u0654\u06E2"},
+      {"^`~", {}, "\u0640\u0652\u0654\u0653"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Hex(CodesToUnicodeWith(LatinToCodes(c.latin), c.options)), Hex(c.unicode))
+        << "latin: " << c.latin;
   }
 }
 
@@ -115,7 +143,7 @@ TEST_F(UnicodeText, ReadsPastedText) {
       {"\u0661\u066C\u0660\u0660\u0660 \u0661\u060C", "1,000 1,", 0},
       {"{\u0628}", "{[b]}", 0},
       {"\u0645\u064E\u0670 \u0645\u0670 \u0670\u064E \u0628\u0650\u0656 \u0628\u064E\u0656",
-       "ma^a maA aA biI ba_iI", 0},        // a fatha before the superscript alef stays
+       "ma^a maA a^a biI ba_iI", 0},  // a fatha with the superscript alef in either order stays
       {"\u0628\u06E2\u0670", "baA^m", 0},  // the meem then stands as a mark of its own
       {"\u0628\u06E2\u0650 \u0628\u06ED\u064E", "bi^m ba^v", 0},  // and so does the other meem
       {"\u0671\u0644\u0633\u06E1", "[^@l]s", 0},                  // alef wasla, the Qur'anic sukun
@@ -125,15 +153,84 @@ TEST_F(UnicodeText, ReadsPastedText) {
        "\u0671\u0644\u0631\u0651\u064E\u062D\u0652\u0645\u064E\u0670\u0646\u0650 "
        "\u0671\u0644\u0631\u0651\u064E\u062D\u0650\u064A\u0645\u0650",
        "bismi [^@l]llaHi [^@l]rrahma^ani [^@l]rrahi[y]mi", 0},
-      {"\u067E\u064E", "a", 1},  // PEH is dropped, its fatha goes on the carrier
-      {"abc \u200C", " ", 4},
+      {"\u067E\u064E", "a", 1},    // PEH is dropped, its fatha goes on the carrier
+      {"abc \u200C", " ", 3},      // the joiner is invisible: counted apart
       {"\u0628\u0654", "[b]", 1},  // a hamza that joins nothing
+      // A dropped character between a letter and its marks leaves them on the letter.
+      {"\u0628\u0655\u0656", "biI", 1},
+      {"\u0628\u067E\u064E", "ba", 1},
+      {"\u0628\u200F\u064E \u200E\u0628\u0651\u200D\u064E", "ba bba", 0},  // counted apart
+      // Marks in any canonically equal order: a mark of a higher class stored before the vowel.
+      {"\u0635\u06DC\u064F \u0635\u064F\u06DC", "shu^H shu^H", 0},
+      {"\u0628\u0657\u0670 \u0628\u0670\u0657", "buU^a buU^a", 0},
+      {"\u0628\u0651\u064E \u0628\u064E\u0651", "bba bba", 0},
+      // The hamza letters from yeh, waw and alef maksura with either combining hamza.
+      {"\u064A\u0654 \u064A\u0655 \u0648\u0655 \u0649\u0654 \u0649\u0655", "[Y` Y` w` Y` Y`]", 0},
+      {"\u064A\u0650\u0654 \u0649\u064E\u0654", "Y`i Y`a", 0},  // with a vowel between
+      // A hamza on a stroke with its marks in either order.
+      {"\u0640\u0654\u0657 \u0640\u0657\u0654 \u0640\u0654\u06E1 \u0640\u06E2\u0654",
+       "^`uU ^`uU ^` ^`M", 0},
+      // The new signs, and the characters read as them.
+      {"[\u0628] \u066A % \u00AB \u00BB \u2026 \u2014 \u2013", "^[[b]^] ^% ^% ^< ^> ^. ^_ ^=", 0},
+      {"\u0661\u0662 \u06F1\u06F2 12", "12 12 12", 0},  // the three digit sets
   };
   for (const Case& c : cases) {
     const UnicodeReading r = UnicodeToCodes(c.unicode);
     EXPECT_EQ(Hex(r.codes), Hex(LatinToCodes(c.latin))) << "unicode: " << Hex(c.unicode);
     EXPECT_EQ(r.dropped_characters, c.dropped) << "unicode: " << Hex(c.unicode);
     EXPECT_EQ(r.invalid_bytes, 0u);
+  }
+}
+
+// Every spelling of a letter and its marks that is canonically equal to another reads alike: any
+// order of the marks that keeps the order of those of one class (the classes taken from the
+// test's own table, not the reader's).
+TEST_F(UnicodeText, CanonicallyEqualSpellingsReadAlike) {
+  const std::u32string marks =
+      U"\u064B\u064C\u064D\u064E\u064F\u0650\u0651\u0652\u0653\u0654"
+      U"\u0655\u0656\u0657\u0670\u06DF\u06E1\u06E2\u06ED\u08F0\u065E"
+      U"\u06E0\u06E4\u06E7\u06DC";
+  const std::u32string letters = U"\u0628\u0627\u0648\u064A\u0649\u0640\u0671";
+  const auto utf8 = [](std::u32string_view text) {
+    std::string out;
+    for (const char32_t c : text) {
+      if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    return out;
+  };
+  std::mt19937 rng(2024);
+  for (int round = 0; round < 20000; ++round) {
+    std::u32string spelling(1, letters[rng() % letters.size()]);
+    for (std::size_t n = 1 + rng() % 4; n > 0; --n) spelling += marks[rng() % marks.size()];
+    std::u32string shuffled = spelling;
+    std::shuffle(shuffled.begin() + 1, shuffled.end(), rng);
+    std::u32string ordered = shuffled;  // canonical order: stable by class
+    std::stable_sort(ordered.begin() + 1, ordered.end(), [](char32_t a, char32_t b) {
+      return testing_support::CombiningClass(a) < testing_support::CombiningClass(b);
+    });
+    std::u32string canonical = spelling;
+    std::stable_sort(canonical.begin() + 1, canonical.end(), [](char32_t a, char32_t b) {
+      return testing_support::CombiningClass(a) < testing_support::CombiningClass(b);
+    });
+    for (const QuranicConvention convention :
+         {QuranicConvention::None, QuranicConvention::A, QuranicConvention::B}) {
+      const std::string text = utf8(spelling) + " " + utf8(spelling);
+      ASSERT_EQ(Hex(UnicodeToCodes(utf8(spelling), convention).codes),
+                Hex(UnicodeToCodes(utf8(canonical), convention).codes))
+          << Hex(utf8(spelling));
+      if (ordered == canonical) {  // the shuffle kept each class's order: canonically equal
+        ASSERT_EQ(Hex(UnicodeToCodes(utf8(shuffled), convention).codes),
+                  Hex(UnicodeToCodes(utf8(spelling), convention).codes))
+            << Hex(utf8(shuffled)) << "against " << Hex(utf8(spelling));
+      }
+    }
   }
 }
 
@@ -209,12 +306,17 @@ TEST_F(UnicodeText, EveryTextTheReaderProducesComesBack) {
   for (int round = 0; round < 20000; ++round) {
     const std::string latin = RandomLatin(rng);
     const CodeText codes = LatinToCodes(latin);
-    const UnicodeReading back = UnicodeToCodes(CodesToQuranicUnicode(codes));
-    ASSERT_EQ(Hex(back.codes), Hex(codes)) << "latin: " << latin;
+    for (const QuranicConvention convention : {QuranicConvention::A, QuranicConvention::B}) {
+      const std::string unicode = CodesToUnicodeWith(codes, {convention, {}, {}});
+      ASSERT_EQ(Hex(UnicodeToCodes(unicode, convention).codes), Hex(codes)) << "latin: " << latin;
+    }
+    const UnicodeReading back = UnicodeToCodes(CodesToQuranicUnicode(codes), QuranicConvention::A);
     ASSERT_EQ(back.dropped_characters + back.invalid_bytes, 0u) << "latin: " << latin;
-    // The Naskh spelling loses only the wasla, which it writes as a plain alif.
+    // The Naskh spelling loses only the wasla, which it writes as a plain alif; it writes the
+    // sukun and the round zero as convention B does.
     if (codes.find(static_cast<char>(LetterByteBase | Wasla)) != CodeText::npos) continue;
-    ASSERT_EQ(Hex(UnicodeToCodes(CodesToUnicode(codes)).codes), Hex(codes)) << "latin: " << latin;
+    ASSERT_EQ(Hex(UnicodeToCodes(CodesToUnicode(codes), QuranicConvention::B).codes), Hex(codes))
+        << "latin: " << latin;
   }
 }
 
@@ -225,8 +327,8 @@ TEST_F(UnicodeText, ArbitraryPairsComeBackButForTheListedExceptions) {
     std::string back;
   };
   const Exception exceptions[] = {
-      {"\x80\xE9", ""},  // sign codes 41-47 and 58-63 write nothing
-      {"\x80\xFA", ""},
+      {"\x80\xFB", ""},  // sign codes 59-63 write nothing
+      {"\x80\xFF", ""},
       {"\x80\xDF", "\x84\xC9"},          // a further mark with no letter before it
       {"\x88\xC0\x80\xDF", "\x88\xC9"},  // a superscript alef after no vowel is the vowel
       {"\x80\xE0", ""},                  // an open tanwin sign with no letter
@@ -234,7 +336,8 @@ TEST_F(UnicodeText, ArbitraryPairsComeBackButForTheListedExceptions) {
       {"\x88", ""},                      // an odd byte at the end
   };
   for (const Exception& e : exceptions) {
-    EXPECT_EQ(Hex(UnicodeToCodes(CodesToQuranicUnicode(e.codes)).codes), Hex(e.back));
+    EXPECT_EQ(Hex(UnicodeToCodes(CodesToQuranicUnicode(e.codes), QuranicConvention::A).codes),
+              Hex(e.back));
   }
 
   EXPECT_EQ(Hex(UnicodeToCodes(CodesToUnicode("\xA6\xC1")).codes),
@@ -248,14 +351,16 @@ TEST_F(UnicodeText, ArbitraryPairsComeBackButForTheListedExceptions) {
     CodeText codes;
     for (int n = static_cast<int>(rng() % 12); n > 0; --n) {
       int l = letter(rng), f = field(rng);
-      if (l == SignLetter && (f > LastSignCode || (f > 30 && f < FirstDigitSign))) f = CommaSign;
+      if (l == SignLetter && (f > LastSignCode || IsAttachedSign(static_cast<std::uint8_t>(f))))
+        f = CommaSign;
       AppendPair(codes, MakePair(static_cast<std::uint8_t>(l), static_cast<std::uint8_t>(f)));
     }
     // Numbers stored as the reader stores them.
     CodeText stored = codes;
     ReverseDigitRuns(stored);
     const std::string unicode = CodesToQuranicUnicode(stored);
-    ASSERT_EQ(Hex(UnicodeToCodes(unicode).codes), Hex(stored)) << "codes: " << Hex(codes);
+    ASSERT_EQ(Hex(UnicodeToCodes(unicode, QuranicConvention::A).codes), Hex(stored))
+        << "codes: " << Hex(codes);
   }
 }
 
@@ -310,6 +415,9 @@ TEST_F(UnicodeText, ReadInPiecesAsWhole) {
   for (std::size_t k = 0; k < MaxNumberPairs + 7; ++k)
     digits += k == MaxNumberPairs - 1 ? "," : "\xD9\xA3";
   for (int round = 0; round < 202; ++round) {
+    // Each line left to decide what U+0652 is, or told. A line that decides finds U+06E1 only in
+    // what it has read so far: the text has none (where pieces make one, its first byte goes).
+    const auto convention = static_cast<QuranicConvention>(round % 3);
     std::string text = round < 2 ? digits + (round == 0 ? "1" : ", b") : "";
     while (text.size() < 3000) {
       if (rng() % 8 == 0) {
@@ -319,7 +427,10 @@ TEST_F(UnicodeText, ReadInPiecesAsWhole) {
         text.append(arabic, from, rng() % 40);
       }
     }
-    UnicodePieceReader reader;
+    for (std::size_t at = text.find("\xDB\xA1"); at != std::string::npos;
+         at = text.find("\xDB\xA1"))
+      text[at] = '\xDC';
+    UnicodePieceReader reader(convention);
     CodeText codes;
     std::string_view rest = text;
     while (rest.size() > 300) {
@@ -330,7 +441,7 @@ TEST_F(UnicodeText, ReadInPiecesAsWhole) {
     }
     reader.End(rest);
     codes += reader.TakeSettled();
-    const UnicodeReading whole = UnicodeToCodes(text);
+    const UnicodeReading whole = UnicodeToCodes(text, convention);
     ASSERT_EQ(Hex(codes), Hex(whole.codes)) << Hex(text);
     EXPECT_EQ(reader.Counts().dropped_characters, whole.dropped_characters);
     EXPECT_EQ(reader.Counts().invalid_bytes, whole.invalid_bytes);

@@ -1,5 +1,5 @@
-#include "translit/unicode_text.h"
-
+// Unicode Arabic read into letter codes: what each character is, and one letter with the marks
+// that follow it.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -7,73 +7,13 @@
 
 #include "translit/latin_reader.h"
 #include "translit/tables.h"
+#include "translit/unicode_combining_classes.h"
 #include "translit/unicode_presentation_forms.h"
+#include "translit/unicode_text.h"
+#include "translit/utf8_codec.h"
 
 namespace sulam {
 namespace {
-
-// ---- UTF-8 ---------------------------------------------------------------------------------
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-// The next well-formed character at pos, advancing past it; nothing (and one byte skipped) where
-// the bytes are not well-formed UTF-8: overlong forms, surrogates and values above U+10FFFF are
-// refused like stray continuation bytes, so that resynchronising never swallows a good character.
-std::optional<char32_t> NextUtf8(std::string_view s, std::size_t& pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
-  const std::uint8_t lead = byte(pos);
-  int length = 0;
-  std::uint8_t low = 0x80, high = 0xBF;  // the range allowed for the second byte
-  if (lead < 0x80) {
-    ++pos;
-    return lead;
-  }
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    ++pos;
-    return std::nullopt;
-  }
-  if (pos + length > s.size() || byte(pos + 1) < low || byte(pos + 1) > high) {
-    ++pos;
-    return std::nullopt;
-  }
-  char32_t c = lead & (0x7F >> length);
-  for (int k = 1; k < length; ++k) {
-    const std::uint8_t b = byte(pos + k);
-    if ((b & 0xC0) != 0x80) {
-      ++pos;
-      return std::nullopt;
-    }
-    c = (c << 6) | (b & 0x3F);
-  }
-  pos += length;
-  return c;
-}
 
 // ---- What each character is -------------------------------------------------------------------
 
@@ -82,49 +22,36 @@ enum class Role : std::uint8_t {
   Letter,      // code = letter code
   Sign,        // code = sign code
   Vowel,       // code = mark code 1..12 of a one-character mark
+  Sukun,       // U+0652: by the convention, a sukun or the round zero
   OpenTanwin,  // code = mark code 5..7 of the ordinary tanwin
   SmallMeem,   // code = the sign code it takes after a tanwin; alone, or after a vowel, mark
                // code 12..15
   Attached,    // code = sign code of a further mark of the letter
   Shadda,
   Maddah,
-  HamzaAbove,  // combining hamza: an alif, waw or yeh written in decomposed form
-  HamzaBelow,
+  Hamza,      // a combining hamza: a letter written in decomposed form (HamzaCompositions)
+  Invisible,  // a direction mark or joiner: dropped, counted, not named
 };
 
 struct CharRole {
   Role role = Role::Unknown;
   std::uint8_t code = 0;
+  std::uint8_t combining_class = 0;  // in the tables of the Arabic block and Latin-1 only
 };
 
-// Characters that are read although nothing is written as them: other spellings of a letter, mark
-// or sign, as text from other sources has them.
-struct AlsoReadAs {
-  char32_t character;
-  CharRole role;
-};
-
-constexpr AlsoReadAs SignFrom(char32_t c, int sign) {
-  return {c, {Role::Sign, static_cast<std::uint8_t>(sign)}};
+constexpr CharRole RoleFor(AlsoReadKind kind, std::uint8_t code) {
+  switch (kind) {
+    case AlsoReadKind::Mark:
+      return {Role::Vowel, code};
+    case AlsoReadKind::OpenTanwin:
+      return {Role::OpenTanwin, code};
+    case AlsoReadKind::Sign:
+      return {Role::Sign, code};
+    case AlsoReadKind::Invisible:
+      return {Role::Invisible, 0};
+  }
+  return {};
 }
-
-inline constexpr auto OtherSpellings = std::to_array<AlsoReadAs>({
-    // clang-format off
-    {0x06E1, {Role::Vowel, DefaultMark}},   // SMALL HIGH DOTLESS HEAD OF KHAH, the Qur'anic sukun
-    {0x08F0, {Role::OpenTanwin, 5}},        // OPEN FATHATAN
-    {0x08F1, {Role::OpenTanwin, 6}},        // OPEN DAMMATAN
-    {0x08F2, {Role::OpenTanwin, 7}},        // OPEN KASRATAN
-    {0x065E, {Role::OpenTanwin, 6}},        // FATHA WITH TWO DOTS, the open dammatan of some editions
-    SignFrom(0x0009, 0),  SignFrom(0x00A0, 0),    // tab, no-break space: space
-    SignFrom(0x002C, 2),  SignFrom(0x066C, 2),    // comma, ARABIC THOUSANDS SEPARATOR
-    SignFrom(0x066B, 1),  SignFrom(0x06D4, 1),    // ARABIC DECIMAL SEPARATOR, ARABIC FULL STOP
-    SignFrom(0x003B, 4),  SignFrom(0x003F, 6),    // semicolon, question mark
-    SignFrom(0x007B, 15), SignFrom(0x007D, 16),   // plain braces
-    SignFrom(0x0030, 48), SignFrom(0x0031, 49), SignFrom(0x0032, 50), SignFrom(0x0033, 51),
-    SignFrom(0x0034, 52), SignFrom(0x0035, 53), SignFrom(0x0036, 54), SignFrom(0x0037, 55),
-    SignFrom(0x0038, 56), SignFrom(0x0039, 57),   // European digits
-    // clang-format on
-});
 
 // The Arabic block U+0600..U+06FF, filled from the writing tables so that the two directions
 // cannot disagree. Extended Arabic-Indic digits are read as digits too. Where two codes write the
@@ -136,8 +63,11 @@ constexpr std::array<CharRole, 256> MakeArabicBlockRoles() {
     if (c < 0x0600 || c > 0x06FF || roles[c - 0x0600].role != Role::Unknown) return;
     roles[c - 0x0600] = {role, static_cast<std::uint8_t>(code)};
   };
-  for (const AlsoReadAs& other : OtherSpellings)
-    set(other.character, other.role.role, other.role.code);
+  for (const TUnicodeAlternative& other : UnicodeAlsoRead) {
+    const CharRole role = RoleFor(other.Kind, other.Code);
+    set(other.Unicode, role.role, role.code);
+  }
+  set(SukunUnicode, Role::Sukun, SukunMark);
   for (int code = 1; code <= LastLetterCode; ++code) set(LetterUnicode[code], Role::Letter, code);
   set(SignUnicode[AttachedHighMeem], Role::SmallMeem, AttachedHighMeem);
   set(SignUnicode[AttachedLowMeem], Role::SmallMeem, AttachedLowMeem);
@@ -146,14 +76,18 @@ constexpr std::array<CharRole, 256> MakeArabicBlockRoles() {
   }
   set(ShaddaUnicode, Role::Shadda, 0);
   set(MaddahUnicode, Role::Maddah, 0);
-  set(0x0654, Role::HamzaAbove, 0);
-  set(0x0655, Role::HamzaBelow, 0);
-  for (int digit = 0; digit <= 9; ++digit) set(0x06F0 + digit, Role::Sign, FirstDigitSign + digit);
+  set(HamzaAboveUnicode, Role::Hamza, 0);
+  set(HamzaBelowUnicode, Role::Hamza, 0);
+  for (const char32_t zero : DigitZeroUnicode) {
+    for (int digit = 0; digit <= 9; ++digit) set(zero + digit, Role::Sign, FirstDigitSign + digit);
+  }
   for (int code = 0; code <= LastSignCode; ++code) {
     const auto sign = static_cast<std::uint8_t>(code);
     if (SignUnicode[code] != 0)
       set(SignUnicode[code], IsAttachedSign(sign) ? Role::Attached : Role::Sign, code);
   }
+  for (char32_t c = 0x0600; c <= 0x06FF; ++c)
+    roles[c - 0x0600].combining_class = CanonicalCombiningClass(c);
   return roles;
 }
 
@@ -170,8 +104,15 @@ constexpr void ForEachRoleOutsideTheArabicBlock(Visit visit) {
     if (c != 0 && !InArabicBlock(c))
       visit(c, CharRole{Role::Sign, static_cast<std::uint8_t>(code)});
   }
-  for (const AlsoReadAs& other : OtherSpellings) {
-    if (!InArabicBlock(other.character)) visit(other.character, other.role);
+  for (const TUnicodeAlternative& other : UnicodeAlsoRead) {
+    if (!InArabicBlock(other.Unicode)) visit(other.Unicode, RoleFor(other.Kind, other.Code));
+  }
+  for (const char32_t zero : DigitZeroUnicode) {
+    for (int digit = 0; digit <= 9; ++digit) {
+      if (!InArabicBlock(zero))
+        visit(zero + digit,
+              CharRole{Role::Sign, static_cast<std::uint8_t>(FirstDigitSign + digit)});
+    }
   }
 }
 
@@ -180,7 +121,7 @@ constexpr std::array<CharRole, 256> MakeLatin1Roles() {
   ForEachRoleOutsideTheArabicBlock([&](char32_t c, CharRole role) {
     if (c < 0x100 && roles[c].role == Role::Unknown) roles[c] = role;  // the first one counts
   });
-  return roles;
+  return roles;  // Latin-1 has no combining marks
 }
 inline constexpr std::array<CharRole, 256> Latin1Roles = MakeLatin1Roles();
 
@@ -199,18 +140,29 @@ constexpr std::array<FarRole, CountFarRoles()> MakeFarRoles() {
   ForEachRoleOutsideTheArabicBlock([&](char32_t c, CharRole role) {
     if (c >= 0x100) roles[n++] = {c, role};
   });
+  std::sort(roles.begin(), roles.end(),
+            [](const FarRole& a, const FarRole& b) { return a.character < b.character; });
   return roles;
 }
-// A handful of characters (ornate parentheses): a scan of them is as quick as any search.
+// Two dozen characters (ornate parentheses, dashes, invisible marks), searched by halves.
 inline constexpr std::array<FarRole, CountFarRoles()> FarRoles = MakeFarRoles();
 
-CharRole RoleOf(char32_t c) {
+// Outside Latin-1 and the Arabic block: a search of the few characters read there, and the
+// combining class of any other.
+CharRole FarRoleOf(char32_t c) {
+  CharRole role;
+  const auto* it =
+      std::lower_bound(FarRoles.begin(), FarRoles.end(), c,
+                       [](const FarRole& far, char32_t key) { return far.character < key; });
+  if (it != FarRoles.end() && it->character == c) role = it->role;
+  role.combining_class = CanonicalCombiningClass(c);
+  return role;
+}
+
+inline CharRole RoleOf(char32_t c) {
   if (c < 0x100) return Latin1Roles[c];
   if (InArabicBlock(c)) return ArabicBlockRoles[c - 0x0600];
-  for (const FarRole& far : FarRoles) {
-    if (far.character == c) return far.role;
-  }
-  return {};
+  return FarRoleOf(c);
 }
 
 const PresentationForm* FindPresentationForm(char32_t c) {
@@ -220,27 +172,45 @@ const PresentationForm* FindPresentationForm(char32_t c) {
   return it != PresentationForms.end() && it->form == c ? it : nullptr;
 }
 
+constexpr std::uint32_t PackedRole(CharRole role) {
+  return static_cast<std::uint32_t>(role.role) | static_cast<std::uint32_t>(role.code) << 8;
+}
+constexpr CharRole UnpackedRole(std::uint32_t packed) {
+  return {static_cast<Role>(packed & 0xFF), static_cast<std::uint8_t>(packed >> 8)};
+}
+
 // ---- Reading: one letter and the marks that follow it ----------------------------------------
 
 using OpenLetter = UnicodePieceReader::OpenLetter;
+using PendingMark = UnicodePieceReader::PendingMark;
+using LineState = UnicodePieceReader::LineState;
 
 struct Reading {
   UnicodeReading& result;
   OpenLetter& open;
+  std::array<PendingMark, MarksOrderedTogether>& pending;
+  std::size_t& pending_count;
+  LineState& line;
+  QuranicConvention convention;
 };
+
+void NameDrop(UnicodeReading& result, DroppedCharacter drop) {
+  if (result.first_drops.size() < DropsNamed) result.first_drops.push_back(drop);
+}
 
 // Whether the small meem and the vowel make one of the mark codes 12 to 15: the high meem alone or
 // after fatha or damma, the low one after kasra. Any other meem is a further mark of its own.
 bool MeemJoinsVowel(const OpenLetter& l) {
-  return l.meem == AttachedHighMeem ? l.vowel <= 2 : l.meem == AttachedLowMeem && l.vowel == 3;
+  return l.meem == AttachedHighMeem ? l.vowel <= DammaMark
+                                    : l.meem == AttachedLowMeem && l.vowel == KasraMark;
 }
 
 std::uint8_t OpenMarkCode(const OpenLetter& l) {
   if (!MeemJoinsVowel(l)) return l.vowel;
-  return static_cast<std::uint8_t>(l.vowel == 0 ? 12 : 12 + l.vowel);
+  return static_cast<std::uint8_t>(HighMeemMark + l.vowel);
 }
 
-void CloseLetter(Reading& r) {
+inline void CloseLetter(Reading& r) {
   if (r.open.letter == 0) return;
   const OpenLetter& l = r.open;
   const auto field = static_cast<std::uint8_t>(OpenMarkCode(l) | (l.doubled ? DoubledBit : 0) |
@@ -248,9 +218,15 @@ void CloseLetter(Reading& r) {
   AppendPair(r.result.codes, MakePair(l.letter, field));
   if (l.open_tanwin) AppendPair(r.result.codes, MakePair(SignLetter, OpenTanwinSign));
   if (l.meem != 0 && !MeemJoinsVowel(l)) AppendPair(r.result.codes, MakePair(SignLetter, l.meem));
-  for (char sign : l.attached)
-    AppendPair(r.result.codes, MakePair(SignLetter, static_cast<std::uint8_t>(sign)));
-  r.open = {};
+  if (!l.attached.empty()) [[unlikely]] {
+    for (char sign : l.attached)
+      AppendPair(r.result.codes, MakePair(SignLetter, static_cast<std::uint8_t>(sign)));
+  }
+  r.open.letter = 0;
+  r.open.vowel = 0;
+  r.open.meem = 0;
+  r.open.doubled = r.open.tilde = r.open.hamza_joined = r.open.open_tanwin = false;
+  r.open.attached.clear();
 }
 
 void OpenNewLetter(Reading& r, std::uint8_t letter) {
@@ -265,17 +241,23 @@ OpenLetter& LetterForMark(Reading& r, bool fits) {
   return r.open;
 }
 
+// A dropped character leaves the open letter open: marks after it are still the letter's.
+inline void Drop(Reading& r, char32_t c, std::size_t column) {
+  ++r.result.dropped_characters;
+  if (r.result.first_drops.size() < DropsNamed) [[unlikely]]
+    NameDrop(r.result, {c, false, column});
+}
+
 // A further mark belongs to the open letter; with none open it stands by itself, since it needs no
 // carrier to be kept. Past MaxFurtherMarksOfALetter they are dropped and named like any dropped
 // character, with the letter left open, so that a vowel after them still goes on it.
-
-void Attach(Reading& r, std::uint8_t sign) {
+void Attach(Reading& r, std::uint8_t sign, char32_t c, std::size_t column) {
   if (r.open.letter == 0) {
     AppendPair(r.result.codes, MakePair(SignLetter, sign));
   } else if (r.open.attached.size() < MaxFurtherMarksOfALetter) {
     r.open.attached.push_back(static_cast<char>(sign));
   } else {
-    ++r.result.dropped_characters;  // named by ReadCharacters, which knows where it is
+    Drop(r, c, column);
   }
 }
 
@@ -283,9 +265,11 @@ void Attach(Reading& r, std::uint8_t sign) {
 // short vowel and its lengthening sign ("\u064F\u0657", "\u0650\u0656") make the lengthened vowel.
 std::optional<std::uint8_t> VowelWith(const OpenLetter& l, std::uint8_t vowel) {
   std::optional<std::uint8_t> joined;
-  if (l.vowel == 0 || (l.vowel <= 3 && vowel == l.vowel + 8)) {
+  if (l.vowel == 0) {
     joined = vowel;
-  } else if (vowel <= 3 && l.vowel == vowel + 8) {
+  } else if (l.vowel <= KasraMark && vowel == l.vowel + LengtheningOffset) {
+    joined = vowel;
+  } else if (vowel <= KasraMark && l.vowel == vowel + LengtheningOffset) {
     joined = l.vowel;
   }
   return joined;
@@ -294,48 +278,56 @@ std::optional<std::uint8_t> VowelWith(const OpenLetter& l, std::uint8_t vowel) {
 // A superscript alef or a rounded zero after a vowel is a further mark of the same letter: the
 // standing fatha of "\u0630\u064E\u0670\u0644\u0650\u0643\u064E" keeps its fatha.
 std::optional<std::uint8_t> AttachedAfterVowel(std::uint8_t vowel) {
-  if (vowel == 9) return AttachedSuperscriptAlef;
-  if (vowel == 4) return AttachedRoundedZero;
+  if (vowel == SuperscriptAlefMark) return AttachedSuperscriptAlef;
+  if (vowel == RoundZeroMark) return AttachedRoundedZero;
   return std::nullopt;
 }
 
-// A decomposed ALEF WITH HAMZA ABOVE and the like: join the hamza with its letter.
-std::optional<std::uint8_t> LetterWithHamza(std::uint8_t letter, Role hamza) {
-  if (hamza == Role::HamzaBelow)
-    return letter == Alif ? std::optional<std::uint8_t>(5) : std::nullopt;
-  switch (letter) {
-    case Alif:
-      return 6;
-    case 33:
-      return 3;  // waw
-    case 34:     // yeh
-    case 35:     // alef maksura, as some keyboards write the yeh of hamza
-      return 2;
-    case Tatweel:
-      return TatweelHamza;  // the hamza on a stroke of Qur'anic text
-    default:
-      return std::nullopt;
+// A decomposed ALEF WITH HAMZA ABOVE and the like: the letter that the hamza makes of the letter.
+std::optional<std::uint8_t> LetterWithHamza(std::uint8_t letter, char32_t hamza) {
+  for (const THamzaComposition& row : HamzaCompositions) {
+    if (row.Letter == letter && row.Hamza == hamza) return row.Composed;
   }
+  return std::nullopt;
 }
 
-void Drop(Reading& r) {
-  CloseLetter(r);
-  ++r.result.dropped_characters;  // named by ReadCharacters, which knows where it is
-}
-
-void ReadVowel(Reading& r, std::uint8_t vowel) {
+void ReadVowel(Reading& r, std::uint8_t vowel, char32_t c, std::size_t column) {
   if (r.open.letter != 0 && r.open.vowel != 0) {
     if (const auto sign = AttachedAfterVowel(vowel)) {
-      Attach(r, *sign);
+      Attach(r, *sign, c, column);
       return;
     }
   }
   const std::optional<std::uint8_t> joined = VowelWith(r.open, vowel);
+  if (!joined && r.open.letter != 0 && AttachedAfterVowel(r.open.vowel) &&
+      r.open.attached.size() < MaxFurtherMarksOfALetter) {
+    // A superscript alef or a round zero of a lower class came first, as canonical order puts it
+    // before an inverted damma or a subscript alef: it becomes the further mark after this vowel.
+    r.open.attached.insert(r.open.attached.begin(),
+                           static_cast<char>(*AttachedAfterVowel(r.open.vowel)));
+    r.open.vowel = vowel;
+    return;
+  }
   OpenLetter& l = LetterForMark(r, joined.has_value());
   l.vowel = l.vowel == 0 ? vowel : *joined;  // a new carrier has no vowel yet
 }
 
-void ReadBaseCharacter(Reading& r, CharRole role) {
+// U+0652 by the convention in force: the round zero under A, the sukun under B; left to the line,
+// the round zero in a line that uses U+06E1 and on an alif (a sukun never stands on one: an
+// edition of convention A writes a line without a sukun too).
+std::uint8_t SukunOrRoundZero(const Reading& r) {
+  switch (r.convention) {
+    case QuranicConvention::A:
+      return RoundZeroMark;
+    case QuranicConvention::B:
+      return SukunMark;
+    case QuranicConvention::None:
+      break;
+  }
+  return r.line.convention_a || r.open.letter == Alif ? RoundZeroMark : SukunMark;
+}
+
+void ReadRole(Reading& r, CharRole role, char32_t c, std::size_t column) {
   switch (role.role) {
     case Role::Letter:
       OpenNewLetter(r, role.code);
@@ -345,7 +337,10 @@ void ReadBaseCharacter(Reading& r, CharRole role) {
       AppendPair(r.result.codes, MakePair(SignLetter, role.code));
       break;
     case Role::Vowel:
-      ReadVowel(r, role.code);
+      ReadVowel(r, role.code, c, column);
+      break;
+    case Role::Sukun:
+      ReadVowel(r, SukunOrRoundZero(r), c, column);
       break;
     case Role::OpenTanwin: {
       OpenLetter& l = LetterForMark(r, r.open.vowel == 0);
@@ -357,13 +352,13 @@ void ReadBaseCharacter(Reading& r, CharRole role) {
       // Kept with its letter whatever the vowel, before or after it: CloseLetter makes it part of
       // the mark code where it can be, a further mark otherwise (after a tanwin: nothing is added).
       if (r.open.letter != 0 && r.open.meem != 0) {
-        Attach(r, role.code);
+        Attach(r, role.code, c, column);
       } else {
         LetterForMark(r, true).meem = role.code;
       }
       break;
     case Role::Attached:
-      Attach(r, role.code);
+      Attach(r, role.code, c, column);
       break;
     case Role::Shadda:
       LetterForMark(r, !r.open.doubled).doubled = true;
@@ -371,132 +366,108 @@ void ReadBaseCharacter(Reading& r, CharRole role) {
     case Role::Maddah:
       LetterForMark(r, !r.open.tilde).tilde = true;
       break;
-    case Role::HamzaAbove:
-    case Role::HamzaBelow: {
-      const auto joined =
-          r.open.hamza_joined ? std::nullopt : LetterWithHamza(r.open.letter, role.role);
+    case Role::Hamza: {
+      const auto joined = r.open.hamza_joined ? std::nullopt : LetterWithHamza(r.open.letter, c);
       if (joined) {
         r.open.letter = *joined;
         r.open.hamza_joined = true;
       } else {
-        Drop(r);
+        Drop(r, c, column);
       }
       break;
     }
+    case Role::Invisible:
+      ++r.result.invisible_marks;
+      break;
     case Role::Unknown:
-      Drop(r);
+      Drop(r, c, column);
       break;
   }
 }
 
-void ReadCharacter(Reading& r, char32_t c) {
-  const CharRole role = RoleOf(c);
-  if (role.role == Role::Unknown && c >= 0x0100) {
-    if (const PresentationForm* form = FindPresentationForm(c)) {
-      for (char16_t base : form->base) ReadBaseCharacter(r, RoleOf(base));
+// The marks held since the last character of class 0, read in canonical order: stably by class.
+// The commonest marks on an open letter read here at once; the others by ReadRole.
+inline void ReadMark(Reading& r, CharRole role, char32_t c, std::size_t column) {
+  if (r.open.letter != 0) {
+    if (role.role == Role::Vowel && r.open.vowel == 0) {
+      r.open.vowel = role.code;  // what ReadVowel does with a letter that has no vowel yet
+      return;
+    }
+    if (role.role == Role::Shadda && !r.open.doubled) {
+      r.open.doubled = true;
       return;
     }
   }
-  ReadBaseCharacter(r, role);
+  ReadRole(r, role, c, column);
 }
 
-// ---- Writing -----------------------------------------------------------------------------------
+inline void ReadPendingMarks(Reading& r) {
+  const std::size_t n = r.pending_count;
+  if (n == 0) return;
+  r.pending_count = 0;
+  auto* begin = r.pending.begin();
+  if (n == 1) {  // the most common case: nothing to order
+    ReadMark(r, UnpackedRole(begin->role), begin->mark, begin->column);
+    return;
+  }
+  // Insertion by class, stable, in place: a letter has a few marks, most often in order already.
+  for (std::size_t k = 1; k < n; ++k) {
+    const PendingMark mark = begin[k];
+    std::size_t j = k;
+    for (; j > 0 && begin[j - 1].combining_class > mark.combining_class; --j)
+      begin[j] = begin[j - 1];
+    begin[j] = mark;
+  }
+  for (std::size_t k = 0; k < n; ++k)
+    ReadMark(r, UnpackedRole(begin[k].role), begin[k].mark, begin[k].column);
+}
 
-void ReversePairs(CodeText& codes, std::size_t first, std::size_t end) {
-  for (std::size_t a = first, b = end; a + 1 < b; ++a, --b) {
-    std::swap(codes[2 * a], codes[2 * (b - 1)]);
-    std::swap(codes[2 * a + 1], codes[2 * (b - 1) + 1]);
+void EndLetter(Reading& r) {
+  ReadPendingMarks(r);
+  CloseLetter(r);
+}
+
+// A mark waits for the rest of its letter's marks; a character of class 0 first reads them. What
+// is dropped or invisible is dropped where it stands, and the marks around it stay together.
+inline void ReadOne(Reading& r, CharRole role, char32_t c, std::size_t column) {
+  if (role.combining_class != 0) {
+    if (r.pending_count == r.pending.size()) [[unlikely]]
+      ReadPendingMarks(r);
+    r.pending[r.pending_count++] = {c, PackedRole(role), column, role.combining_class};
+    return;
+  }
+  switch (role.role) {
+    case Role::Unknown:
+      Drop(r, c, column);
+      return;
+    case Role::Invisible:
+      ++r.result.invisible_marks;
+      return;
+    case Role::Letter:  // the commonest: read here at once, as ReadRole reads it
+      if (r.pending_count != 0) ReadPendingMarks(r);
+      OpenNewLetter(r, role.code);
+      return;
+    default:
+      if (r.pending_count != 0) ReadPendingMarks(r);
+      ReadRole(r, role, c, column);
   }
 }
 
-// Undoes the reader's reversal of numbers: each number, found by the same rule, is reversed whole.
-CodeText TypedDigitOrder(CodeView codes) {
-  CodeText typed(codes.substr(0, codes.size() & ~std::size_t{1}));
-  const std::size_t count = PairCount(typed);
-  for (std::size_t i = 0; i < count;) {
-    if (!IsDigitPair(typed, i)) {
-      ++i;
-      continue;
-    }
-    const std::size_t start = i;
-    i = DigitRunEnd(typed, i);
-    ReversePairs(typed, start, i);
-  }
-  return typed;
-}
-
-// Whether the further marks right after pair i make its tanwin the open one.
-bool HasOpenTanwin(CodeView codes, std::size_t i) {
-  for (std::size_t j = i + 1; j < PairCount(codes) && IsAttachedSignPair(PairAt(codes, j)); ++j) {
-    if (FieldOf(PairAt(codes, j)) == OpenTanwinSign) return true;
-  }
-  return false;
-}
-
-char32_t LetterCharacter(std::uint8_t letter, UnicodeStyle style) {
-  if (letter == Wasla && style == UnicodeStyle::Naskh) return NaskhWaslaUnicode;
-  return LetterUnicode[letter];
-}
-
-void AppendLetterPair(std::string& out, CodePair p, UnicodeStyle style, bool open_tanwin) {
-  const std::uint8_t letter = LetterCodeOf(p);
-  if (letter > LastLetterCode) return;
-  AppendUtf8(out, LetterCharacter(letter, style));
-  const std::uint8_t field = FieldOf(p);
-  const std::uint8_t mark_code = field & MarkCodeMask;
-  const bool quranic = style == UnicodeStyle::Quranic;
-  if (field & DoubledBit) AppendUtf8(out, ShaddaUnicode);
-  if (quranic && open_tanwin && mark_code >= 5 && mark_code <= 7) {
-    AppendUtf8(out, OpenTanwinUnicode[mark_code - 5]);
-  } else if (quranic && mark_code == DefaultMark) {
-    AppendUtf8(out, QuranicSukunUnicode);
-  } else {
-    const TMark& mark = Marks[mark_code];
-    if (mark.Unicode != 0) AppendUtf8(out, mark.Unicode);
-    if (mark.SecondUnicode != 0) AppendUtf8(out, mark.SecondUnicode);
-  }
-  if (letter == TatweelHamza) AppendUtf8(out, SeatHamzaUnicode);
-  if (field & TildeBit) AppendUtf8(out, MaddahUnicode);
-}
-
-// A period or comma between two digits is the number's own separator, which U+060C or a full
-// stop would not be: "1,000" is one thousand, not a list of two numbers.
-void AppendSignPair(std::string& out, CodeView typed, std::size_t i) {
-  const std::uint8_t sign = FieldOf(PairAt(typed, i));
-  if (IsNumberSeparatorSign(sign) && i > 0 && IsDigitPair(typed, i - 1) &&
-      IsDigitPair(typed, i + 1)) {
-    AppendUtf8(out, sign == PeriodSign ? ArabicDecimalSeparator : ArabicThousandsSeparator);
-  } else if (sign <= LastSignCode && SignUnicode[sign] != 0) {
-    AppendUtf8(out, SignUnicode[sign]);
-  }
-}
-
-}  // namespace
-
-std::string CodesToUnicodeAs(CodeView codes, UnicodeStyle style) {
-  const CodeText typed = TypedDigitOrder(codes);
-  std::string out;
-  out.reserve(typed.size() * 2);
-  for (std::size_t i = 0; i < PairCount(typed); ++i) {
-    const CodePair p = PairAt(typed, i);
-    if (IsSignPair(p)) {
-      AppendSignPair(out, typed, i);
-    } else {
-      AppendLetterPair(out, p, style, HasOpenTanwin(typed, i));
+inline void ReadCharacter(Reading& r, char32_t c, std::size_t column) {
+  const CharRole role = RoleOf(c);
+  if (role.role == Role::Unknown && c >= 0x0100) [[unlikely]] {
+    if (const PresentationForm* form = FindPresentationForm(c)) {
+      for (char16_t base : form->base) ReadOne(r, RoleOf(base), base, column);
+      return;
     }
   }
-  return out;
+  ReadOne(r, role, c, column);
 }
 
-std::string CodesToUnicode(CodeView codes) { return CodesToUnicodeAs(codes, UnicodeStyle::Naskh); }
-std::string CodesToQuranicUnicode(CodeView codes) {
-  return CodesToUnicodeAs(codes, UnicodeStyle::Quranic);
-}
-
-namespace {
-
-void NameDrop(UnicodeReading& result, DroppedCharacter drop) {
-  if (result.first_drops.size() < DropsNamed) result.first_drops.push_back(drop);
+// Whether the line that begins at pos uses U+06E1 before its end or the end of the text.
+bool LineHasQuranicSukun(std::string_view utf8, std::size_t pos) {
+  const std::size_t end = std::min(utf8.find('\n', pos), utf8.size());
+  return utf8.substr(pos, end - pos).find("\xDB\xA1") != std::string_view::npos;
 }
 
 // Reads characters while more than `keep` bytes remain; returns where it stopped. column counts
@@ -505,14 +476,14 @@ std::size_t ReadCharacters(Reading& r, std::string_view utf8, std::size_t keep,
                            std::size_t& column) {
   std::size_t pos = 0;
   std::size_t at = column;  // kept in a register: the reading loop is the hot path
+  const bool by_line = r.convention == QuranicConvention::None;
+  if (by_line && !r.line.convention_a) r.line.convention_a = LineHasQuranicSukun(utf8, 0);
   while (pos + keep < utf8.size()) {
     ++at;
     const std::size_t start = pos;
     if (const std::optional<char32_t> c = NextUtf8(utf8, pos)) {
-      const std::size_t dropped = r.result.dropped_characters;
-      ReadCharacter(r, *c);
-      if (r.result.dropped_characters != dropped) [[unlikely]]
-        NameDrop(r.result, {*c, false, at});
+      ReadCharacter(r, *c, at);
+      if (*c == '\n' && by_line) r.line.convention_a = LineHasQuranicSukun(utf8, pos);
     } else {
       // Noise, not a character: the open letter keeps its marks.
       NameDrop(r.result, {static_cast<std::uint8_t>(utf8[start]), true, at});
@@ -525,28 +496,31 @@ std::size_t ReadCharacters(Reading& r, std::string_view utf8, std::size_t keep,
 
 }  // namespace
 
-UnicodeReading UnicodeToCodes(std::string_view utf8) {
+UnicodeReading UnicodeToCodes(std::string_view utf8, QuranicConvention convention) {
   UnicodeReading result;
   OpenLetter open;
+  std::array<PendingMark, MarksOrderedTogether> pending;
+  std::size_t pending_count = 0;
+  LineState line;
   std::size_t column = 0;
-  Reading r{result, open};
+  Reading r{result, open, pending, pending_count, line, convention};
   r.result.codes.reserve(utf8.size());
   ReadCharacters(r, utf8, 0, column);
-  CloseLetter(r);
+  EndLetter(r);
   ReverseDigitRuns(r.result.codes);
   return result;
 }
 
 std::size_t UnicodePieceReader::Read(std::string_view piece) {
-  Reading r{reading_, open_};
+  Reading r{reading_, open_, pending_, pending_count_, line_, convention_};
   // NextUtf8 looks at no more than four bytes, so what it reads here it reads in the whole text.
   return ReadCharacters(r, piece, 3, column_);
 }
 
 void UnicodePieceReader::End(std::string_view piece) {
-  Reading r{reading_, open_};
+  Reading r{reading_, open_, pending_, pending_count_, line_, convention_};
   ReadCharacters(r, piece, 0, column_);
-  CloseLetter(r);
+  EndLetter(r);
   ended_ = true;
 }
 
