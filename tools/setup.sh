@@ -29,7 +29,8 @@ case "$mode" in
   package) packages+=(debhelper dpkg-dev fakeroot lintian zlib1g-dev) ;;
   # clang with its sanitizer and libFuzzer runtimes for tools/sanitize.sh, which CI runs too.
   # clang-tidy for tools/tidy.sh, which CI also runs.
-  test) packages+=("${web_packages[@]}" chromium clang libclang-rt-14-dev clang-tidy) ;;
+  # xterm, xdotool and xprop (x11-utils) for the input method's XIM case.
+  test) packages+=("${web_packages[@]}" chromium clang libclang-rt-14-dev clang-tidy xterm xdotool x11-utils) ;;
   web) packages=(cmake make "${web_packages[@]}") ;;
 esac
 for p in "${packages[@]}"; do

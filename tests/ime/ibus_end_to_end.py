@@ -8,6 +8,7 @@ With --measure it prints the time from a key to its preedit instead of testing.
 """
 import argparse
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -387,6 +388,40 @@ def check_key_order(bus, sulam):
     client.ic.focus_out()
 
 
+def check_xterm(bus, sulam, home, env):
+    """xterm through XIM (ibus-x11): the line a shell would read must hold the last word."""
+    out = f"{home}/xterm.out"
+
+    def xim_server_up():
+        servers = subprocess.run(["xprop", "-root", "XIM_SERVERS"], env=env, capture_output=True, text=True,
+                                 timeout=10).stdout
+        return "@server=ibus" in servers
+
+    # xterm looks for its input method once, when it starts.
+    wait_for(xim_server_up, 20, "ibus-x11's XIM server")
+    xterm = subprocess.Popen(["xterm", "-geometry", "60x5+0+0", "-e", "sh", "-c", f"stty -echo; cat > {out}"],
+                             env=dict(env, XMODIFIERS="@im=ibus"), stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(1.5)  # xterm opens its XIM input context
+        xdotool = ["xdotool"]
+        subprocess.run(xdotool + ["mousemove", "100", "40"], env=env, check=True, timeout=10)
+        time.sleep(0.3)
+        bus.set_global_engine("sulam")
+        engine = bus.get_global_engine()
+        check(engine is not None and engine.get_name() == "sulam", "xterm: the engine could not be set")
+        sentence = "kitaabun jadiid"
+        subprocess.run(xdotool + ["type", "--delay", "20", sentence], env=env, check=True, timeout=30)
+        subprocess.run(xdotool + ["key", "Return"], env=env, check=True, timeout=10)
+        wait_for(lambda: os.path.exists(out) and open(out, "rb").read().endswith(b"\n"), 10, "xterm's line")
+        got = open(out, "rb").read().decode("utf-8")
+        want = sulam_unicode(sulam, sentence) + "\n"
+        check(got == want, f"xterm: the line read is {got!r}, want {want!r}")
+    finally:
+        xterm.terminate()
+        xterm.wait(timeout=10)
+
+
 def measure(client, sulam):
     samples = []
     word = "[@l]rrahmaAni "
@@ -420,7 +455,12 @@ def main():
     parser.add_argument("--sulam", required=True, help="the sulam program")
     parser.add_argument("--daemon", default="ibus-daemon")
     parser.add_argument("--measure", action="store_true")
+    parser.add_argument("--no-x", action="store_true", help="leave out the xterm (XIM) case")
     args = parser.parse_args()
+    with_x = not args.no_x and not args.measure and all(
+        shutil.which(p) for p in ("Xvfb", "xterm", "xdotool", "xprop"))
+    if not with_x and not args.measure:
+        print("ibus end-to-end: Xvfb, xterm, xdotool or xprop missing: the xterm (XIM) case is left out")
 
     with tempfile.TemporaryDirectory(prefix="sulam_ibus_") as home:
         address = f"unix:path={home}/ibus.socket"
@@ -429,9 +469,19 @@ def main():
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
         os.environ.update(IBUS_ADDRESS=address)
+        xvfb = None
+        if with_x:
+            # A display of its own; ibus-x11, which the daemon starts with --xim, serves XIM there.
+            read_end, write_end = os.pipe()
+            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x200x24",
+                                     "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+            os.close(write_end)
+            with os.fdopen(read_end) as displayfd:
+                env.update(DISPLAY=":" + displayfd.readline().strip(), LC_ALL="C.UTF-8")
         daemon = subprocess.Popen(
             [args.daemon, "--panel=disable", "--emoji-extension=disable", "--config=disable",
-             "--cache=none", f"--address={address}"],
+             "--cache=none", f"--address={address}"] + (["--xim"] if with_x else []),
             env=env, start_new_session=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         try:
             def listening():
@@ -451,6 +501,8 @@ def main():
             else:
                 run_checks(bus, client, args.sulam, daemon.pid, f"{home}/config/sulam32/ime.conf")
                 check_key_order(bus, args.sulam)
+                if with_x:
+                    check_xterm(bus, args.sulam, home, env)
                 print("ibus end-to-end: all sentences match sulam unicode")
             bus.exit(False)
         except Failure as failure:
@@ -465,6 +517,9 @@ def main():
                     os.killpg(daemon.pid, signal.SIGKILL)
                 except ProcessLookupError:
                     pass
+            if xvfb is not None:
+                xvfb.terminate()
+                xvfb.wait(timeout=10)
     return 0
 
 
