@@ -375,11 +375,17 @@ void Disable(IBusEngine* engine) {
   ParentClass()->disable(engine);
 }
 
-// The preferences program beside the engine, or on the PATH.
+// The preferences program is installed beside the engine, and built beside it.
 void StartSetup() {
-  const char* argv[] = {SULAM_SETUP_EXEC, nullptr};
-  g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
-                nullptr, nullptr);
+  gchar* self = g_file_read_link("/proc/self/exe", nullptr);
+  if (self == nullptr) return;
+  gchar* folder = g_path_get_dirname(self);
+  gchar* program = g_build_filename(folder, "sulam-ime-setup", nullptr);
+  gchar* argv[] = {program, nullptr};
+  g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr);
+  g_free(program);
+  g_free(folder);
+  g_free(self);
 }
 
 // The switches change only what is shown and committed from now on; the open word is redrawn.

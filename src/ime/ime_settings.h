@@ -20,7 +20,11 @@ struct ImeSettings {
   // name ("Shift+Escape"); empty for none.
   std::string latin_commit_key = "Shift+Escape";
 
-  bool operator==(const ImeSettings&) const = default;
+  friend bool operator==(const ImeSettings& a, const ImeSettings& b) {
+    return a.unicode.quranic == b.unicode.quranic && a.unicode.digits == b.unicode.digits &&
+           a.unicode.marks == b.unicode.marks && a.latin_preedit == b.latin_preedit &&
+           a.us_layout == b.us_layout && a.latin_commit_key == b.latin_commit_key;
+  }
 };
 
 // $XDG_CONFIG_HOME/sulam32/ime.conf, or ~/.config/sulam32/ime.conf; empty when neither variable

@@ -179,6 +179,14 @@ def check_commits(client, want, what):
 
 
 def run_checks(bus, client, sulam, daemon_pid, settings_file):
+    # The component: the user's layout, the preferences program, the program's icon and licence.
+    desc = bus.get_engines_by_names(["sulam"])[0]
+    check(desc.get_layout() == "default", f"layout {desc.get_layout()!r}")
+    check(desc.get_license() == "MIT", f"licence {desc.get_license()!r}")
+    for path in (desc.get_setup(), desc.get_icon()):
+        check(path and os.access(path, os.R_OK), f"{path!r} from the component is not there")
+    check(os.access(desc.get_setup(), os.X_OK), "the preferences program must run")
+
     for sentence in SENTENCES:
         client.type(sentence)
         handled = client.press(RETURN)
