@@ -65,6 +65,24 @@ class SulamView {
   unicode() { return this.output(_sulam_view_write_unicode(this.view) >>> 0); }
   latin() { return this.output(_sulam_view_write_latin(this.view) >>> 0); }
 
+  // What a paste puts into the text (sulam::NormalisePastedText): line breaks as LF, tabs and
+  // no-break spaces as spaces, Unicode Arabic read into transliteration beside the Latin words of
+  // a mixed paste kept as typed. Returns { text, notice }; notice is '' when nothing was read
+  // from Arabic.
+  paste(given) {
+    const bytes = utf8Encoder.encode(given);
+    this.room(bytes.length).set(bytes);
+    const text = this.output(_sulam_view_paste(this.view) >>> 0);
+    const notice = this.output(_sulam_view_write_paste_notice(this.view) >>> 0);
+    return { text, notice };
+  }
+
+  // The transliteration reference, built by the module from its tables: an array of rows
+  // { kind: 'letter'|'mark'|'sign'|'digit', code, spelling, sample, codes, unicode, codePoints,
+  // name, abjad, forms }; codes (and each of a letter's four forms, isolated, initial, medial,
+  // final, [] where it has none) are letter-code bytes for readCodes() and draw().
+  reference() { return JSON.parse(this.output(_sulam_view_write_reference(this.view) >>> 0)); }
+
   // The highest letter code and sign code there are.
   lastLetterCode() { return _sulam_last_letter_code(); }
   lastSignCode() { return _sulam_last_sign_code(); }

@@ -23,6 +23,8 @@
 #include "translit/codetext.h"
 #include "translit/latin_reader.h"
 #include "translit/latin_writer.h"
+#include "translit/pasted_text.h"
+#include "translit/reference_rows.h"
 #include "translit/unicode_text.h"
 
 #include "arabfont_text.h"
@@ -73,12 +75,75 @@ const Font& ModuleFont() {
   return font;
 }
 
+// A JSON string of UTF-8 text: quotes, backslashes and control characters escaped.
+void AppendJsonString(std::string_view text, std::string& json) {
+  static constexpr char Hex[] = "0123456789abcdef";
+  json += '"';
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (byte < 0x20) {
+      json += "\\u00";
+      json += Hex[byte >> 4];
+      json += Hex[byte & 15];
+    } else {
+      json += c;
+    }
+  }
+  json += '"';
+}
+
+void AppendJsonBytes(std::string_view bytes, std::string& json) {
+  json += '[';
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i > 0) json += ',';
+    json += std::to_string(static_cast<unsigned char>(bytes[i]));
+  }
+  json += ']';
+}
+
+constexpr std::string_view KindNames[] = {"letter", "mark", "sign", "digit"};
+
+// The transliteration reference as a JSON array of rows: kind, code, spelling, sample, codes (the
+// bytes to draw), unicode, codePoints, name, abjad, forms (a letter's isolated, initial, medial and
+// final codes, [] where it has none).
+std::string ReferenceJson() {
+  std::string json = "[";
+  for (const ReferenceRow& row : TransliterationReference()) {
+    if (json.size() > 1) json += ',';
+    json += "{\"kind\":";
+    AppendJsonString(KindNames[static_cast<std::size_t>(row.kind)], json);
+    json += ",\"code\":" + std::to_string(row.code) + ",\"spelling\":";
+    AppendJsonString(row.spelling, json);
+    json += ",\"sample\":";
+    AppendJsonString(row.sample, json);
+    json += ",\"codes\":";
+    AppendJsonBytes(row.codes, json);
+    json += ",\"unicode\":";
+    AppendJsonString(row.unicode, json);
+    json += ",\"codePoints\":";
+    AppendJsonString(row.code_points, json);
+    json += ",\"name\":";
+    AppendJsonString(row.name, json);
+    json += ",\"abjad\":" + std::to_string(row.abjad) + ",\"forms\":[";
+    for (std::size_t k = 0; k < row.forms.size(); ++k) {
+      if (k > 0) json += ',';
+      AppendJsonBytes(row.forms[k], json);
+    }
+    json += "]}";
+  }
+  return json + "]";
+}
+
 }  // namespace
 
 struct WebView {
   std::string input;   // bytes written by the page
   CodeText codes;      // the text last read
   std::string output;  // the text last written
+  std::string notice;  // what the last paste converted
   Bitmap picture;
   std::vector<std::uint32_t> rgba;  // the picture as canvas pixels, one word per pixel
 };
@@ -140,6 +205,28 @@ EMSCRIPTEN_KEEPALIVE std::size_t sulam_view_write_unicode(WebView* view) {
 
 EMSCRIPTEN_KEEPALIVE std::size_t sulam_view_write_latin(WebView* view) {
   view->output = sulam::CodesToLatin(view->codes);
+  return view->output.size();
+}
+
+// The input, taken as pasted text (UTF-8), made what the document takes in: line breaks to LF,
+// other spaces to spaces, Unicode Arabic read into transliteration and the Latin words of a mixed
+// paste kept. The text goes to the output, whose size is returned; what the status line says of
+// it is kept for sulam_view_write_paste_notice.
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_view_paste(WebView* view) {
+  sulam::PastedText pasted = sulam::NormalisePastedText(view->input);
+  view->notice = sulam::PasteNotice(pasted);
+  view->output = std::move(pasted.text);
+  return view->output.size();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_view_write_paste_notice(WebView* view) {
+  view->output = view->notice;
+  return view->output.size();
+}
+
+// The transliteration reference (sulam::TransliterationReference) as JSON.
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_view_write_reference(WebView* view) {
+  view->output = sulam::web::ReferenceJson();
   return view->output.size();
 }
 

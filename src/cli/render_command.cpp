@@ -134,7 +134,8 @@ std::optional<Rendered> RenderInput(Bitmap& picture, const Font& font) {
     } else {
       text.remove_prefix(lines.Piece(text));
     }
-    std::memmove(input.data(), text.data(), text.size());
+    // What is left, the start of a line, goes to the front for the next read.
+    if (!text.empty()) std::memmove(input.data(), text.data(), text.size());
     filled = text.size();
   }
   Rendered rendered{lines.Height(), false};

@@ -72,6 +72,17 @@ std::size_t WordsBefore(CodeView codes, std::size_t begin) {
   return words;
 }
 
+// Where word number `word` begins in the codes: after as many space pairs (or at their end).
+std::size_t CodeOfWord(CodeView codes, std::size_t word) {
+  std::size_t at = 0;
+  for (; word > 0; --word) {
+    const std::size_t space = codes.find(SpacePair, at);
+    if (space == CodeView::npos) return codes.size();
+    at = space + SpacePair.size();
+  }
+  return at;
+}
+
 // Where word number `word` begins in the Latin: each space typed is the space pair that ends a
 // word.
 std::size_t LatinOffsetOfWord(std::string_view latin, std::size_t word) {
@@ -84,25 +95,62 @@ std::size_t LatinOffsetOfWord(std::string_view latin, std::size_t word) {
   return offset;
 }
 
+// Puts items in place of the count elements of v from first on.
+template <typename T>
+void Splice(std::vector<T>& v, std::size_t first, std::size_t count, std::vector<T>& items) {
+  const auto at = v.begin() + static_cast<std::ptrdiff_t>(first);
+  const std::size_t common = std::min(count, items.size());
+  std::move(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(common), at);
+  if (items.size() > count) {
+    v.insert(at + static_cast<std::ptrdiff_t>(common),
+             std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(common)),
+             std::make_move_iterator(items.end()));
+  } else if (items.size() < count) {
+    v.erase(at + static_cast<std::ptrdiff_t>(common), at + static_cast<std::ptrdiff_t>(count));
+  }
+}
+
 std::int64_t CeilDivide(std::int64_t a, std::int64_t b) {
   return a >= 0 ? (a + b - 1) / b : -(-a / b);
 }
 
 }  // namespace
 
-Document::Document() : lines_(1) {}
+Document::Document() : picture_lines_(1, 0) { lines_.push_back(std::make_unique<Line>()); }
 
 Document::Document(std::string_view text) {
   lines_ = ReadLines(text, LineEnd::None);
-  for (const Line& line : lines_) {
-    tally_ += line.tally;
-    text_size_ += line.latin.size() + EndSize(line.end);
+  picture_lines_.assign(lines_.size(), 0);
+  for (const auto& line : lines_) {
+    tally_ += line->tally;
+    text_size_ += line->latin.size() + EndSize(line->end);
   }
 }
 
-std::vector<Document::Line> Document::ReadLines(std::string_view text, LineEnd last_end) {
+Document::Document(const Document& other)
+    : tally_(other.tally_),
+      text_size_(other.text_size_),
+      lines_read_(other.lines_read_),
+      font_(other.font_),
+      width_(other.width_),
+      picture_lines_(other.picture_lines_),
+      tops_(other.tops_),
+      tops_kept_(other.tops_kept_) {
+  lines_.reserve(other.lines_.size());
+  for (const auto& line : other.lines_) lines_.push_back(std::make_unique<Line>(*line));
+}
+
+Document& Document::operator=(const Document& other) {
+  if (this != &other) *this = Document(other);
+  return *this;
+}
+
+Document::~Document() = default;
+
+std::vector<std::unique_ptr<Document::Line>> Document::ReadLines(std::string_view text,
+                                                                 LineEnd last_end) {
   const std::vector<SplitLine> split = SplitLines(text, last_end);
-  std::vector<Line> lines(split.size());
+  std::vector<std::unique_ptr<Line>> lines(split.size());
   CodeText codes;
   std::vector<std::size_t> ends;
   if (split.size() >= ManyLines) {
@@ -110,14 +158,22 @@ std::vector<Document::Line> Document::ReadLines(std::string_view text, LineEnd l
     AppendLatinLinesToCodes(text, codes, ends);
   }
   for (std::size_t i = 0; i < split.size(); ++i) {
-    Line& line = lines[i];
+    lines[i] = std::make_unique<Line>();
+    Line& line = *lines[i];
     line.latin = split[i].latin;
     line.end = split[i].end;
-    if (i < ends.size()) {
+    // A last line that ends with a CR and takes an LF for its end: the CR is part of the end, as
+    // it would be in the text.
+    const bool cr_end = line.end == LineEnd::Lf && line.latin.ends_with('\r');
+    if (cr_end) {
+      line.latin.pop_back();
+      line.end = LineEnd::CrLf;
+    }
+    // Read alone when few, and for a last line that the many-line reader left out.
+    if (i < ends.size() && !cr_end) {
       const std::size_t begin = i == 0 ? 0 : ends[i - 1];
       line.codes.assign(codes, begin, ends[i] - begin);
-    } else if (ends.empty() || !line.latin.empty()) {
-      // Read alone: a short text, or a last line that the many-line reader left out.
+    } else {
       line.codes = LatinToCodes(line.latin);
     }
     line.tally = AbjadTotalsOf(line.codes);
@@ -129,62 +185,60 @@ std::vector<Document::Line> Document::ReadLines(std::string_view text, LineEnd l
 std::string Document::Text() const {
   std::string text;
   text.reserve(text_size_);
-  for (const Line& line : lines_) {
-    text += line.latin;
-    text += EndText(line.end);
+  for (const auto& line : lines_) {
+    text += line->latin;
+    text += EndText(line->end);
   }
   return text;
 }
 
 bool Document::EndsWithLineBreak() const {
-  return lines_.size() > 1 && lines_.back().latin.empty();
+  return lines_.size() > 1 && lines_.back()->latin.empty();
 }
 
 std::string_view Document::LineBreak() const {
-  return lines_.size() > 1 ? EndText(lines_.front().end) : EndText(LineEnd::Lf);
+  return lines_.size() > 1 ? EndText(lines_.front()->end) : EndText(LineEnd::Lf);
 }
 
 void Document::ReplaceLines(std::size_t first, std::size_t count, std::string_view text) {
   first = std::min(first, lines_.size());
   count = std::min(count, lines_.size() - first);
-  const bool touches_last = first + count == lines_.size();
-  const LineEnd convention = lines_.size() > 1 ? lines_.front().end : LineEnd::Lf;
-  LineEnd last_end = count > 0 ? lines_[first + count - 1].end : convention;
+  const LineEnd convention = lines_.size() > 1 ? lines_.front()->end : LineEnd::Lf;
+  std::string after_last;
   if (count == 0 && first == lines_.size()) {
-    // Lines after the last: it ends with a line break now, and the last new one with nothing.
-    lines_.back().end = convention;
-    text_size_ += EndSize(convention);
-    last_end = LineEnd::None;
+    // Lines after the last: the last line is replaced by itself, ended with a line break, and
+    // the new lines, so that it is split again as a text of these lines would be (a CR it ends
+    // with becomes part of its line end).
+    after_last.append(lines_.back()->latin).append(EndText(convention)).append(text);
+    text = after_last;
+    first = lines_.size() - 1;
+    count = 1;
   }
-  std::vector<Line> added = ReadLines(text, last_end);
+  const bool touches_last = first + count == lines_.size();
+  const LineEnd last_end = count > 0 ? lines_[first + count - 1]->end : convention;
+  std::vector<std::unique_ptr<Line>> added = ReadLines(text, last_end);
+  std::vector<std::int64_t> added_lines(added.size(), 0);
   if (font_) {
     const LineWalk walk(*font_);
     std::vector<std::size_t> starts;
-    for (const Line& line : added) MeasureLine(walk, line, starts);
+    for (std::size_t i = 0; i < added.size(); ++i)
+      added_lines[i] = MeasureLine(walk, *added[i], starts);
   }
   // The picture lines before the first changed one stay where they are; those after it only
   // when as many lines take as many picture lines as before.
   bool same_lines = added.size() == count && !touches_last;
   for (std::size_t i = 0; i < count; ++i) {
-    const Line& old = lines_[first + i];
+    const Line& old = *lines_[first + i];
     tally_ -= old.tally;
     text_size_ -= old.latin.size() + EndSize(old.end);
-    same_lines = same_lines && old.picture_lines == added[i].picture_lines;
+    same_lines = same_lines && picture_lines_[first + i] == added_lines[i];
   }
-  for (const Line& line : added) {
-    tally_ += line.tally;
-    text_size_ += line.latin.size() + EndSize(line.end);
+  for (const auto& line : added) {
+    tally_ += line->tally;
+    text_size_ += line->latin.size() + EndSize(line->end);
   }
-  const auto at = lines_.begin() + static_cast<std::ptrdiff_t>(first);
-  const std::size_t common = std::min(count, added.size());
-  std::move(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(common), at);
-  if (added.size() > count) {
-    lines_.insert(at + static_cast<std::ptrdiff_t>(common),
-                  std::make_move_iterator(added.begin() + static_cast<std::ptrdiff_t>(common)),
-                  std::make_move_iterator(added.end()));
-  } else if (added.size() < count) {
-    lines_.erase(at + static_cast<std::ptrdiff_t>(common), at + static_cast<std::ptrdiff_t>(count));
-  }
+  Splice(lines_, first, count, added);
+  Splice(picture_lines_, first, count, added_lines);
   // Whether the last line is the empty one after a final break, which takes no room, can change
   // only with an edit at the end, and changes the height of the line before first.
   if (!same_lines) tops_kept_ = std::min(tops_kept_, touches_last ? first : first + 1);
@@ -193,9 +247,9 @@ void Document::ReplaceLines(std::size_t first, std::size_t count, std::string_vi
 std::string Document::TallyText() const {
   std::string text = AbjadTallyHead(tally_);
   std::size_t codes = 0;
-  for (const Line& line : lines_) codes += line.codes.size();
+  for (const auto& line : lines_) codes += line->codes.size();
   text.reserve(text.size() + 5 * codes / 2 + 1);
-  for (const Line& line : lines_) AppendAbjadValues(line.codes, text);
+  for (const auto& line : lines_) AppendAbjadValues(line->codes, text);
   text += ')';
   return text;
 }
@@ -203,23 +257,24 @@ std::string Document::TallyText() const {
 std::string Document::TallyStart(std::size_t bytes) const {
   std::string text = AbjadTallyHead(tally_);
   for (std::size_t i = 0; i < lines_.size() && text.size() < bytes; ++i) {
-    AppendAbjadValues(lines_[i].codes, text);
+    AppendAbjadValues(lines_[i]->codes, text);
   }
   if (text.size() < bytes) text += ')';
   if (text.size() > bytes) text.resize(bytes);
   return text;
 }
 
-void Document::MeasureLine(const LineWalk& walk, const Line& line,
-                           std::vector<std::size_t>& starts) const {
+std::int64_t Document::MeasureLine(const LineWalk& walk, const Line& line,
+                                   std::vector<std::size_t>& starts) const {
   starts.clear();
-  line.picture_lines = walk.CountLines(line.codes, width_, &starts);
-  if (line.picture_lines > LinesWithStarts) {
+  const std::int64_t picture_lines = walk.CountLines(line.codes, width_, &starts);
+  if (picture_lines > LinesWithStarts) {
     line.starts = starts;
   } else {
     line.starts.clear();
     line.starts.shrink_to_fit();
   }
+  return picture_lines;
 }
 
 void Document::Measure(const Font& font, std::int32_t width) const {
@@ -229,7 +284,8 @@ void Document::Measure(const Font& font, std::int32_t width) const {
   font_ = font;
   const LineWalk walk(*font_);
   std::vector<std::size_t> starts;
-  for (const Line& line : lines_) MeasureLine(walk, line, starts);
+  for (std::size_t i = 0; i < lines_.size(); ++i)
+    picture_lines_[i] = MeasureLine(walk, *lines_[i], starts);
   tops_kept_ = 0;
 }
 
@@ -242,7 +298,7 @@ void Document::KeepTops() const {
   for (std::size_t i = tops_kept_ - 1; i < lines_.size(); ++i) {
     // The empty line after a final line break shows nothing and takes no room.
     const bool after_final_break = i + 1 == lines_.size() && EndsWithLineBreak();
-    tops_[i + 1] = tops_[i] + (after_final_break ? 0 : lines_[i].picture_lines);
+    tops_[i + 1] = tops_[i] + (after_final_break ? 0 : picture_lines_[i]);
   }
   tops_kept_ = tops_.size();
 }
@@ -282,9 +338,9 @@ std::size_t Document::LineAtRow(std::int64_t row, const Font& font, std::int32_t
 TextPlace Document::PlaceAt(std::int32_t x, std::int64_t row, const Font& font,
                             std::int32_t width) const {
   const std::size_t index = LineAtRow(row, font, width);
-  const Line& line = lines_[index];
+  const Line& line = *lines_[index];
   const std::int64_t wanted =
-      std::clamp<std::int64_t>((row - TopOf(index)) / LinePitch, 0, line.picture_lines - 1);
+      std::clamp<std::int64_t>((row - TopOf(index)) / LinePitch, 0, picture_lines_[index] - 1);
   // Walked from the start of the picture line when its start is kept.
   std::size_t begin = 0;
   std::int64_t first_line = 0;
@@ -309,6 +365,31 @@ TextPlace Document::PlaceAt(std::int32_t x, std::int64_t row, const Font& font,
   return {index, LatinOffsetOfWord(line.latin, WordsBefore(line.codes, word_begin))};
 }
 
+std::int64_t Document::RowOf(TextPlace place, const Font& font, std::int32_t width) const {
+  Measure(font, width);
+  KeepTops();
+  const std::size_t index = std::min(place.line, lines_.size() - 1);
+  const Line& line = *lines_[index];
+  const std::string_view latin = line.latin;
+  const auto words = static_cast<std::size_t>(std::count(
+      latin.begin(),
+      latin.begin() + static_cast<std::ptrdiff_t>(std::min(place.latin_offset, latin.size())),
+      ' '));
+  const std::size_t begin = CodeOfWord(line.codes, words);
+  std::int64_t picture_line = 0;
+  if (!line.starts.empty()) {
+    picture_line =
+        std::upper_bound(line.starts.begin(), line.starts.end(), begin) - line.starts.begin();
+  } else {
+    const LineWalk walk(*font_);
+    walk.Walk(line.codes, width_, [&](const LineWalk::Word& word) {
+      picture_line = word.line;
+      return word.begin < begin;
+    });
+  }
+  return TopOf(index) + picture_line * LinePitch;
+}
+
 void DrawDocument(Bitmap& canvas, const Font& font, const Document& document,
                   std::int64_t first_row) {
   const std::int32_t width = canvas.Width();
@@ -324,7 +405,7 @@ void DrawDocument(Bitmap& canvas, const Font& font, const Document& document,
       std::lower_bound(document.tops_.begin() + 1, document.tops_.end(), end_at_least) -
       (document.tops_.begin() + 1));
   for (; index < document.lines_.size(); ++index) {
-    const Document::Line& line = document.lines_[index];
+    const Document::Line& line = *document.lines_[index];
     std::int64_t top = document.TopOf(index) - first_row;
     if (top + reach.top >= height) break;
     CodeView codes = line.codes;

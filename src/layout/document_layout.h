@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,12 +42,18 @@ class Document {
   Document();
   // The text split at each LF; a CR right before the LF is the line's end, not part of the line.
   explicit Document(std::string_view text);
+  // Copies hold lines of their own.
+  Document(const Document& other);
+  Document& operator=(const Document& other);
+  Document(Document&&) noexcept = default;
+  Document& operator=(Document&&) noexcept = default;
+  ~Document();
 
   std::size_t LineCount() const { return lines_.size(); }
-  std::string_view Latin(std::size_t line) const { return lines_[line].latin; }
-  CodeView Codes(std::size_t line) const { return lines_[line].codes; }
-  LineEnd End(std::size_t line) const { return lines_[line].end; }
-  AbjadTotals LineTally(std::size_t line) const { return lines_[line].tally; }
+  std::string_view Latin(std::size_t line) const { return lines_[line]->latin; }
+  CodeView Codes(std::size_t line) const { return lines_[line]->codes; }
+  LineEnd End(std::size_t line) const { return lines_[line]->end; }
+  AbjadTotals LineTally(std::size_t line) const { return lines_[line]->tally; }
   // The text as it was given and edited: the lines with their own line ends.
   std::string Text() const;
   // Bytes of Text().
@@ -59,7 +66,8 @@ class Document {
   // Replaces the lines first .. first + count - 1 with the lines of text (split as the
   // constructor splits): the last new line keeps the line end of the last line replaced. With
   // count 0 the lines of text go in before line first, the last one ending with LineBreak(); at
-  // first == LineCount() they follow the last line, which then ends with LineBreak().
+  // first == LineCount() they follow the last line, which then ends with LineBreak() (and is read
+  // again with them).
   // Reads and measures only the new lines. first + count must not pass LineCount(); a document
   // always keeps at least one line.
   void ReplaceLines(std::size_t first, std::size_t count, std::string_view text);
@@ -89,6 +97,9 @@ class Document {
   // The word drawn at (x, row), or the one nearest it on that picture line: for a click to put
   // the editor's caret there.
   TextPlace PlaceAt(std::int32_t x, std::int64_t row, const Font& font, std::int32_t width) const;
+  // The top row of the picture line that the word holding the place is drawn on: for scrolling to
+  // the editor's caret, also in a line that wraps onto many.
+  std::int64_t RowOf(TextPlace place, const Font& font, std::int32_t width) const;
 
  private:
   struct Line {
@@ -96,22 +107,24 @@ class Document {
     CodeText codes;
     AbjadTotals tally;
     LineEnd end = LineEnd::None;
-    // At the measured width: picture lines, and for a line of many the byte where each after the
+    // At the measured width, for a line of many picture lines: the byte where each after the
     // first begins, so that drawing can start at the first one that shows.
-    mutable std::int64_t picture_lines = 0;
     mutable std::vector<std::size_t> starts;
   };
 
   friend void DrawDocument(Bitmap& canvas, const Font& font, const Document& document,
                            std::int64_t first_row);
 
-  std::vector<Line> ReadLines(std::string_view text, LineEnd last_end);
+  std::vector<std::unique_ptr<Line>> ReadLines(std::string_view text, LineEnd last_end);
   void Measure(const Font& font, std::int32_t width) const;
-  void MeasureLine(const LineWalk& walk, const Line& line, std::vector<std::size_t>& starts) const;
+  // The line's picture lines at the measured width; keeps its starts.
+  std::int64_t MeasureLine(const LineWalk& walk, const Line& line,
+                           std::vector<std::size_t>& starts) const;
   void KeepTops() const;
   std::int64_t TopOf(std::size_t line) const;  // after KeepTops
 
-  std::vector<Line> lines_;
+  // Each line on its own, so that a line put in or taken out moves pointers, not lines.
+  std::vector<std::unique_ptr<Line>> lines_;
   AbjadTotals tally_;
   std::size_t text_size_ = 0;
   std::uint64_t lines_read_ = 0;
@@ -119,6 +132,9 @@ class Document {
   // shares what it was made of, tells it by that.
   mutable std::optional<Font> font_;  // none: not measured
   mutable std::int32_t width_ = 0;
+  // Each line's picture lines (0 before it is measured), kept apart from the lines so that the
+  // tops are summed over memory of their own.
+  mutable std::vector<std::int64_t> picture_lines_;
   // tops_[i]: picture lines before line i, good for i < tops_kept_; tops_.back() is the total.
   mutable std::vector<std::int64_t> tops_;
   mutable std::size_t tops_kept_ = 0;

@@ -78,7 +78,6 @@ constexpr Spellings MakeSpellings(UnicodeOptions o) {
     const auto sign = static_cast<std::uint8_t>(code);
     if (!(IsAttachedSign(sign) && !marks)) s.signs[code] = Utf8Text(SignUnicode[code]);
   }
-  if (o.quranic == A && marks) s.signs[AttachedRoundedZero] = Utf8Text(SukunUnicode);
   const char32_t zero = DigitZeroUnicode[static_cast<std::size_t>(o.digits)];
   for (std::uint8_t digit = 0; digit <= 9; ++digit)
     s.signs[FirstDigitSign + digit] = Utf8Text(zero + digit);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "translit/latin_reader.h"
 #include "translit/tables.h"
@@ -188,8 +189,9 @@ using LineState = UnicodePieceReader::LineState;
 struct Reading {
   UnicodeReading& result;
   OpenLetter& open;
-  std::array<PendingMark, MarksOrderedTogether>& pending;
+  std::array<PendingMark, MarksHeldAtHand>& pending;
   std::size_t& pending_count;
+  std::vector<PendingMark>& spill;
   LineState& line;
   QuranicConvention convention;
 };
@@ -210,6 +212,38 @@ std::uint8_t OpenMarkCode(const OpenLetter& l) {
   return static_cast<std::uint8_t>(HighMeemMark + l.vowel);
 }
 
+// The combining class of what the writer writes for each further mark (U+06DF for the round zero
+// after a vowel, whichever character it was read from).
+inline constexpr auto AttachedClasses = [] {
+  std::array<std::uint8_t, SignCount> classes{};
+  for (std::size_t sign = 0; sign < SignCount; ++sign)
+    classes[sign] = CanonicalCombiningClass(SignUnicode[sign]);
+  return classes;
+}();
+
+// The further marks of a letter are kept in the canonical order of what the writer writes for
+// them, so that what it writes reads back into the same codes.
+void InsertInWrittenOrder(std::string& attached, std::uint8_t sign) {
+  auto at = attached.end();
+  while (at != attached.begin() &&
+         AttachedClasses[static_cast<std::uint8_t>(*(at - 1))] > AttachedClasses[sign])
+    --at;
+  attached.insert(at, static_cast<char>(sign));
+}
+
+// A meem that is not part of the mark code stands among the further marks where it was read, in
+// the canonical order of what the writer writes.
+void InsertMeem(OpenLetter& l) {
+  const std::uint8_t meem_class = AttachedClasses[l.meem];
+  const auto class_at = [&](std::size_t k) {
+    return AttachedClasses[static_cast<std::uint8_t>(l.attached[k])];
+  };
+  std::size_t at = std::min(l.meem_at, l.attached.size());
+  while (at < l.attached.size() && class_at(at) < meem_class) ++at;
+  while (at > 0 && class_at(at - 1) > meem_class) --at;
+  l.attached.insert(at, 1, static_cast<char>(l.meem));
+}
+
 inline void CloseLetter(Reading& r) {
   if (r.open.letter == 0) return;
   const OpenLetter& l = r.open;
@@ -217,7 +251,8 @@ inline void CloseLetter(Reading& r) {
                                                (l.tilde ? TildeBit : 0));
   AppendPair(r.result.codes, MakePair(l.letter, field));
   if (l.open_tanwin) AppendPair(r.result.codes, MakePair(SignLetter, OpenTanwinSign));
-  if (l.meem != 0 && !MeemJoinsVowel(l)) AppendPair(r.result.codes, MakePair(SignLetter, l.meem));
+  if (l.meem != 0 && !MeemJoinsVowel(l)) [[unlikely]]
+    InsertMeem(r.open);
   if (!l.attached.empty()) [[unlikely]] {
     for (char sign : l.attached)
       AppendPair(r.result.codes, MakePair(SignLetter, static_cast<std::uint8_t>(sign)));
@@ -227,6 +262,7 @@ inline void CloseLetter(Reading& r) {
   r.open.meem = 0;
   r.open.doubled = r.open.tilde = r.open.hamza_joined = r.open.open_tanwin = false;
   r.open.attached.clear();
+  r.open.meem_at = 0;
 }
 
 void OpenNewLetter(Reading& r, std::uint8_t letter) {
@@ -255,7 +291,7 @@ void Attach(Reading& r, std::uint8_t sign, char32_t c, std::size_t column) {
   if (r.open.letter == 0) {
     AppendPair(r.result.codes, MakePair(SignLetter, sign));
   } else if (r.open.attached.size() < MaxFurtherMarksOfALetter) {
-    r.open.attached.push_back(static_cast<char>(sign));
+    InsertInWrittenOrder(r.open.attached, sign);
   } else {
     Drop(r, c, column);
   }
@@ -265,9 +301,7 @@ void Attach(Reading& r, std::uint8_t sign, char32_t c, std::size_t column) {
 // short vowel and its lengthening sign ("\u064F\u0657", "\u0650\u0656") make the lengthened vowel.
 std::optional<std::uint8_t> VowelWith(const OpenLetter& l, std::uint8_t vowel) {
   std::optional<std::uint8_t> joined;
-  if (l.vowel == 0) {
-    joined = vowel;
-  } else if (l.vowel <= KasraMark && vowel == l.vowel + LengtheningOffset) {
+  if (l.vowel == 0 || (l.vowel <= KasraMark && vowel == l.vowel + LengtheningOffset)) {
     joined = vowel;
   } else if (vowel <= KasraMark && l.vowel == vowel + LengtheningOffset) {
     joined = l.vowel;
@@ -302,9 +336,8 @@ void ReadVowel(Reading& r, std::uint8_t vowel, char32_t c, std::size_t column) {
   if (!joined && r.open.letter != 0 && AttachedAfterVowel(r.open.vowel) &&
       r.open.attached.size() < MaxFurtherMarksOfALetter) {
     // A superscript alef or a round zero of a lower class came first, as canonical order puts it
-    // before an inverted damma or a subscript alef: it becomes the further mark after this vowel.
-    r.open.attached.insert(r.open.attached.begin(),
-                           static_cast<char>(*AttachedAfterVowel(r.open.vowel)));
+    // before an inverted damma or a subscript alef: it becomes a further mark after this vowel.
+    InsertInWrittenOrder(r.open.attached, *AttachedAfterVowel(r.open.vowel));
     r.open.vowel = vowel;
     return;
   }
@@ -348,15 +381,18 @@ void ReadRole(Reading& r, CharRole role, char32_t c, std::size_t column) {
       l.open_tanwin = true;
       break;
     }
-    case Role::SmallMeem:
+    case Role::SmallMeem: {
       // Kept with its letter whatever the vowel, before or after it: CloseLetter makes it part of
       // the mark code where it can be, a further mark otherwise (after a tanwin: nothing is added).
       if (r.open.letter != 0 && r.open.meem != 0) {
         Attach(r, role.code, c, column);
       } else {
-        LetterForMark(r, true).meem = role.code;
+        OpenLetter& l = LetterForMark(r, true);
+        l.meem = role.code;
+        l.meem_at = l.attached.size();  // in the order read, if it stays a further mark
       }
       break;
+    }
     case Role::Attached:
       Attach(r, role.code, c, column);
       break;
@@ -401,25 +437,50 @@ inline void ReadMark(Reading& r, CharRole role, char32_t c, std::size_t column) 
   ReadRole(r, role, c, column);
 }
 
+// Reads the marks from begin to end in canonical order: insertion by class, stable, in place (a
+// letter has a few marks, most often in order already; a long run of them is rare).
+void ReadOrdered(Reading& r, PendingMark* begin, PendingMark* end) {
+  for (PendingMark* k = begin + 1; k < end; ++k) {
+    const PendingMark mark = *k;
+    PendingMark* j = k;
+    for (; j > begin && (j - 1)->combining_class > mark.combining_class; --j) *j = *(j - 1);
+    *j = mark;
+  }
+  for (PendingMark* k = begin; k < end; ++k) ReadMark(r, UnpackedRole(k->role), k->mark, k->column);
+}
+
+// A letter's marks beyond those held at hand: held in the spill, up to MarksOrderedTogether.
+void ReadSpilledMarks(Reading& r) {
+  ReadOrdered(r, r.spill.data(), r.spill.data() + r.spill.size());
+  r.spill.clear();
+}
+
 inline void ReadPendingMarks(Reading& r) {
   const std::size_t n = r.pending_count;
   if (n == 0) return;
   r.pending_count = 0;
-  auto* begin = r.pending.begin();
+  if (!r.spill.empty()) [[unlikely]] {
+    ReadSpilledMarks(r);
+    return;
+  }
+  PendingMark* begin = r.pending.data();
   if (n == 1) {  // the most common case: nothing to order
     ReadMark(r, UnpackedRole(begin->role), begin->mark, begin->column);
     return;
   }
-  // Insertion by class, stable, in place: a letter has a few marks, most often in order already.
-  for (std::size_t k = 1; k < n; ++k) {
-    const PendingMark mark = begin[k];
-    std::size_t j = k;
-    for (; j > 0 && begin[j - 1].combining_class > mark.combining_class; --j)
-      begin[j] = begin[j - 1];
-    begin[j] = mark;
+  ReadOrdered(r, begin, begin + n);
+}
+
+// A mark past those held at hand goes to the spill, which takes them over.
+void SpillMark(Reading& r, const PendingMark& mark) {
+  if (r.spill.size() >= MarksOrderedTogether) {  // beyond any real text: a group of its own
+    ReadPendingMarks(r);
+    r.pending[r.pending_count++] = mark;
+    return;
   }
-  for (std::size_t k = 0; k < n; ++k)
-    ReadMark(r, UnpackedRole(begin[k].role), begin[k].mark, begin[k].column);
+  if (r.spill.empty()) r.spill.assign(r.pending.begin(), r.pending.begin() + r.pending_count);
+  r.spill.push_back(mark);
+  ++r.pending_count;
 }
 
 void EndLetter(Reading& r) {
@@ -431,9 +492,12 @@ void EndLetter(Reading& r) {
 // is dropped or invisible is dropped where it stands, and the marks around it stay together.
 inline void ReadOne(Reading& r, CharRole role, char32_t c, std::size_t column) {
   if (role.combining_class != 0) {
-    if (r.pending_count == r.pending.size()) [[unlikely]]
-      ReadPendingMarks(r);
-    r.pending[r.pending_count++] = {c, PackedRole(role), column, role.combining_class};
+    const PendingMark mark{c, PackedRole(role), column, role.combining_class};
+    if (r.pending_count >= r.pending.size()) [[unlikely]] {
+      SpillMark(r, mark);
+    } else {
+      r.pending[r.pending_count++] = mark;
+    }
     return;
   }
   switch (role.role) {
@@ -499,11 +563,12 @@ std::size_t ReadCharacters(Reading& r, std::string_view utf8, std::size_t keep,
 UnicodeReading UnicodeToCodes(std::string_view utf8, QuranicConvention convention) {
   UnicodeReading result;
   OpenLetter open;
-  std::array<PendingMark, MarksOrderedTogether> pending;
+  std::array<PendingMark, MarksHeldAtHand> pending;
   std::size_t pending_count = 0;
+  std::vector<PendingMark> spill;
   LineState line;
   std::size_t column = 0;
-  Reading r{result, open, pending, pending_count, line, convention};
+  Reading r{result, open, pending, pending_count, spill, line, convention};
   r.result.codes.reserve(utf8.size());
   ReadCharacters(r, utf8, 0, column);
   EndLetter(r);
@@ -512,13 +577,13 @@ UnicodeReading UnicodeToCodes(std::string_view utf8, QuranicConvention conventio
 }
 
 std::size_t UnicodePieceReader::Read(std::string_view piece) {
-  Reading r{reading_, open_, pending_, pending_count_, line_, convention_};
+  Reading r{reading_, open_, pending_, pending_count_, spill_, line_, convention_};
   // NextUtf8 looks at no more than four bytes, so what it reads here it reads in the whole text.
   return ReadCharacters(r, piece, 3, column_);
 }
 
 void UnicodePieceReader::End(std::string_view piece) {
-  Reading r{reading_, open_, pending_, pending_count_, line_, convention_};
+  Reading r{reading_, open_, pending_, pending_count_, spill_, line_, convention_};
   ReadCharacters(r, piece, 0, column_);
   EndLetter(r);
   ended_ = true;

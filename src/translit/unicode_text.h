@@ -91,8 +91,11 @@ UnicodeReading UnicodeToCodes(std::string_view utf8,
                               QuranicConvention convention = QuranicConvention::None);
 
 // How many marks of one letter are put in canonical order together; a letter with more has them
-// ordered in groups of this many (no text writes that many on one letter).
-inline constexpr std::size_t MarksOrderedTogether = 32;
+// ordered in groups of this many (no text writes that many on one letter: past
+// MaxFurtherMarksOfALetter they are dropped). The first MarksHeldAtHand need no memory of their
+// own.
+inline constexpr std::size_t MarksOrderedTogether = MaxFurtherMarksOfALetter + 64;
+inline constexpr std::size_t MarksHeldAtHand = 32;
 
 // Reads a text too long to hold in pieces, with the codes and counts of UnicodeToCodes of the
 // whole text. Under QuranicConvention::None a line decides U+0652 from what the pieces read so far
@@ -120,7 +123,8 @@ class UnicodePieceReader {
     bool tilde = false;
     bool hamza_joined = false;
     bool open_tanwin = false;
-    std::string attached;  // sign codes of the further marks, in the order read
+    std::string attached;     // sign codes of the further marks, in the order read
+    std::size_t meem_at = 0;  // where the meem stands among them, if it is not part of the mark
   };
 
   // The marks read since the last character of class 0, not yet put in order, with their columns.
@@ -137,8 +141,9 @@ class UnicodePieceReader {
  private:
   UnicodeReading reading_;
   OpenLetter open_;
-  std::array<PendingMark, MarksOrderedTogether> pending_{};
+  std::array<PendingMark, MarksHeldAtHand> pending_{};
   std::size_t pending_count_ = 0;
+  std::vector<PendingMark> spill_;  // the marks of a letter that has more than MarksHeldAtHand
   LineState line_;
   QuranicConvention convention_;
   std::size_t column_ = 0;  // of the last character read, for the dropped ones

@@ -103,14 +103,16 @@ TEST_F(DocumentTest, AnEditReadsOnlyTheLinesItChanges) {
       {7, 1, "#\n\nkaataba", 3},        // Enter pressed twice in a line
       {0, 3, "", 1},                    // lines cut
       {3, 0, "b\nb", 2},                // lines put in before line 3
-      {std::string::npos, 0, "ba", 1},  // after the last line
+      {std::string::npos, 0, "ba", 2},  // after the last line, which is read again
   };
   for (const Edit& edit : edits) {
     const std::uint64_t before = document.LinesRead();
     const std::size_t line_count = document.LineCount();
     document.ReplaceLines(std::min(edit.first, line_count), edit.count, edit.text);
     EXPECT_EQ(document.LinesRead() - before, edit.lines_read) << edit.text;
-    EXPECT_EQ(document.LineCount(), line_count - edit.count + edit.lines_read) << edit.text;
+    EXPECT_EQ(document.LineCount(),
+              line_count - edit.count + edit.lines_read - (edit.first > line_count ? 1 : 0))
+        << edit.text;
     // The same as a document read afresh from its text, at the measured width.
     const std::string now = document.Text();
     const Document fresh(now);
@@ -126,6 +128,23 @@ TEST_F(DocumentTest, AnEditReadsOnlyTheLinesItChanges) {
   EXPECT_EQ(document.LineBreak(), "\r\n");
   EXPECT_EQ(document.End(document.LineCount() - 2), LineEnd::CrLf);
   EXPECT_EQ(document.End(document.LineCount() - 1), LineEnd::None);
+}
+
+// A CR at the end of a line that takes an LF after it is part of the line end, as it would be in
+// the text: the document stays the one its text reads as.
+TEST_F(DocumentTest, ACrBeforeANewLineFeedJoinsTheLineEnd) {
+  Document appended("ab\r");
+  appended.ReplaceLines(1, 0, "c");
+  Document replaced("a\nb");
+  replaced.ReplaceLines(0, 1, "x\r");
+  for (const Document* document : {&appended, &replaced}) {
+    EXPECT_EQ(document->End(0), LineEnd::CrLf);
+    EXPECT_FALSE(document->Latin(0).ends_with('\r'));
+    ExpectReadAlone(*document, document->Text());
+    EXPECT_EQ(LatinLines(Document(document->Text())), LatinLines(*document));
+  }
+  EXPECT_EQ(appended.Text(), "ab\r\nc");
+  EXPECT_EQ(replaced.Text(), "x\r\nb");
 }
 
 TEST_F(DocumentTest, TallyStartIsTheStartOfTheTally) {
@@ -205,6 +224,20 @@ TEST_F(DocumentTest, LineAtRowAndPlaceAt) {
     EXPECT_EQ(place.line, c.line) << c.x << "," << c.row;
     EXPECT_EQ(place.latin_offset, c.offset) << c.x << "," << c.row;
   }
+  for (const Click& c : clicks) {
+    EXPECT_EQ(document.RowOf({c.line, c.offset}, font_, w) / LinePitch, c.row / LinePitch)
+        << c.line << ":" << c.offset;
+  }
+  // A line of many picture lines, one word each, whose starts are kept.
+  std::string many;
+  for (int k = 0; k < 40; ++k) many += k == 0 ? "##" : " ##";
+  const Document long_line("#\n" + many);
+  for (int k = 0; k < 40; ++k) {
+    const std::int64_t row = (1 + k) * LinePitch;
+    EXPECT_EQ(long_line.PlaceAt(39, row + 5, font_, w).latin_offset, 3u * k) << k;
+    EXPECT_EQ(long_line.RowOf({1, 3u * k + 1}, font_, w), row) << k;
+  }
+  EXPECT_EQ(long_line.PictureHeight(font_, w), 41 * LinePitch);
   // Two words on one picture line at a wider width: "##" 69..48, space, "###" 43..11.
   const Document wide("## ###");
   EXPECT_EQ(wide.PlaceAt(48, 0, font_, 70).latin_offset, 0u);

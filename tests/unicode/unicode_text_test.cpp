@@ -234,6 +234,33 @@ TEST_F(UnicodeText, CanonicallyEqualSpellingsReadAlike) {
   }
 }
 
+// What the reader makes of a letter's further marks keeps their canonical order, so that writing
+// it in either convention reads back into the same codes: a meem among them where it was read, a
+// superscript alef or round zero that gives way to a later vowel, more marks than are held at hand.
+TEST_F(UnicodeText, FurtherMarksComeBackInTheirOrder) {
+  std::string many = "\u0628\u06E2";
+  for (int k = 0; k < 40; ++k) many += "\u06ED";
+  const std::string texts[] = {
+      "\u0623\u0670\u06ED\u06E1",       "\u0627\u0652\u06E2\u06DF\u06E2 \u06E1",
+      "\u0628\u0670\u0657\u06E2\u06ED", many,
+      "\u06D9\u0627\u06E2\u06ED\u06ED",
+  };
+  for (const std::string& text : texts) {
+    const CodeText codes = UnicodeToCodes(text).codes;
+    for (const QuranicConvention convention : {QuranicConvention::A, QuranicConvention::B}) {
+      EXPECT_EQ(
+          Hex(UnicodeToCodes(CodesToUnicodeWith(codes, {convention, {}, {}}), convention).codes),
+          Hex(codes))
+          << Hex(text);
+    }
+  }
+  // The marks of a letter with more than are held at hand are ordered all together: the high meem,
+  // read first, after the forty low ones, of a lower class.
+  const CodeText many_codes = UnicodeToCodes(many).codes;
+  ASSERT_EQ(PairCount(many_codes), 42u);
+  EXPECT_EQ(Hex(many_codes.substr(many_codes.size() - 2)), Hex("\x80\xE1"));
+}
+
 TEST_F(UnicodeText, NormalisesPresentationForms) {
   struct Case {
     const char* unicode;

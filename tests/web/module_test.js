@@ -91,6 +91,52 @@ test('pasted Unicode Arabic reads as `sulam translit` reads it, counting what it
   view.delete();
 });
 
+// tests/data/paste.tests, the cases that the core and the window run too: each line three JSON
+// strings (pasted | put in | notice).
+function pasteCases() {
+  const file = path.resolve(__dirname, '../data/paste.tests');
+  return require('node:fs').readFileSync(file, 'utf8').split('\n')
+    .map((line, index) => ({ line, number: index + 1 }))
+    .filter(({ line }) => line.trim() !== '' && !line.trimStart().startsWith('#'))
+    .map(({ line, number }) => {
+      const fields = line.match(/"(?:[^"\\]|\\.)*"/g).map((field) => JSON.parse(field));
+      assert.equal(fields.length, 3, `paste.tests:${number}`);
+      return { number, pasted: fields[0], putIn: fields[1], notice: fields[2] };
+    });
+}
+
+test('a paste becomes what the core makes of it', async () => {
+  const module = await loading;
+  const view = new module.SulamView();
+  const cases = pasteCases();
+  assert.ok(cases.length > 10);
+  for (const c of cases) {
+    assert.deepEqual(view.paste(c.pasted), { text: c.putIn, notice: c.notice },
+      `paste.tests:${c.number}`);
+  }
+  view.delete();
+});
+
+test('the reference rows are the tables\' own, their samples written as the writer writes', async () => {
+  const module = await loading;
+  const view = new module.SulamView();
+  const rows = view.reference();
+  const letters = rows.filter((row) => row.kind === 'letter');
+  assert.equal(letters.length, view.lastLetterCode());
+  assert.deepEqual(letters.find((row) => row.spelling === 'b'), {
+    kind: 'letter', code: 8, spelling: 'b', sample: 'b', codes: [0x88, 0xc0], unicode: '\u0628',
+    codePoints: 'U+0628', name: 'ARABIC LETTER BEH', abjad: 2,
+    forms: [[0x88, 0xc0], [0x88, 0xc0, 0xa5, 0xc0], [0xa5, 0xc0, 0x88, 0xc0, 0xa5, 0xc0],
+      [0xa5, 0xc0, 0x88, 0xc0]],
+  });
+  for (const row of rows.filter((r) => r.kind !== 'letter')) {
+    view.readCodes(Uint8Array.from(row.codes));
+    assert.equal(view.latin(), row.sample, row.name);
+    assert.ok(row.name !== '' && row.unicode !== '', row.sample);
+  }
+  view.delete();
+});
+
 test('any codes, any typed or pasted string, convert and draw without failing', async () => {
   const module = await loading;
   const view = new module.SulamView();
@@ -103,9 +149,10 @@ test('any codes, any typed or pasted string, convert and draw without failing', 
     () => view.readCodes(Uint8Array.from({ length: random() % 41 }, () => random() & 0xff)),
     () => view.readLatin(randomString()),
     () => view.readUnicode(randomString()),
+    () => view.readLatin(view.paste(randomString()).text),
   ];
-  for (let round = 0; round < 600; ++round) {
-    readers[round % 3]();
+  for (let round = 0; round < 800; ++round) {
+    readers[round % 4]();
     assert.equal(typeof view.latin(), 'string');
     assert.equal(typeof view.unicode(), 'string');
     assert.match(view.tally(), /^\(\d+\)\d+=sum\(/);
