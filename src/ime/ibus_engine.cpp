@@ -207,7 +207,8 @@ void ShowPreedit(IBusEngine* engine) {
     ibus_text_append_attribute(text, IBUS_ATTR_TYPE_UNDERLINE, IBUS_ATTR_UNDERLINE_SINGLE, 0,
                                static_cast<gint>(length));
   if (held > 0)
-    ibus_text_append_attribute(text, IBUS_ATTR_TYPE_FOREGROUND, 0x808080, length - held, length);
+    ibus_text_append_attribute(text, IBUS_ATTR_TYPE_FOREGROUND, 0x808080,
+                               static_cast<gint>(length - held), static_cast<gint>(length));
   ibus_engine_update_preedit_text_with_mode(engine, text,
                                             static_cast<guint>(composer.CursorInCharacters()),
                                             length > 0, IBUS_ENGINE_PREEDIT_COMMIT);
@@ -231,11 +232,11 @@ void ForgetPreedit(IBusEngine* engine) noexcept {
 // key on itself, in that order.
 bool ForwardsKeysItself(IBusEngine* engine) {
   const guint capabilities = engine->client_capabilities;
-  if ((capabilities & IBUS_CAP_PREEDIT_TEXT) == 0) return true;
+  bool forwards = (capabilities & IBUS_CAP_PREEDIT_TEXT) == 0;
 #if IBUS_CHECK_VERSION(1, 5, 28)
-  if ((capabilities & IBUS_CAP_SYNC_PROCESS_KEY) != 0) return true;
+  forwards = forwards || (capabilities & IBUS_CAP_SYNC_PROCESS_KEY) != 0;
 #endif
-  return false;
+  return forwards;
 }
 
 std::size_t Utf8Characters(std::string_view s) {

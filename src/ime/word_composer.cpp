@@ -190,7 +190,7 @@ void WordComposer::RedrawPreedit() {
          Write(std::string_view(latin_).substr(0, kept - 1)) == preedit_)
     --kept;
   held_ = latin_.size() - kept;
-  preedit_.append(latin_, kept, std::string::npos);
+  preedit_ += std::string_view(latin_).substr(kept);
   cursor_in_preedit_ = cursor_ == latin_.size()
                            ? CharacterCount(preedit_)
                            : CharacterCount(Write(std::string_view(latin_).substr(0, cursor_)));
