@@ -7,6 +7,9 @@
 
 #include "font/bitmap.h"
 #include "font/font_loader.h"
+#include "font/painter.h"
+#include "font/painter_geometry.h"
+#include "layout/join_tables.h"
 #include "layout/line_layout.h"
 #include "layout/word_layout.h"
 
@@ -15,19 +18,35 @@ namespace {
 void DrawEverything(sulam::Bitmap& canvas, const sulam::Font& font, std::int64_t x, std::int64_t y,
                     sulam::CodeView text) {
   const std::int64_t space = sulam::MeasureWord(font, sulam::SpacePair);
+  std::int64_t last_left = -1, last_y = 0;  // the end of the word before, for pause marks
   std::size_t start = 0;
   while (true) {
     const std::size_t end = text.find(sulam::SpacePair, start);
     const sulam::CodeView word =
         text.substr(start, end == sulam::CodeView::npos ? end : end - start);
-    const std::int64_t width = sulam::MeasureWord(font, word);
-    if (x - width < 0) {
-      x = canvas.Width() - 1;
-      y += sulam::LinePitch;
+    if (sulam::IsPauseMarkWord(word) && last_left >= 0) {
+      // Above the end of the word before, one left of the other, taking no room.
+      const sulam::GlyphPainter painter(canvas, font);
+      for (std::size_t i = 0; i < sulam::PairCount(word); ++i) {
+        const std::uint8_t glyph = sulam::SignGlyphOf(sulam::FieldOf(sulam::PairAt(word, i)));
+        const sulam::TSignGlyph& sign = font.Signs()[glyph];
+        painter.Sign(last_left + sign.Width - 1, last_y - sulam::PauseMarkRise(sign), glyph);
+        last_left -= sign.Width;
+      }
+      last_left = -1;
+    } else {
+      const std::int64_t width = sulam::MeasureWord(font, word);
+      if (x - width < 0) {
+        x = canvas.Width() - 1;
+        y += sulam::LinePitch;
+      }
+      sulam::DrawWord(canvas, font, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                      word);
+      last_left = x - width >= 0 && sulam::CarriesPauseMarks(word) ? x - width + 1 : -1;
+      last_y = y;
+      x -= width + space;
     }
-    sulam::DrawWord(canvas, font, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), word);
     if (end == sulam::CodeView::npos) return;
-    x -= width + space;
     start = end + 2;
   }
 }

@@ -25,7 +25,7 @@ while IFS= read -r line; do
   # first puts it back in reading order.
   # The caret signs that Unicode writes as combining marks get a dotted circle to sit on.
   printf '%s' "$line" |
-    perl -CSD -pe 's/([\x{0660}-\x{0669}](?:[\x{066B}\x{066C}]?[\x{0660}-\x{0669}])*)/reverse $1/ge;
+    perl -CSD -pe 's/([\x{0660}-\x{0669}](?:[\x{066B}\x{066C}:\/]?[\x{0660}-\x{0669}])*)/reverse $1/ge;
                    s/(^| )([\x{0615}\x{0617}\x{06D6}-\x{06DC}])/$1\x{25CC}$2/g' > "$tmp/line.txt"
   font=$naskh
   if perl -CSD -ne 'exit(/["()+\-\/=\x{00D7}]/ ? 0 : 1)' "$tmp/line.txt"; then font=$fallback; fi

@@ -255,7 +255,7 @@ std::vector<CodeText> LamAlifLines() {
 // Latin samples, read by the program's own reader: digits and numbers, every sign, the letters
 // that differ by their dots alone with a mark above (below for alef maksura and hah), words that
 // were easily misread, the initial text, and the letters and further marks of Qur'anic text.
-constexpr std::array<std::string_view, 12> LatinSamples = {
+constexpr std::array<std::string_view, 13> LatinSamples = {
     "0 1 2 3 4 5 6 7 8 9 1234567890",
     "3.14 1,000 sanaTa 2024, 1, 2, 3.",
     ". , : ; ! ? + - x / = \" ( ) { } (bab) {bab}",
@@ -266,8 +266,9 @@ constexpr std::array<std::string_view, 12> LatinSamples = {
     "^M ^L ^J ^S ^F ^P ^H ^Z ^K ^Q ^V ^X ^N ^R",
     "bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi",
     "[@]lhamdu lillaAHi rabbi [@]l'aAlamiina",
-    "[^@l]llaHu fa^@ laHu[^w biHi[^y bi^`aaya^#aAti ma^#aAliki dza^alika",
-    "HudaN^-[Y 'ali[y]muN^m zaujiN^v lla^#aAkinnaa^0 nu#^nji[Y `aa^o'jamiYYuN maa^~",
+    "[^@l]llaHu fa^@ laHu[^w] biHi[^y] bi^`aaya^#aAti ma^#aAliki dza^alika li[^@l]nnaasi",
+    "HudaN^-[Y] 'ali[y]muN^m zaujiN^v lla^#aAkinnaa^0 nu#^nji[Y] `aa^o'jamiYYuN maa^~",
+    "laka malikun fii 'aliyyuN [@l]ttaajiru maa~ jaa~`a qaala ^Q ^N12 ^N123 12:05 3.14 1,000",
 };
 
 std::vector<CodeText> SampleLines() {

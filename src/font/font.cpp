@@ -76,8 +76,21 @@ InkReach MeasureInkReach(const GlyphFont& glyphs, const PreparedGlyphs& prepared
     for (int marks = 0; marks < 64; ++marks) {
       painter.Letter(x, y, static_cast<std::uint8_t>(glyph), static_cast<std::uint8_t>(marks));
     }
+    // The open tanwin in place of the ordinary one, with everything that stacks on it.
+    for (const std::uint8_t open : {OpenFathatanGlyph, OpenDammatanGlyph, OpenKasratanGlyph}) {
+      for (const std::uint8_t bits : {0, DoubledBit | TildeBit}) {
+        for (const std::uint8_t tanwin : {5, 6, 7}) {
+          painter.Letter(x, y, static_cast<std::uint8_t>(glyph),
+                         static_cast<std::uint8_t>(tanwin | bits), open);
+        }
+      }
+    }
   }
-  for (int glyph = 0; glyph < SignGlyphCount; ++glyph) painter.Sign(x, y, glyph);
+  // Every sign also raised as a pause mark over a word (the layout raises only those).
+  for (int glyph = 0; glyph < SignGlyphCount; ++glyph) {
+    painter.Sign(x, y, glyph);
+    painter.Sign(x, y - PauseMarkRise(glyphs.signs[static_cast<std::size_t>(glyph)]), glyph);
+  }
   DrawFurtherMarkStacks(painter, glyphs.marks, x, y);
 
   InkReach reach{NoInk, 0, 0};

@@ -59,7 +59,9 @@ PreparedMark PrepareMark(const TMarkGlyph& mark) {
     const auto rows = static_cast<std::uint16_t>(UpperHalf & ~((1u << (8 - rise)) - 1u));
     prepared.rows = RowsOf(mark.Width, mark.Columns, rows);
     prepared.top = -7;
-    prepared.lift = rise;
+    // A blank row between stacked marks: a shadda right on its vowel, or a vowel right under the
+    // superscript alef, reads as one blob.
+    prepared.lift = rise + StackedMarkGap;
   }
   return prepared;
 }
@@ -106,8 +108,8 @@ void GlyphPainter::Mark(std::int64_t x, std::int64_t y, std::uint8_t glyph) cons
   OrPicture(canvas_, x, y + mark.top, mark.rows);
 }
 
-void GlyphPainter::Letter(std::int64_t x, std::int64_t y, std::uint8_t glyph,
-                          std::uint8_t marks) const {
+void GlyphPainter::Letter(std::int64_t x, std::int64_t y, std::uint8_t glyph, std::uint8_t marks,
+                          std::uint8_t vowel_glyph) const {
   if (glyph >= LetterGlyphCount) return;  // 255 is "no glyph"; nothing else lies past the set
   const PreparedLetter& letter = glyphs_.letters[glyph];
   OrPicture(canvas_, x, y + letter.base, letter.body);
@@ -121,7 +123,8 @@ void GlyphPainter::Letter(std::int64_t x, std::int64_t y, std::uint8_t glyph,
     upper -= mark.lift;
   };
   if (marks & DoubledBit) draw_above(ShaddaMarkGlyph);
-  const MarkOfCode vowel = MarkCodeGlyphs[marks & MarkCodeMask];
+  MarkOfCode vowel = MarkCodeGlyphs[marks & MarkCodeMask];
+  if (vowel_glyph < MarkGlyphCount && vowel.place != MarkPlace::None) vowel.glyph = vowel_glyph;
   if (vowel.place == MarkPlace::Below) {
     const PreparedMark& mark = glyphs_.marks[vowel.glyph];
     OrPicture(canvas_, anchor + mark.centre, y + letter.lower + mark.top, mark.rows);

@@ -31,8 +31,11 @@ class GlyphPainter {
   // With the rows of a font still being made (what measures its ink reach).
   GlyphPainter(Bitmap& canvas, const PreparedGlyphs& glyphs) : canvas_(canvas), glyphs_(glyphs) {}
 
-  // marks: mark code, DoubledBit and TildeBit (bits 6, 7 ignored).
-  void Letter(std::int64_t x, std::int64_t y, std::uint8_t glyph, std::uint8_t marks) const;
+  // marks: mark code, DoubledBit and TildeBit (bits 6, 7 ignored). vowel_glyph: a mark glyph drawn
+  // in place of the mark code's own, where that one goes (the open tanwin in place of the ordinary
+  // one); NoGlyph for the mark code's own.
+  void Letter(std::int64_t x, std::int64_t y, std::uint8_t glyph, std::uint8_t marks,
+              std::uint8_t vowel_glyph = NoGlyph) const;
   // y: the mark's reference row (see Letter).
   void Mark(std::int64_t x, std::int64_t y, std::uint8_t glyph) const;
   void Sign(std::int64_t x, std::int64_t y, int glyph) const;

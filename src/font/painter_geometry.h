@@ -3,7 +3,9 @@
 // painter, the ink reach, the layout and the font checks.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "font/glyphs.h"
@@ -25,6 +27,22 @@ constexpr std::int32_t LetterBaseOf(const TLetterGlyph& letter) {
 inline constexpr std::int32_t UpperMarkGap = 2;
 // The lower marks hang from base + LowerMarkOffset - Bottom: 2 rows below the "B" row.
 inline constexpr std::int32_t LowerMarkOffset = 18;
+
+// Marks above a letter stack upwards with this many blank rows between one and the next.
+inline constexpr std::int32_t StackedMarkGap = 1;
+
+// A pause mark drawn above the word before it has its lowest ink this many rows below the line's
+// top row: clear of a vowel over a tall letter, which reaches row 11.
+inline constexpr std::int32_t PauseMarkBottom = 9;
+
+// How many rows higher than its own place a sign glyph is drawn as a pause mark over a word.
+constexpr std::int32_t PauseMarkRise(const TSignGlyph& sign) {
+  std::uint16_t rows = 0;
+  for (int i = 0; i < sign.Width && i < SignGlyphColumns; ++i) rows |= sign.Columns[i];
+  if (rows == 0) return 0;
+  const std::int32_t lowest = GlyphRows - 1 - std::countl_zero(rows);
+  return std::max(SignBase + lowest - PauseMarkBottom, 0);
+}
 
 // Rows 0 to 7 of a mark glyph are its upper half, drawn upwards from row 7; rows 8 to 15 its
 // lower half, drawn downwards from row 8. A Rise above MaxRise counts as MaxRise.
@@ -63,7 +81,7 @@ inline constexpr std::array<FurtherMarkGlyph, LastAttachedSign - FirstAttachedSi
   using enum FurtherMarkGlyph::Set;
   return std::to_array<FurtherMarkGlyph>({
       {Mark, 8, false},     // 31  "^a"  superscript alef: the glyph of "aA"
-      {None, NoGlyph, false},  // 32  "^-"  open tanwin: the tanwin is drawn as the ordinary one
+      {None, NoGlyph, false},  // 32  "^-"  open tanwin: drawn in place of the tanwin (OpenFathatanGlyph..)
       {Mark, 11, false},    // 33  "^m"  small high meem: the glyph of "M"
       {Letter, 76, true},   // 34  "^v"  small low meem
       {Mark, 3, false},     // 35  "^*"  small high rounded zero: the glyph of "*"

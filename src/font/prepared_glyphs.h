@@ -32,7 +32,7 @@ struct PreparedMark {
   RowPicture rows;          // only the rows drawn: one half of the glyph
   std::int64_t top = 0;     // where glyph row 0 lands, from the reference row
   std::int64_t centre = 0;  // the mark's column 0, from the anchor column
-  std::int64_t lift = 0;    // how far the next mark above it moves up
+  std::int64_t lift = 0;    // how far the next mark above it moves up: its height and a blank row
   std::int64_t depth = 0;   // how many rows a mark that hangs takes below its reference row
 };
 

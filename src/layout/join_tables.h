@@ -23,18 +23,21 @@ enum JoinForm : std::uint8_t {
 };
 
 // Joining context flags, added together.
-inline constexpr std::uint8_t JoinedToPrevious = 2;  // the previous letter joins forward
-inline constexpr std::uint8_t JoinedToNext = 1;      // the next letter takes a join (code 2 up)
+inline constexpr std::uint8_t JoinedToPrevious = 2;  // the letter before joins to this one
+inline constexpr std::uint8_t JoinedToNext = 1;      // this letter joins to the one after it
 inline constexpr std::uint8_t LamBeforeAlif = 4;     // this lam and the next alif make a ligature
 inline constexpr std::uint8_t AlifAfterLam = 8;      // this alif is drawn inside the lam's ligature
 
-// What a letter code does when letters around it join.
+// How a letter code joins, in the layout: its Unicode joining type (translit/tables.h), with the
+// two halves of a lam-alif told apart. C joins as D: in Unicode's rules a join-causing letter does
+// to its neighbours what a dual-joining one does, and both have the forms the font gives them. T
+// never reaches a letter: the walk skips the transparent pairs (rule R1 below).
 enum class Joining : std::uint8_t {
-  None,  // the letter before it does not join to it, and it joins nothing after it
-  Back,  // the letter before it joins to it; it never joins the letter after it
-  Dual,  // joins on both sides
-  Alif,  // like Back, and makes a ligature with a lam before it
-  Lam,   // like Dual, and makes a ligature with an alif after it
+  U,     // joins neither neighbour
+  R,     // joins the letter before it only
+  D,     // joins both neighbours
+  Alif,  // R, and after a lam the second half of a lam-alif
+  Lam,   // D, and before an alif the first half of a lam-alif
 };
 
 inline constexpr int JoinFormRows = LetterCount;
@@ -90,18 +93,21 @@ inline constexpr std::array<JoinFormRow, JoinFormRows> JoinForms = {{
 }};
 
 // The lam-alif ligatures: the glyph drawn for a lam followed by the alif of the row, by the lam's
-// form. The alifs of these rows are the ones that make a ligature with a lam.
+// form. The alifs of these rows are the ones that make a ligature with a lam. The wasla's ligature
+// is an extension glyph: a font without it draws lam and wasla apart (WaslaLigatureDrawn).
 struct LamAlifRow {
   std::uint8_t alif;  // letter code
   JoinFormRow forms;
 };
-inline constexpr std::array<LamAlifRow, 4> LamAlifForms = {{
+inline constexpr std::array<LamAlifRow, 5> LamAlifForms = {{
     //           isolated initial final medial
     // clang-format off
     {Alif,           { 83,  83,  84,  84}},  // "@"
     {AlifHamzaBelow, { 85,  85,  86,  86}},  // "`@"
     {AlifHamzaAbove, { 87,  87,  88,  88}},  // "@`"
     {AlifMadda,      { 89,  89,  90,  90}},  // "A"
+    {Wasla,          {LamWaslaIsolatedGlyph, LamWaslaIsolatedGlyph,
+                      LamWaslaFinalGlyph,    LamWaslaFinalGlyph}},  // "^@": the alif with the wasla's sign
     // clang-format on
 }};
 
@@ -118,15 +124,16 @@ inline constexpr auto LetterJoining = [] {
   std::array<Joining, LetterCount> joining{};
   for (std::size_t code = 0; code < LetterCount; ++code) {
     switch (Letters[code].Joining) {
-      case JoiningType::NonJoining:
-        joining[code] = Joining::None;
+      case JoiningType::U:
+      case JoiningType::T:
+        joining[code] = Joining::U;
         break;
-      case JoiningType::RightJoining:
-        joining[code] = Joining::Back;
+      case JoiningType::R:
+        joining[code] = Joining::R;
         break;
-      case JoiningType::DualJoining:
-      case JoiningType::JoinCausing:
-        joining[code] = Joining::Dual;
+      case JoiningType::D:
+      case JoiningType::C:
+        joining[code] = Joining::D;
         break;
     }
     const auto letter = static_cast<std::uint8_t>(code);
@@ -139,37 +146,110 @@ inline constexpr auto LetterJoining = [] {
 // Letter bytes above the last letter code never come from the reader; they are drawn as nothing and
 // join nothing, like a sign.
 constexpr Joining JoiningOf(std::uint8_t letter_code) {
-  return letter_code <= LastLetterCode ? LetterJoining[letter_code] : Joining::None;
+  return letter_code <= LastLetterCode ? LetterJoining[letter_code] : Joining::U;
 }
-constexpr bool JoinsForward(Joining j) { return j == Joining::Dual || j == Joining::Lam; }
-constexpr bool TakesJoin(Joining j) { return j != Joining::None; }
+// Unicode's "right join-causing": a letter that the one after it joins to (D, C; here also lam).
+constexpr bool JoinsForward(Joining j) { return j == Joining::D || j == Joining::Lam; }
+// Unicode's "left join-causing": a letter that joins to the one before it (R, D, C).
+constexpr bool TakesJoin(Joining j) { return j != Joining::U; }
 
 // The space has no sign glyph: it is drawn with this letter glyph.
 inline constexpr std::uint8_t SpaceGlyph = JoinForms[0][Isolated];
 
-// Sign glyph of sign codes 1..57 (index sign code - 1): punctuation and the caret signs to glyphs
-// 10..39, the digits to glyphs 0..9, every other code (no Latin spelling, past the digits, or a
-// further mark, drawn on its letter: FurtherMarkGlyphs) to none until it is given a glyph here.
-inline constexpr std::array<std::uint8_t, LastSignCode> SignGlyphMap = [] {
-  std::array<std::uint8_t, LastSignCode> map{};
-  for (int code = 1; code <= LastSignCode; ++code) {
-    const auto sign = static_cast<std::uint8_t>(code);
-    std::uint8_t glyph = NoGlyph;
-    if (sign <= 30) glyph = static_cast<std::uint8_t>(sign + 9);
-    if (IsDigitSign(sign)) glyph = static_cast<std::uint8_t>(sign - FirstDigitSign);
-    map[code - 1] = glyph;
-  }
-  return map;
-}();
+// Sign glyph of every sign code the six-bit field can hold, written out: a new sign is a new row,
+// not a new rule. The space is drawn with a letter glyph, the further marks on their letter
+// (FurtherMarkGlyphs); the free codes draw nothing. A font without the extension blocks leaves the
+// glyphs of codes 41 to 47 and 58 empty: they then draw nothing and take no room.
+// clang-format off
+inline constexpr std::array<std::uint8_t, FieldMask + 1> SignGlyphMap = {{
+    NoGlyph,  //  0  space: drawn with the space letter glyph
+    10,       //  1  "."
+    11,       //  2  ","
+    12,       //  3  ":"
+    13,       //  4  ";"
+    14,       //  5  "!"
+    15,       //  6  "?"
+    16,       //  7  "+"
+    17,       //  8  "-"
+    18,       //  9  "x"
+    19,       // 10  "/"
+    20,       // 11  "="
+    21,       // 12  "\""
+    22,       // 13  "("
+    23,       // 14  ")"
+    24,       // 15  "{"
+    25,       // 16  "}"
+    26,       // 17  "^M"
+    27,       // 18  "^L"
+    28,       // 19  "^J"
+    29,       // 20  "^S"
+    30,       // 21  "^F"
+    31,       // 22  "^P"
+    32,       // 23  "^H"
+    33,       // 24  "^Z"
+    34,       // 25  "^K"
+    35,       // 26  "^Q"
+    36,       // 27  "^V"
+    37,       // 28  "^X"
+    38,       // 29  "^N"
+    39,       // 30  "^R"
+    NoGlyph,  // 31  further mark, drawn on its letter
+    NoGlyph,  // 32  further mark, drawn on its letter
+    NoGlyph,  // 33  further mark, drawn on its letter
+    NoGlyph,  // 34  further mark, drawn on its letter
+    NoGlyph,  // 35  further mark, drawn on its letter
+    NoGlyph,  // 36  further mark, drawn on its letter
+    NoGlyph,  // 37  further mark, drawn on its letter
+    NoGlyph,  // 38  further mark, drawn on its letter
+    NoGlyph,  // 39  further mark, drawn on its letter
+    NoGlyph,  // 40  further mark, drawn on its letter
+    LeftSquareBracketGlyph,  // 41  "^["
+    RightSquareBracketGlyph,  // 42  "^]"
+    PercentGlyph,  // 43  "^%"
+    LeftGuillemetGlyph,  // 44  "^<"
+    RightGuillemetGlyph,  // 45  "^>"
+    EllipsisGlyph,  // 46  "^."
+    EmDashGlyph,  // 47  "^_"
+    0,        // 48  digit 0
+    1,        // 49  digit 1
+    2,        // 50  digit 2
+    3,        // 51  digit 3
+    4,        // 52  digit 4
+    5,        // 53  digit 5
+    6,        // 54  digit 6
+    7,        // 55  digit 7
+    8,        // 56  digit 8
+    9,        // 57  digit 9
+    EnDashGlyph,  // 58  "^="
+    NoGlyph,  // 59  free
+    NoGlyph,  // 60  free
+    NoGlyph,  // 61  free
+    NoGlyph,  // 62  free
+    NoGlyph,  // 63  free
+}};
+// clang-format on
 
-// The sign glyph of a sign code, or NoGlyph for the space, the codes without a glyph and codes
-// above 57.
+// The sign glyph of a sign code, or NoGlyph for the space, the further marks and the free codes.
 constexpr std::uint8_t SignGlyphOf(std::uint8_t sign_code) {
-  if (sign_code == SpaceSign || sign_code > LastSignCode) return NoGlyph;
-  return SignGlyphMap[sign_code - 1];
+  return sign_code <= FieldMask ? SignGlyphMap[sign_code] : NoGlyph;
+}
+
+// Inside a number the period and the comma are the number's own separators, drawn with glyphs
+// of their own (U+066B, U+066C); elsewhere they keep the full stop and the comma.
+constexpr std::uint8_t NumberSeparatorGlyphOf(std::uint8_t sign_code) {
+  if (sign_code == PeriodSign) return DecimalSeparatorGlyph;
+  if (sign_code == CommaSign) return ThousandsSeparatorGlyph;
+  return SignGlyphOf(sign_code);
 }
 
 // How a further mark is drawn on its letter (FurtherMarkGlyphs) is in font/painter_geometry.h,
 // where the ink reach is measured from it.
+
+// The pause marks of Qur'anic text ("^M" "^L" "^J" "^S" "^F" "^H" "^Z" "^K" "^Q"): typed as a word
+// of their own after the word they belong to, they are drawn above that word's end and take no
+// room, as the editions print them (font/painter_geometry.h: PauseMarkRise).
+constexpr bool IsPauseSign(std::uint8_t sign_code) {
+  return (sign_code >= 17 && sign_code <= 21) || (sign_code >= 23 && sign_code <= 26);
+}
 
 }  // namespace sulam

@@ -1,9 +1,13 @@
 #include "layout/line_layout.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
+#include "font/glyphs.h"
 #include "font/painter.h"
+#include "font/painter_geometry.h"
+#include "layout/join_tables.h"
 #include "layout/word_layout.h"
 
 namespace sulam {
@@ -29,9 +33,41 @@ LineLayout::LineLayout(Bitmap& canvas, std::int32_t x, std::int32_t y)
 
 LineLayout::~LineLayout() = default;
 
+bool CarriesPauseMarks(CodeView word) {
+  for (std::size_t i = 0; i < PairCount(word); ++i) {
+    if (!IsSignPair(PairAt(word, i))) return true;
+  }
+  return false;
+}
+
+bool IsPauseMarkWord(CodeView word) {
+  if (PairCount(word) == 0 || PairCount(word) > 4) return false;
+  for (std::size_t i = 0; i < PairCount(word); ++i) {
+    const CodePair p = PairAt(word, i);
+    if (!IsSignPair(p) || !IsPauseSign(FieldOf(p))) return false;
+  }
+  return true;
+}
+
+// The marks take no room and leave the space after the word before as it was, so that they can
+// never be wrapped away from it; several are drawn one left of the other.
+bool LineLayout::LayPauseMarks(CodeView word) {
+  if (!has_last_word_ || !IsPauseMarkWord(word)) return false;
+  std::int64_t left = last_word_left_;
+  for (std::size_t i = 0; i < PairCount(word); ++i) {
+    const std::uint8_t glyph = SignGlyphOf(FieldOf(PairAt(word, i)));
+    const TSignGlyph& sign = font_.Signs()[glyph];
+    painter_->Sign(left + sign.Width - 1, last_word_top_ - PauseMarkRise(sign), glyph);
+    left -= sign.Width;
+  }
+  has_last_word_ = false;  // a second word of pause marks stands on its own
+  return true;
+}
+
 // Lines only ever move down, so once a line cannot reach the canvas the rest of the text cannot
 // either; a long text then costs no more than what is on screen.
 void LineLayout::LayWord(CodeView word) {
+  if (LayPauseMarks(word)) return;
   // Every word is measured and drawn whole, however long. Only a width beyond the reach of both
   // this line and a new one is left inexact: such a word starts a new line and leaves the column
   // negative, so the next word starts another one whatever the exact width.
@@ -42,6 +78,10 @@ void LineLayout::LayWord(CodeView word) {
   // A line whose ink ends above the canvas is only measured: a text scrolled far down costs
   // no drawing for what lies above.
   if (line_top_ + reach_.bottom >= 0) words_->DrawMeasured(column_, line_top_, reach_.right);
+  // A word that does not fit its line has no end to put pause marks over, nor an exact width.
+  last_word_left_ = column_ - width + 1;
+  last_word_top_ = line_top_;
+  has_last_word_ = column_ - width >= 0 && CarriesPauseMarks(word);
   column_ -= width + space_;
 }
 
@@ -103,15 +143,24 @@ void LineWalk::Walk(CodeView text, std::int32_t canvas_width,
   std::int64_t column = after_wrap ? -1 : canvas_width - 1;
   std::int64_t top = after_wrap ? -LinePitch : 0;
   std::size_t start = 0;
+  std::int64_t last_left = -1, last_top = 0;  // the end of the word before, for pause marks
   while (true) {
     const std::size_t found = text.find(SpacePair, start);
     const std::size_t end = found == CodeView::npos ? text.size() : found;
-    const std::int64_t width =
-        MeasureWordUpTo(*steps_, text.substr(start, end - start), WrapLimit(canvas_width, column));
-    WrapFor(width, canvas_width, column, top);
-    if (!visit(Word{start, end, top / LinePitch, column, width})) return;
+    const CodeView word = text.substr(start, end - start);
+    if (last_left >= 0 && IsPauseMarkWord(word)) {
+      // Above the end of the word before, taking no room (LineLayout::LayPauseMarks).
+      if (!visit(Word{start, end, last_top / LinePitch, last_left, 0})) return;
+      last_left = -1;
+    } else {
+      const std::int64_t width = MeasureWordUpTo(*steps_, word, WrapLimit(canvas_width, column));
+      WrapFor(width, canvas_width, column, top);
+      if (!visit(Word{start, end, top / LinePitch, column, width})) return;
+      last_left = column - width >= 0 && CarriesPauseMarks(word) ? column - width + 1 : -1;
+      last_top = top;
+      column -= width + space_;
+    }
     if (found == CodeView::npos) return;
-    column -= width + space_;
     start = end + SpacePair.size();
   }
 }

@@ -70,6 +70,8 @@ class LineLayout {
 
  private:
   void LayWord(CodeView word);
+  // Draws a word of pause marks above the end of the word before, if that one is on this line.
+  bool LayPauseMarks(CodeView word);
   // The column a new line starts at.
   std::int64_t LineStart() const { return canvas_.Width() - 1; }
 
@@ -87,6 +89,10 @@ class LineLayout {
   std::int64_t column_;
   std::int64_t line_top_;
   bool skipping_ = false;  // the rest of a word that has been drawn already
+  // The leftmost column of the last word drawn, and the top row of its line; no word yet: none.
+  std::int64_t last_word_left_ = 0;
+  std::int64_t last_word_top_ = 0;
+  bool has_last_word_ = false;
 };
 
 // Where LineLayout puts each word of a text drawn with the font, found without drawing; the glyph
@@ -120,6 +126,11 @@ class LineWalk {
   std::unique_ptr<const GlyphSteps> steps_;
   std::int64_t space_;
 };
+
+// Whether the word is one or more pause marks alone, which the layout draws above the word before
+// when that one CarriesPauseMarks: it has a letter (signs alone, pause marks too, carry none).
+bool IsPauseMarkWord(CodeView word);
+bool CarriesPauseMarks(CodeView word);
 
 // Paints the whole canvas white.
 void ClearCanvas(Bitmap& canvas);

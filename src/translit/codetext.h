@@ -54,9 +54,11 @@ constexpr bool IsAttachedSign(std::uint8_t sign) {
 constexpr bool IsAttachedSignPair(CodePair p) {
   return IsSignPair(p) && IsAttachedSign(FieldOf(p));
 }
-// A period or comma is part of a number only between two digits ("3.14", "12,345").
+// A period, comma, colon or solidus is part of a number only between two digits ("3.14",
+// "12,345", "12:05", "15/3/2024"): the number then runs left to right through it, as the bidi
+// rules of Unicode run a number through its common separators.
 constexpr bool IsNumberSeparatorSign(std::uint8_t sign) {
-  return sign == PeriodSign || sign == CommaSign;
+  return sign == PeriodSign || sign == CommaSign || sign == ColonSign || sign == SolidusSign;
 }
 
 constexpr CodePair MakePair(std::uint8_t letter_code, std::uint8_t field) {
@@ -81,9 +83,9 @@ inline bool IsDigitPair(CodeView text, std::size_t i) {
 // bounded however long the text.
 inline constexpr std::size_t MaxNumberPairs = std::size_t{1} << 20;
 
-// One past the last pair of the number that begins with the digit at pair i: digits, and a period
-// or comma wherever one stands between two digits, at most MaxNumberPairs pairs (a separator at
-// that boundary belongs to neither number). A separator before or after a number is not part of
+// One past the last pair of the number that begins with the digit at pair i: digits, and a
+// separator sign wherever one stands between two digits, at most MaxNumberPairs pairs (a separator
+// at that boundary belongs to neither number). A separator before or after a number is not part of
 // it. Reversing a number gives a number again, so the same rule finds it in either order.
 inline std::size_t DigitRunEnd(CodeView text, std::size_t i) {
   const std::size_t start = i;
@@ -103,9 +105,9 @@ inline void ReverseNumberPairs(char* first, char* last) {
   for (char *a = first + 1, *b = last + 1; a < b; a += 2, b -= 2) std::swap(*a, *b);
 }
 
-// Reverses each number (digits, with a period or comma wherever one stands between two digits)
+// Reverses each number (digits, with a separator sign wherever one stands between two digits)
 // in place: the reader stores numbers in the order the right-to-left picture draws them, the
-// writers give them back in the order they were typed, and either is this. A period or comma
+// writers give them back in the order they were typed, and either is this. A separator sign
 // before or after a number stays where it is, in reading order.
 inline void ReverseDigitRuns(CodeText& codes) {
   const std::size_t pairs = PairCount(codes);

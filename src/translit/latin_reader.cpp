@@ -51,7 +51,7 @@ struct ReaderState {
   unsigned letter = 0;
   unsigned mark = 0;
   char* digit_run = nullptr;  // first pair of the number being appended, if any
-  char* separator = nullptr;  // a period or comma right after the number's last digit, if any
+  char* separator = nullptr;  // a separator sign right after the number's last digit, if any
 
   bool CharRemains() const { return pos < size; }
   bool TwoCharsRemain() const { return pos + 1 < size; }
@@ -72,7 +72,7 @@ struct ReaderState {
     out[1] = static_cast<char>(MarkByteBase | mark);
     out += 2;
   }
-  // ReverseDigitRuns, done as the pairs are appended. A period or comma after a digit stays
+  // ReverseDigitRuns, done as the pairs are appended. A separator sign after a digit stays
   // open until the next pair shows whether it stands between two digits.
   void EndDigitRun() {
     if (digit_run == nullptr) return;

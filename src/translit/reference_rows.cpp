@@ -182,9 +182,8 @@ void AddLetters(std::vector<ReferenceRow>& rows) {
     // spelling writes the wasla as an alif).
     Describe(row, CodesToQuranicUnicode(row.codes));
     row.name = "ARABIC LETTER " + std::string(letter.Name);  // whatever characters write it
-    const bool joins_before = letter.Joining != JoiningType::NonJoining;
-    const bool joins_after =
-        letter.Joining == JoiningType::DualJoining || letter.Joining == JoiningType::JoinCausing;
+    const bool joins_before = letter.Joining != JoiningType::U;
+    const bool joins_after = letter.Joining == JoiningType::D || letter.Joining == JoiningType::C;
     row.forms[0] = row.codes;
     if (joins_after) row.forms[1] = Pairs({bare, stroke});
     if (joins_before && joins_after) row.forms[2] = Pairs({stroke, bare, stroke});

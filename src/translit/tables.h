@@ -37,10 +37,17 @@ struct TSpelling {
   friend constexpr bool operator==(const TSpelling& a, std::string_view b) { return a.view() == b; }
 };
 
-// How a letter joins its neighbours, as the Unicode character database's ArabicShaping.txt gives
-// its joining type (U, R, D, C). Right joining: joined only to the letter before it, which stands
-// on its right.
-enum class JoiningType : std::uint8_t { NonJoining, RightJoining, DualJoining, JoinCausing };
+// How a letter joins its neighbours: its Joining_Type in the Unicode character database
+// (ArabicShaping.txt), by the letter Unicode gives it. "Right" is the side of the letter before it,
+// which stands on its right in right-to-left text. This one vocabulary is also the layout's
+// (layout/join_tables.h).
+//   U  non-joining: joins neither neighbour (hamza; the sign pair)
+//   R  right-joining: joins the letter before it only (the alifs, dal, reh, waw, teh marbuta)
+//   D  dual-joining: joins both neighbours
+//   C  join-causing: joins both neighbours and makes them join to it (the elongation stroke)
+//   T  transparent: skipped when the neighbours' joining is found (the further marks, sign
+//      pairs FirstAttachedSign..LastAttachedSign, which no letter row names)
+enum class JoiningType : std::uint8_t { U, R, D, C, T };
 
 struct TLetter {
   TSpelling Latin;
@@ -57,53 +64,53 @@ struct TLetter {
 inline constexpr auto Letters = [] {
   using enum JoiningType;
   return std::to_array<TLetter>({
-      //       Latin  Unicode  Joining       Abjad  Name
+      //       Latin  Unicode  Join Abjad  Name
       // clang-format off
-      /*  0 */ {"",    0x0000, NonJoining,   0,    "sign pair"},
-      /*  1 */ {"`",   0x0621, NonJoining,   1,    "HAMZA"},
-      /*  2 */ {"Y`",  0x0626, DualJoining,  1,    "YEH WITH HAMZA ABOVE"},
-      /*  3 */ {"w`",  0x0624, RightJoining, 1,    "WAW WITH HAMZA ABOVE"},
-      /*  4 */ {"@",   0x0627, RightJoining, 1,    "ALEF"},
-      /*  5 */ {"`@",  0x0625, RightJoining, 1,    "ALEF WITH HAMZA BELOW"},
-      /*  6 */ {"@`",  0x0623, RightJoining, 1,    "ALEF WITH HAMZA ABOVE"},
-      /*  7 */ {"A",   0x0622, RightJoining, 1,    "ALEF WITH MADDA ABOVE"},
-      /*  8 */ {"b",   0x0628, DualJoining,  2,    "BEH"},
-      /*  9 */ {"t",   0x062A, DualJoining,  400,  "TEH"},
-      /* 10 */ {"ts",  0x062B, DualJoining,  500,  "THEH"},
-      /* 11 */ {"j",   0x062C, DualJoining,  3,    "JEEM"},
-      /* 12 */ {"h",   0x062D, DualJoining,  8,    "HAH"},
-      /* 13 */ {"kh",  0x062E, DualJoining,  600,  "KHAH"},
-      /* 14 */ {"d",   0x062F, RightJoining, 4,    "DAL"},
-      /* 15 */ {"dz",  0x0630, RightJoining, 700,  "THAL"},
-      /* 16 */ {"r",   0x0631, RightJoining, 200,  "REH"},
-      /* 17 */ {"z",   0x0632, RightJoining, 7,    "ZAIN"},
-      /* 18 */ {"s",   0x0633, DualJoining,  60,   "SEEN"},
-      /* 19 */ {"sy",  0x0634, DualJoining,  300,  "SHEEN"},
-      /* 20 */ {"sh",  0x0635, DualJoining,  90,   "SAD"},
-      /* 21 */ {"dh",  0x0636, DualJoining,  800,  "DAD"},
-      /* 22 */ {"th",  0x0637, DualJoining,  9,    "TAH"},
-      /* 23 */ {"zh",  0x0638, DualJoining,  900,  "ZAH"},
-      /* 24 */ {"'",   0x0639, DualJoining,  70,   "AIN"},
-      /* 25 */ {"gh",  0x063A, DualJoining,  1000, "GHAIN"},
-      /* 26 */ {"f",   0x0641, DualJoining,  80,   "FEH"},
-      /* 27 */ {"q",   0x0642, DualJoining,  100,  "QAF"},
-      /* 28 */ {"k",   0x0643, DualJoining,  20,   "KAF"},
-      /* 29 */ {"l",   0x0644, DualJoining,  30,   "LAM"},
-      /* 30 */ {"m",   0x0645, DualJoining,  40,   "MEEM"},
-      /* 31 */ {"n",   0x0646, DualJoining,  50,   "NOON"},
-      /* 32 */ {"H",   0x0647, DualJoining,  5,    "HEH"},
-      /* 33 */ {"w",   0x0648, RightJoining, 6,    "WAW"},
-      /* 34 */ {"y",   0x064A, DualJoining,  10,   "YEH"},
-      /* 35 */ {"Y",   0x0649, DualJoining,  10,   "ALEF MAKSURA"},
-      /* 36 */ {"T",   0x0629, RightJoining, 5,    "TEH MARBUTA"},
-      /* 37 */ {"#",   0x0640, JoinCausing,  0,    "TATWEEL"},
+      /*  0 */ {"",    0x0000, U,   0,    "sign pair"},
+      /*  1 */ {"`",   0x0621, U,   1,    "HAMZA"},
+      /*  2 */ {"Y`",  0x0626, D,   1,    "YEH WITH HAMZA ABOVE"},
+      /*  3 */ {"w`",  0x0624, R,   1,    "WAW WITH HAMZA ABOVE"},
+      /*  4 */ {"@",   0x0627, R,   1,    "ALEF"},
+      /*  5 */ {"`@",  0x0625, R,   1,    "ALEF WITH HAMZA BELOW"},
+      /*  6 */ {"@`",  0x0623, R,   1,    "ALEF WITH HAMZA ABOVE"},
+      /*  7 */ {"A",   0x0622, R,   1,    "ALEF WITH MADDA ABOVE"},
+      /*  8 */ {"b",   0x0628, D,   2,    "BEH"},
+      /*  9 */ {"t",   0x062A, D,   400,  "TEH"},
+      /* 10 */ {"ts",  0x062B, D,   500,  "THEH"},
+      /* 11 */ {"j",   0x062C, D,   3,    "JEEM"},
+      /* 12 */ {"h",   0x062D, D,   8,    "HAH"},
+      /* 13 */ {"kh",  0x062E, D,   600,  "KHAH"},
+      /* 14 */ {"d",   0x062F, R,   4,    "DAL"},
+      /* 15 */ {"dz",  0x0630, R,   700,  "THAL"},
+      /* 16 */ {"r",   0x0631, R,   200,  "REH"},
+      /* 17 */ {"z",   0x0632, R,   7,    "ZAIN"},
+      /* 18 */ {"s",   0x0633, D,   60,   "SEEN"},
+      /* 19 */ {"sy",  0x0634, D,   300,  "SHEEN"},
+      /* 20 */ {"sh",  0x0635, D,   90,   "SAD"},
+      /* 21 */ {"dh",  0x0636, D,   800,  "DAD"},
+      /* 22 */ {"th",  0x0637, D,   9,    "TAH"},
+      /* 23 */ {"zh",  0x0638, D,   900,  "ZAH"},
+      /* 24 */ {"'",   0x0639, D,   70,   "AIN"},
+      /* 25 */ {"gh",  0x063A, D,   1000, "GHAIN"},
+      /* 26 */ {"f",   0x0641, D,   80,   "FEH"},
+      /* 27 */ {"q",   0x0642, D,   100,  "QAF"},
+      /* 28 */ {"k",   0x0643, D,   20,   "KAF"},
+      /* 29 */ {"l",   0x0644, D,   30,   "LAM"},
+      /* 30 */ {"m",   0x0645, D,   40,   "MEEM"},
+      /* 31 */ {"n",   0x0646, D,   50,   "NOON"},
+      /* 32 */ {"H",   0x0647, D,   5,    "HEH"},
+      /* 33 */ {"w",   0x0648, R,   6,    "WAW"},
+      /* 34 */ {"y",   0x064A, D,   10,   "YEH"},
+      /* 35 */ {"Y",   0x0649, D,   10,   "ALEF MAKSURA"},
+      /* 36 */ {"T",   0x0629, R,   5,    "TEH MARBUTA"},
+      /* 37 */ {"#",   0x0640, C,   0,    "TATWEEL"},
       // The letters of Qur'anic text. Their spellings begin with "^", which alone reads as nothing.
       // Small waw and yeh are reading signs, not written letters: they do not count.
-      /* 38 */ {"^@",  0x0671, RightJoining, 1,    "ALEF WASLA"},
-      /* 39 */ {"^w",  0x06E5, NonJoining,   0,    "SMALL WAW"},
-      /* 40 */ {"^y",  0x06E6, NonJoining,   0,    "SMALL YEH"},
+      /* 38 */ {"^@",  0x0671, R,   1,    "ALEF WASLA"},
+      /* 39 */ {"^w",  0x06E5, U,   0,    "SMALL WAW"},
+      /* 40 */ {"^y",  0x06E6, U,   0,    "SMALL YEH"},
       // Hamza on an elongation stroke: TATWEEL, its marks, then HAMZA ABOVE; drawn on a tooth.
-      /* 41 */ {"^`",  0x0640, JoinCausing,  1,    "TATWEEL WITH HAMZA ABOVE"},
+      /* 41 */ {"^`",  0x0640, C,   1,    "TATWEEL WITH HAMZA ABOVE"},
       // clang-format on
   });
 }();
@@ -268,10 +275,13 @@ inline constexpr std::uint8_t TatweelHamza = 41;  // hamza on an elongation stro
 inline constexpr std::uint8_t SpaceSign = 0;
 inline constexpr std::uint8_t PeriodSign = 1;
 inline constexpr std::uint8_t CommaSign = 2;
+inline constexpr std::uint8_t ColonSign = 3;
 inline constexpr std::uint8_t SemicolonSign = 4;
 inline constexpr std::uint8_t QuestionSign = 6;
+inline constexpr std::uint8_t SolidusSign = 10;
 inline constexpr std::uint8_t OrnateOpenSign = 15;
 inline constexpr std::uint8_t OrnateCloseSign = 16;
+inline constexpr std::uint8_t VerseSign = 29;  // "^N", the ornate ring at the end of a verse
 inline constexpr std::uint8_t PercentSign = 43;
 inline constexpr std::uint8_t FirstDigitSign = 48;
 inline constexpr std::uint8_t LastDigitSign = 57;

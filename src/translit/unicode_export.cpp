@@ -153,10 +153,11 @@ void AppendLetterPair(std::string& out, const Spellings& s, CodeView typed, std:
 }
 
 // A period or comma between two digits is the number's own separator, which U+060C or a full
-// stop would not be: "1,000" is one thousand, not a list of two numbers.
+// stop would not be: "1,000" is one thousand, not a list of two numbers. A colon or solidus
+// inside a number ("12:05", "1/2") is written as itself.
 void AppendSignPair(std::string& out, const Spellings& s, CodeView typed, std::size_t i) {
   const std::uint8_t sign = FieldOf(PairAt(typed, i));
-  if (IsNumberSeparatorSign(sign) && i > 0 && IsDigitPair(typed, i - 1) &&
+  if ((sign == PeriodSign || sign == CommaSign) && i > 0 && IsDigitPair(typed, i - 1) &&
       IsDigitPair(typed, i + 1)) {
     (sign == PeriodSign ? s.decimal_separator : s.thousands_separator).AppendTo(out);
   } else if (sign <= LastSignCode) {

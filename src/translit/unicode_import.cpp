@@ -594,7 +594,7 @@ CodeText UnicodePieceReader::TakeSettled() {
   const std::size_t pairs = PairCount(codes);
   std::size_t settled = pairs;
   if (!ended_) {
-    // A number still open at the end may go on in the next piece, and a period or comma after a
+    // A number still open at the end may go on in the next piece, and a separator sign after a
     // digit may yet stand between two: they stay until what follows shows, or until the number
     // has as many pairs as a number may.
     auto may_join_a_number = [&](std::size_t i) {

@@ -8,7 +8,8 @@
 //   unicode  the text exported, as code points: "U+0628 U+0650"
 //   quranic  the same in the Qur'anic spelling (unicode --quranic)
 //   tally    the abjad tally line
-//   glyphs   per pair what the painter draws: "L14" letter glyph 14, "S7" sign glyph 7, "-"
+//   glyphs   per pair what the painter draws with the shipped font: "L14" letter glyph 14, "S7"
+//            sign glyph 7, "-"
 //            nothing; then the mark glyphs drawn with a letter glyph in drawing order, "^7"
 //            above, "_2" below; "+^8" a further mark drawn on the letter before, "+^L77" one
 //            drawn from a letter glyph
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "translit/abjad_tally.h"
+#include "font/font_loader.h"
 #include "font/painter_geometry.h"
 #include "layout/word_layout.h"
 #include "translit/codetext.h"
@@ -255,7 +257,12 @@ void CheckFile(const std::filesystem::path& path, CodesSeen& seen) {
 // The files, named so that a missing one fails rather than being skipped.
 const std::vector<std::string> Files = {"letters", "marks", "signs", "abjad", "quranic"};
 
-class ReferenceData : public testing::TestWithParam<std::string> {};
+// The glyphs column is what the shipped font draws: the extension glyphs it has change some
+// (lam before a wasla makes a ligature only with a font that has its glyph).
+class ReferenceData : public testing::TestWithParam<std::string> {
+ protected:
+  static void SetUpTestSuite() { LoadArabFontFrom(FontFileName); }
+};
 
 std::filesystem::path FileNamed(const std::string& name) {
   return std::filesystem::path(SULAM_REFERENCE_DIR) / (name + ".tests");
@@ -269,6 +276,7 @@ TEST_P(ReferenceData, EveryCaseHolds) {
 // A code added to the tables needs its cases: every letter, mark and sign that has a spelling is
 // read by some case.
 TEST(ReferenceDataCoverage, EveryCodeWithASpellingHasACase) {
+  LoadArabFontFrom(FontFileName);
   CodesSeen seen;
   for (const std::string& name : Files) CheckFile(FileNamed(name), seen);
   for (int code = 1; code <= LastLetterCode; ++code) {

@@ -172,7 +172,7 @@ std::vector<Seam> SeamsOf(CodeView word, std::int32_t x) {
     column -= GlyphStepAt(word, i).advance;
     const std::uint8_t code = LetterCodeOf(PairAt(word, i));
     const std::uint8_t next_code = LetterCodeOf(PairAt(word, i + 1));
-    const Joining previous = i > 0 ? JoiningOf(LetterCodeOf(PairAt(word, i - 1))) : Joining::None;
+    const Joining previous = i > 0 ? JoiningOf(LetterCodeOf(PairAt(word, i - 1))) : Joining::U;
     const Joining self = JoiningOf(code);
     const JoinForm form = FormOf(JoinContext(previous, self, JoiningOf(next_code)), self);
     const bool inner_ligature_seam = self == Joining::Lam && JoiningOf(next_code) == Joining::Alif;
@@ -572,13 +572,15 @@ TEST_F(ShippedFontTest, StackedMarksClearTheLineAbove) {
       if (glyph != NoGlyph) glyphs.emplace(glyph, JoiningOf(code) == Joining::Alif);
     }
   }
+  // A lam-alif carries the lam's marks, and the lam never ends a word: no nunation on it.
+  std::set<std::uint8_t> ligatures;
   for (const LamAlifRow& row : LamAlifForms) {
-    for (std::uint8_t glyph : row.forms) glyphs.emplace(glyph, false);  // the lam's marks
+    for (std::uint8_t glyph : row.forms) glyphs.emplace(glyph, false), ligatures.insert(glyph);
   }
   std::int32_t top = 1 << 20, bottom = -(1 << 20);
   std::string top_glyph, bottom_glyph;
   for (const auto& [glyph, alif] : glyphs) {
-    for (std::uint8_t marks : WordMarkFields(true)) {
+    for (std::uint8_t marks : WordMarkFields(!ligatures.contains(glyph))) {
       const std::uint8_t code = marks & MarkCodeMask;
       if (code >= SmallMeemMark || ((marks & TildeBit) && code != 0)) continue;
       if (alif && ((marks & DoubledBit) || marks == DefaultMark)) continue;
@@ -609,7 +611,7 @@ int BlankColumnsOnTheLeft(const TLetterGlyph& g) {
 }
 
 // Letters that do not join leave a gap inside a word; a word space must read as clearly wider,
-// by two blank columns at least, or a word falls apart into two (as after waw in "waalnnuuru").
+// by three blank columns at least, or a word falls apart into two (as after waw in "waalnnuuru").
 TEST_F(ShippedFontTest, AWordSpaceIsClearlyWiderThanAnyGapInsideAWord) {
   int widest = -1;
   std::string widest_at;
@@ -642,7 +644,7 @@ TEST_F(ShippedFontTest, AWordSpaceIsClearlyWiderThanAnyGapInsideAWord) {
     }
   }
   const int narrowest_space = end_blank + LetterGlyphs[SpaceGlyph].Width + start_blank;
-  EXPECT_GE(narrowest_space, widest + 2)
+  EXPECT_GE(narrowest_space, widest + 3)
       << "widest gap inside a word: " << widest << " blank columns, " << widest_at;
 }
 
@@ -656,17 +658,174 @@ std::vector<std::uint16_t> SignShape(const TSignGlyph& g) {
   return columns;
 }
 
-// The Arabic zero is a small dot or diamond: not a cross that reads as "+", and not the full stop.
-TEST_F(ShippedFontTest, ZeroIsUnlikePlusAndFullStop) {
+// Rows and columns of a glyph cell, counted from its top left, for looking at shapes.
+template <typename Glyph>
+bool InkAt(const Glyph& g, int row, int column_from_left) {
+  if (row < 0 || row >= GlyphRows || column_from_left < 0 || column_from_left >= g.Width) {
+    return false;
+  }
+  return (g.Columns[g.Width - 1 - column_from_left] >> row & 1u) != 0;
+}
+
+// The pieces of ink of a glyph that do not touch one another, also corner to corner, each as
+// (row, column from the left) points.
+template <typename Glyph>
+std::vector<std::vector<Point>> InkPieces(const Glyph& g) {
+  std::vector<std::vector<Point>> pieces;
+  std::set<std::pair<int, int>> seen;
+  for (int row = 0; row < GlyphRows; ++row) {
+    for (int col = 0; col < g.Width; ++col) {
+      if (!InkAt(g, row, col) || seen.contains({row, col})) continue;
+      std::vector<Point> piece, open = {{col, row}};
+      seen.insert({row, col});
+      while (!open.empty()) {
+        const Point p = open.back();
+        open.pop_back();
+        piece.push_back(p);
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            if (InkAt(g, p.y + dy, p.x + dx) && seen.insert({p.y + dy, p.x + dx}).second) {
+              open.push_back({p.x + dx, p.y + dy});
+            }
+          }
+        }
+      }
+      pieces.push_back(piece);
+    }
+  }
+  return pieces;
+}
+
+Ink InkOf(const std::vector<Point>& points) {
+  Ink ink;
+  for (const Point& p : points) ink.Add(p);
+  return ink;
+}
+
+// The sign row that a letter's stroke row lines up with: digits stand on it.
+constexpr int SignBaselineRow = StrokeRow + LetterBase - SignBase;
+
+// Final and isolated kaf is the Naskh kaf: one body of the stem at the right, the flat base on
+// the stroke row and its upturned left end, and apart from it the small kaf sign, off the
+// baseline and clear of the stem. A stem at the left, or a sign on the base, reads as alif and a
+// tooth ("laka" read as a word with yeh-hamza and alif).
+TEST_F(ShippedFontTest, FinalKafIsTheNaskhKafWithItsSignInside) {
+  const TLetterGlyph& kaf = LetterGlyphs[JoinForms[Kaf][Final]];
+  ASSERT_EQ(kaf.Width, LetterGlyphs[JoinForms[Kaf][Isolated]].Width);
+  std::vector<std::vector<Point>> pieces = InkPieces(kaf);
+  ASSERT_EQ(pieces.size(), 2u) << "kaf is not a body and its sign";
+  std::ranges::sort(pieces, {}, &std::vector<Point>::size);
+  const Ink sign = InkOf(pieces[0]), body = InkOf(pieces[1]);
+  // The stem: the body's tallest column, in the right third, from the top down to the base.
+  int stem = -1, stem_top = GlyphRows;
+  for (int col = 0; col < kaf.Width; ++col) {
+    int top = StrokeRow;
+    while (top > 0 && InkAt(kaf, top - 1, col)) --top;
+    if (InkAt(kaf, StrokeRow, col) && top < stem_top) stem = col, stem_top = top;
+  }
+  EXPECT_GE(3 * stem, 2 * (kaf.Width - 1)) << "the stem is not at the right";
+  EXPECT_LE(stem_top, StrokeRow - 7) << "the stem is short";
+  int base = 0;
+  for (int col = 0; col < kaf.Width; ++col) base += InkAt(kaf, StrokeRow, col) ? 1 : 0;
+  EXPECT_GE(3 * base, 2 * kaf.Width) << "the base is short";
+  // The upturn: the body's leftmost column rises well above the base, at the far end from the stem.
+  int upturn_top = StrokeRow;
+  for (const Point& p : pieces[1]) {
+    if (p.x == body.left) upturn_top = std::min(upturn_top, p.y);
+  }
+  EXPECT_LE(body.left, 1) << "the base ends short of the left";
+  EXPECT_LE(upturn_top, StrokeRow - 3) << "the left end does not turn up";
+  EXPECT_LE(sign.bottom, StrokeRow - 3) << "the kaf sign stands on the base or a tooth";
+  EXPECT_LT(sign.right, stem - 1) << "the kaf sign touches the stem";
+  EXPECT_GT(sign.left, body.left) << "the kaf sign is outside the bowl";
+}
+
+// Yeh alone and at the end of a word has its two dots under the bowl, a blank row below it: dots
+// inside the bowl stand in a row with its tip and read as three (yeh read as teh).
+TEST_F(ShippedFontTest, FinalYehHasItsDotsBelowTheBowl) {
+  constexpr std::uint8_t Yeh = 34, AlefMaksura = 35;
+  for (JoinForm form : {Isolated, Final}) {
+    const TLetterGlyph& yeh = LetterGlyphs[JoinForms[Yeh][form]];
+    const TLetterGlyph& bowl = LetterGlyphs[JoinForms[AlefMaksura][form]];
+    SCOPED_TRACE("yeh glyph " + std::to_string(JoinForms[Yeh][form]));
+    ASSERT_EQ(yeh.Width, bowl.Width);
+    Ink body, dots;
+    for (int row = 0; row < GlyphRows; ++row) {
+      for (int col = 0; col < yeh.Width; ++col) {
+        if (InkAt(bowl, row, col)) body.Add({col, row});
+        if (InkAt(yeh, row, col) && !InkAt(bowl, row, col)) dots.Add({col, row});
+      }
+    }
+    ASSERT_EQ(dots.points.size(), 2u) << "yeh is not its dotless twin and two dots";
+    EXPECT_GE(dots.top, body.bottom + 2) << "the dots are not below the bowl";
+    EXPECT_GT(dots.left, body.left);
+    EXPECT_LT(dots.right, body.right);
+  }
+}
+
+// The digits stand on the baseline, as the letters do (the one hung below it), and the zero is
+// filled and at mid height: a small solid diamond, not a ring like the five, not a dot on the
+// baseline like the full stop, and smaller than the plus.
+TEST_F(ShippedFontTest, DigitsStandOnTheBaselineAndTheZeroIsASolidMidHeightDiamond) {
+  for (std::uint8_t sign = FirstDigitSign + 1; sign <= LastDigitSign; ++sign) {
+    const std::uint16_t rows = InkRows(SignGlyphs[SignGlyphOf(sign)]);
+    EXPECT_EQ(GlyphRows - 1 - std::countl_zero(rows), SignBaselineRow)
+        << "digit " << sign - FirstDigitSign << " is not on the baseline";
+  }
   const TSignGlyph& zero = SignGlyphs[SignGlyphOf(FirstDigitSign)];
-  const std::vector<std::uint16_t> shape = SignShape(zero);
-  EXPECT_NE(shape, SignShape(SignGlyphs[SignGlyphOf(7)])) << "zero drawn as the plus";
-  EXPECT_NE(shape, SignShape(SignGlyphs[SignGlyphOf(PeriodSign)])) << "zero drawn as the full stop";
-  // A cross has a pixel with ink on all four sides.
-  for (std::size_t i = 1; i + 1 < shape.size(); ++i) {
-    const std::uint16_t crossed =
-        shape[i] & (shape[i] << 1) & (shape[i] >> 1) & shape[i - 1] & shape[i + 1];
-    EXPECT_EQ(crossed, 0) << "zero has a cross in column " << i;
+  const std::vector<std::vector<Point>> pieces = InkPieces(zero);
+  ASSERT_EQ(pieces.size(), 1u);
+  const Ink ink = InkOf(pieces[0]);
+  // Filled: every row and every column of its outline is one unbroken run.
+  for (int row = ink.top; row <= ink.bottom; ++row) {
+    int runs = 0;
+    for (int col = ink.left; col <= ink.right; ++col) {
+      runs += InkAt(zero, row, col) && !InkAt(zero, row, col - 1) ? 1 : 0;
+    }
+    EXPECT_EQ(runs, 1) << "zero has a hole or gap in row " << row;
+  }
+  for (int col = ink.left; col <= ink.right; ++col) {
+    int runs = 0;
+    for (int row = ink.top; row <= ink.bottom; ++row) {
+      runs += InkAt(zero, row, col) && !InkAt(zero, row - 1, col) ? 1 : 0;
+    }
+    EXPECT_EQ(runs, 1) << "zero has a hole or gap in column " << col;
+  }
+  EXPECT_LE(ink.bottom, SignBaselineRow - 2) << "zero sits on the baseline like the full stop";
+  const int one_top = std::countr_zero(InkRows(SignGlyphs[SignGlyphOf(FirstDigitSign + 1)]));
+  EXPECT_GE(ink.top, one_top) << "zero reaches above the digits";
+  EXPECT_NE(SignShape(zero), SignShape(SignGlyphs[SignGlyphOf(PeriodSign)]))
+      << "zero drawn as the full stop";
+  const TSignGlyph& plus = SignGlyphs[SignGlyphOf(7)];
+  const Ink plus_ink = InkOf(InkPieces(plus)[0]);
+  EXPECT_LT(ink.right - ink.left, plus_ink.right - plus_ink.left) << "zero as wide as the plus";
+  EXPECT_LT(ink.bottom - ink.top, plus_ink.bottom - plus_ink.top) << "zero as tall as the plus";
+}
+
+// The maddah over a letter and the madda of alif madda are one wavy shape, not a bar and a wave.
+TEST_F(ShippedFontTest, TheMaddahMarkIsTheMaddaOfAlifMadda) {
+  const TMarkGlyph& maddah = MarkGlyphs[TildeMarkGlyph];
+  std::vector<std::uint16_t> mark(maddah.Columns.begin(), maddah.Columns.begin() + maddah.Width);
+  for (std::uint8_t glyph : JoinForms[AlifMadda]) {
+    SCOPED_TRACE("alif madda glyph " + std::to_string(glyph));
+    const TLetterGlyph& alif = LetterGlyphs[glyph];
+    // The madda: the rows above the blank row over the stem.
+    std::vector<std::uint16_t> madda(alif.Columns.begin(), alif.Columns.begin() + alif.Width);
+    const std::uint16_t rows = InkRows(alif);
+    const int gap = std::countr_one(static_cast<std::uint16_t>(rows >> std::countr_zero(rows)));
+    for (std::uint16_t& c : madda)
+      c &= static_cast<std::uint16_t>((1u << (std::countr_zero(rows) + gap)) - 1);
+    std::erase(madda, 0);
+    std::vector<std::uint16_t> wave = mark;
+    std::erase(wave, 0);
+    const auto normal = [](std::vector<std::uint16_t> columns) {
+      std::uint16_t all = 0;
+      for (std::uint16_t c : columns) all |= c;
+      for (std::uint16_t& c : columns) c = static_cast<std::uint16_t>(c >> std::countr_zero(all));
+      return columns;
+    };
+    EXPECT_EQ(normal(madda), normal(wave));
+    EXPECT_GT(std::popcount(InkRows(maddah)), 1) << "the maddah is a flat bar";
   }
 }
 
@@ -742,6 +901,95 @@ TEST_F(ShippedFontTest, EverySelectableLetterHasAnAnchorAndMarkRowsOutsideItsInk
       EXPECT_GE(GlyphRows - letter.Bottom, lowest_ink) << "ink below the B row";
     }
   }
+}
+
+}  // namespace
+}  // namespace sulam
+
+namespace sulam {
+namespace {
+
+// Every stack of marks on every letter: the marks keep a blank row and column from the letter's
+// ink, its dots included (a shadda right over teh's dots reads as theh), and each mark of a stack
+// keeps one from the marks under it (shadda, vowel and maddah would read as one blob); so does the
+// superscript alef on a shadda and fatha.
+TEST_F(ShippedFontTest, StackedMarksKeepABlankRowFromTheDotsAndFromEachOther) {
+  std::map<std::string, std::string> faults;
+  for (std::uint8_t glyph : SelectableLetterGlyphs()) {
+    if (glyph == SpaceGlyph) continue;
+    const Bitmap bare = Picture({{glyph, 0, PictureX}});
+    const Ink body = AddedInk(bare, Bitmap(1, 1));
+    for (std::uint8_t marks : MarkFields(true, true)) {
+      const Ink mark = AddedInk(Picture({{glyph, marks, PictureX}}), bare);
+      if (Touch(mark, body)) {
+        faults.emplace("glyph " + std::to_string(glyph) + ", field " + std::to_string(marks),
+                       "touches the letter or its dots");
+      }
+      // Each mark of the stack against the marks under it, added one at a time.
+      std::uint8_t under = 0;
+      for (std::uint8_t bit :
+           {DoubledBit, static_cast<std::uint8_t>(marks & MarkCodeMask), TildeBit}) {
+        if ((marks & bit) == 0 || bit == 0) continue;
+        const auto with = static_cast<std::uint8_t>(under | bit);
+        const Bitmap lower = Picture({{glyph, under, PictureX}});
+        const Ink added = AddedInk(Picture({{glyph, with, PictureX}}), lower);
+        if (under != 0 && Touch(added, AddedInk(lower, bare))) {
+          faults.emplace("glyph " + std::to_string(glyph) + ", field " + std::to_string(with),
+                         "touches the mark under it (field " + std::to_string(under) + ")");
+        }
+        under = with;
+      }
+    }
+  }
+  for (std::uint8_t code = 1; code <= LastLetterCode; ++code) {
+    if (code == Tatweel) continue;
+    constexpr std::uint8_t Fatha = 1;
+    CodeText word, word_with_alef;
+    AppendPair(word, MakePair(code, Fatha | DoubledBit));
+    word_with_alef = word;
+    AppendPair(word_with_alef, MakePair(SignLetter, AttachedSuperscriptAlef));
+    Bitmap under(PictureX + 8, PictureY + 40), with(PictureX + 8, PictureY + 40);
+    DrawWord(under, PictureX, PictureY, word);
+    DrawWord(with, PictureX, PictureY, word_with_alef);
+    if (Touch(AddedInk(with, under), AddedInk(under, Bitmap(1, 1)))) {
+      faults.emplace("letter code " + std::to_string(code),
+                     "the superscript alef touches the shadda and fatha");
+    }
+  }
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << FaultReport(faults);
+}
+
+// The extension glyphs: the open tanwin's two strokes stand apart from one another and offset, not
+// one over the other as in the ordinary tanwin; the ring's ends and middle meet on its top and
+// bottom rows; the separators inside numbers are unlike the full stop and the comma.
+TEST_F(ShippedFontTest, TheOpenTanwinAndTheVerseRingHaveTheirShapes) {
+  for (std::uint8_t open : {OpenFathatanGlyph, OpenKasratanGlyph}) {
+    SCOPED_TRACE("mark glyph " + std::to_string(open));
+    const std::vector<std::vector<Point>> strokes = InkPieces(MarkGlyphs[open]);
+    ASSERT_EQ(strokes.size(), 2u);
+    const Ink a = InkOf(strokes[0]), b = InkOf(strokes[1]);
+    EXPECT_NE(a.left, b.left) << "the strokes stand one over the other";
+    EXPECT_TRUE(a.bottom < b.top || b.bottom < a.top) << "the strokes are side by side";
+  }
+  EXPECT_GE(InkPieces(MarkGlyphs[OpenDammatanGlyph]).size(), 2u);
+  const TSignGlyph &right = SignGlyphs[VerseRingRightGlyph], &left = SignGlyphs[VerseRingLeftGlyph],
+                   &middle = SignGlyphs[VerseRingMiddleGlyph];
+  ASSERT_GT(middle.Width, 0);
+  const std::uint16_t strokes = middle.Columns[0];
+  for (int i = 0; i < middle.Width; ++i) EXPECT_EQ(middle.Columns[i], strokes);
+  EXPECT_EQ(std::popcount(strokes), 2) << "the middle is not a top and a bottom stroke";
+  EXPECT_EQ(right.Columns[right.Width - 1] & strokes, strokes) << "the right end meets the middle";
+  EXPECT_EQ(left.Columns[0] & strokes, strokes) << "the left end meets the middle";
+  // The digits stand inside the ring, clear of its strokes.
+  for (std::uint8_t digit = FirstDigitSign; digit <= LastDigitSign; ++digit) {
+    const std::uint16_t rows = InkRows(SignGlyphs[SignGlyphOf(digit)]);
+    EXPECT_GT(std::countr_zero(rows), std::countr_zero(strokes) + 1);
+    EXPECT_LT(GlyphRows - std::countl_zero(rows), GlyphRows - std::countl_zero(strokes) - 1);
+    EXPECT_LE(SignGlyphs[SignGlyphOf(digit)].Width, middle.Width);
+  }
+  EXPECT_NE(SignShape(SignGlyphs[DecimalSeparatorGlyph]), SignShape(SignGlyphs[SignGlyphOf(1)]));
+  EXPECT_NE(SignShape(SignGlyphs[ThousandsSeparatorGlyph]),
+            SignShape(SignGlyphs[SignGlyphOf(CommaSign)]));
 }
 
 }  // namespace

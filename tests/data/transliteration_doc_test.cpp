@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "translit/latin_reader.h"
 #include "translit/tables.h"
+#include "translit/unicode_text.h"
 
 namespace sulam {
 namespace {
@@ -132,6 +134,43 @@ TEST(TransliterationDoc, TableRowsGiveTheCodePointWritten) {
     EXPECT_EQ(*documented, expected) << line;
   }
   EXPECT_GT(rows, 20) << "the tables of the document were not found";
+}
+
+// The worked examples, `typed` (Arabic): each one typed exactly as the text shows it gives the
+// Arabic shown beside it, in the spelling of the editions in the Qur'anic section and in the
+// plain one elsewhere. A bracket left open in an example would strip the marks of whatever a
+// reader types after it.
+TEST(TransliterationDoc, EveryExampleTypedAsWrittenGivesTheArabicBesideIt) {
+  std::istringstream doc(ReadDoc());
+  bool quranic = false;
+  int examples = 0;
+  for (std::string line; std::getline(doc, line);) {
+    if (line.starts_with("## ")) quranic = line == "## Qur'anic text";
+    for (std::size_t at = 0; (at = line.find("` (", at)) != std::string::npos; at += 3) {
+      const std::size_t close = line.find(')', at);
+      if (close == std::string::npos) break;
+      const std::string shown = line.substr(at + 3, close - at - 3);
+      if (shown.empty() || static_cast<unsigned char>(shown[0]) < 0xD8) continue;  // not Arabic
+      // The code span that ends at `at`: its own run of backticks.
+      std::size_t ticks = 0;
+      while (at >= ticks && line[at - ticks] == '`') ++ticks;
+      const std::string fence(ticks, '`');
+      const std::size_t open = line.rfind(fence, at - ticks);
+      ASSERT_NE(open, std::string::npos) << line;
+      std::string typed = line.substr(open + ticks, at + 1 - ticks - open - ticks);
+      if (typed.size() >= 2 && typed.front() == ' ' && typed.back() == ' ')
+        typed = typed.substr(1, typed.size() - 2);
+      const CodeText codes = LatinToCodes(typed);
+      EXPECT_EQ(quranic ? CodesToQuranicUnicode(codes) : CodesToUnicode(codes), shown)
+          << "typed: " << typed;
+      // Typed before more text, an example leaves the marks of what follows as they are.
+      EXPECT_EQ(CodesToUnicode(LatinToCodes(typed + " ba")),
+                CodesToUnicode(codes) + CodesToUnicode(LatinToCodes(" ba")))
+          << "typed: " << typed << " leaves a bracket open";
+      ++examples;
+    }
+  }
+  EXPECT_GE(examples, 12) << "the examples were not found";
 }
 
 }  // namespace

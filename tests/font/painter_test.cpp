@@ -98,46 +98,53 @@ class PainterTest : public ::testing::Test {
   std::vector<Font> fonts_;
 };
 
-// The letter of the worked example at x = 5, y = 0, with its marks; rows 14 to 29.
+// The letter of the worked example at x = 5, y = 0, with its marks; rows 12 to 29.
 TEST_F(PainterTest, WorkedExamplePixelForPixel) {
   SetExampleLetter(1);
   SetExampleMarks();
   struct Case {
     std::uint8_t marks;
-    const char* rows_14_to_29;
+    const char* rows_12_to_29;
   };
   const Case cases[] = {
       {0,
+       "........\n........\n"
        "........\n........\n........\n........\n........\n........\n........\n........\n"
        "..@..@..\n..@..@..\n..@@@@..\n........\n...@....\n........\n........\n........\n"},
       {1,  // fatha: rows 6 and 7 on y + 19 and y + 20, centred on the anchor column x - 2
+       "........\n........\n"
        "........\n........\n........\n........\n........\n..@@@...\n..@@@...\n........\n"
        "..@..@..\n..@..@..\n..@@@@..\n........\n...@....\n........\n........\n........\n"},
       {3,  // kasra: rows 8 and 9 on y + 28 and y + 29
+       "........\n........\n"
        "........\n........\n........\n........\n........\n........\n........\n........\n"
        "..@..@..\n..@..@..\n..@@@@..\n........\n...@....\n........\n..@@@...\n..@@@...\n"},
-      {1 | DoubledBit,  // shadda on y + 17..20 in x - 1, x - 2; fatha above it on y + 15, 16
-       "........\n..@@@...\n..@@@...\n...@@...\n...@@...\n...@@...\n...@@...\n........\n"
+      {1 | DoubledBit,  // shadda on y + 17..20 in x - 1, x - 2; a blank row; fatha on y + 14, 15
+       "........\n........\n"
+       "..@@@...\n..@@@...\n........\n...@@...\n...@@...\n...@@...\n...@@...\n........\n"
        "..@..@..\n..@..@..\n..@@@@..\n........\n...@....\n........\n........\n........\n"},
-      {1 | DoubledBit | TildeBit,  // the tilde stands on top of the fatha, on y + 14
-       "...@....\n..@@@...\n..@@@...\n...@@...\n...@@...\n...@@...\n...@@...\n........\n"
+      {1 | DoubledBit | TildeBit,  // the tilde a blank row above the fatha, on y + 12
+       "...@....\n........\n"
+       "..@@@...\n..@@@...\n........\n...@@...\n...@@...\n...@@...\n...@@...\n........\n"
        "..@..@..\n..@..@..\n..@@@@..\n........\n...@....\n........\n........\n........\n"},
       {3 | TildeBit,  // the kasra below leaves the tilde where it would be alone: y + 20
+       "........\n........\n"
        "........\n........\n........\n........\n........\n........\n...@....\n........\n"
        "..@..@..\n..@..@..\n..@@@@..\n........\n...@....\n........\n..@@@...\n..@@@...\n"},
   };
   for (const Case& c : cases) {
     canvas_.FillWhite();
     DrawLetterGlyph(5, 0, 1, c.marks);
-    EXPECT_EQ(Picture(canvas_, 14, 30), c.rows_14_to_29) << "marks " << int(c.marks);
-    const std::string expected = c.rows_14_to_29;
+    EXPECT_EQ(Picture(canvas_, 12, 30), c.rows_12_to_29) << "marks " << int(c.marks);
+    const std::string expected = c.rows_12_to_29;
     EXPECT_EQ(BlackCount(canvas_), std::count(expected.begin(), expected.end(), '@'))
-        << "ink outside rows 14..29, marks " << int(c.marks);
+        << "ink outside rows 12..29, marks " << int(c.marks);
   }
 }
 
-// Further marks stand on top of the letter's own marks and of each other, or hang under its mark
-// below with one row between; a letter glyph read as a mark is drawn the same way.
+// Further marks stand on top of the letter's own marks and of each other, a blank row between, or
+// hang under its mark below with one row between; a letter glyph read as a mark is drawn the same
+// way.
 TEST_F(PainterTest, FurtherMarksStackOnTheLettersOwnMarks) {
   SetExampleLetter(1);
   SetExampleMarks();
@@ -147,12 +154,13 @@ TEST_F(PainterTest, FurtherMarksStackOnTheLettersOwnMarks) {
   canvas_.FillWhite();
   DrawLetterGlyph(5, 0, 1, 1);  // fatha on y + 19, 20
   FurtherMarkStack stack;
-  painter.FurtherMark(5, 0, 1, 1, /*from_letters=*/false, 0, /*below=*/false, stack);  // y + 17, 18
-  painter.FurtherMark(5, 0, 1, 1, /*from_letters=*/true, 2, /*below=*/false, stack);   // y + 15, 16
-  EXPECT_EQ(Picture(canvas_, 14, 30),
-            "........\n..@@@...\n..@@@...\n..@@@...\n..@@@...\n..@@@...\n..@@@...\n........\n"
+  painter.FurtherMark(5, 0, 1, 1, /*from_letters=*/false, 0, /*below=*/false, stack);  // y + 16, 17
+  painter.FurtherMark(5, 0, 1, 1, /*from_letters=*/true, 2, /*below=*/false, stack);   // y + 13, 14
+  EXPECT_EQ(Picture(canvas_, 12, 30),
+            "........\n..@@@...\n..@@@...\n........\n..@@@...\n..@@@...\n........\n..@@@...\n"
+            "..@@@...\n........\n"
             "..@..@..\n..@..@..\n..@@@@..\n........\n...@....\n........\n........\n........\n");
-  EXPECT_EQ(stack.above, 4);
+  EXPECT_EQ(stack.above, 6);
 
   canvas_.FillWhite();
   DrawLetterGlyph(5, 0, 1, 3);  // kasra on y + 28, 29
@@ -230,11 +238,12 @@ TEST_F(PainterTest, MarksStackAndPlaceByTheTable) {
       {1 | 64 | 128, {14 - 1}},  // bits 6 and 7 change nothing
       {DoubledBit, {14 - 2}},    // glyph 15's row 5 on u - 2
       {TildeBit, {14}},          // glyph 16's row 7 on u
-      {2 | DoubledBit | TildeBit, {14 - 3 - 2, 14 - 3 - 1, 14 - 2}},  // 16 on u-3-2, 1 on u-3
+      // Each lifts the next by its Rise and a blank row: 16 on u-4-3, 1 on u-4.
+      {2 | DoubledBit | TildeBit, {14 - 4 - 3, 14 - 4 - 1, 14 - 2}},
       {3, {27 + 1}},  // below: row 9 on the lower reference row + 1
       {3 | DoubledBit, {14 - 2, 27 + 1}},
       {7 | TildeBit, {14, 27 + 1}},  // a lower mark does not lift the tilde
-      {15 | DoubledBit | TildeBit, {14 - 3, 14 - 2, 27 + 1}},
+      {15 | DoubledBit | TildeBit, {14 - 4, 14 - 2, 27 + 1}},
   };
   for (const Case& c : cases) {
     Bitmap b(8, 40);
@@ -292,7 +301,8 @@ TEST_F(PainterTest, MarkDirectionFollowsRise) {
   EXPECT_EQ(BlackCount(canvas_), 2);
 }
 
-// A Rise above 8 (only possible when the set is filled by hand) draws rows 0..7 and stacks by 8.
+// A Rise above 8 (only possible when the set is filled by hand) draws rows 0..7 and stacks by 8
+// and the blank row.
 TEST_F(PainterTest, OversizedRiseIsTreatedAsEight) {
   SetMark(15, 0, {"@"});
   glyphs_.marks[15].Rise = 250;
@@ -304,7 +314,7 @@ TEST_F(PainterTest, OversizedRiseIsTreatedAsEight) {
   std::vector<int> rows;
   for (int y = 0; y < 34; ++y)
     if (canvas_.IsBlack(5, y)) rows.push_back(y);
-  EXPECT_EQ(rows, (std::vector<int>{22 - 8, 22 - 7}));
+  EXPECT_EQ(rows, (std::vector<int>{22 - 9, 22 - 7}));
 }
 
 TEST_F(PainterTest, SignRowZeroLandsOnYPlusTen) {

@@ -105,18 +105,33 @@ TEST(CullingTest, TheOffCanvasEndOfAWordIsSkippedWithoutChangingAPixel) {
 void DrawEverything(Bitmap& canvas, const Font& font, CodeView text) {
   const std::int32_t space = MeasureWord(font, SpacePair);
   std::int64_t x = canvas.Width() - 1, y = 0;
+  std::int64_t last_left = -1, last_y = 0;  // the end of the word before, if it is on the canvas
   std::size_t start = 0;
   while (true) {
     const std::size_t end = text.find(SpacePair, start);
     const CodeView word = text.substr(start, end == CodeView::npos ? CodeView::npos : end - start);
-    const std::int64_t width = MeasureWord(font, word);
-    if (x - width < 0) {
-      x = canvas.Width() - 1;
-      y += LinePitch;
+    if (IsPauseMarkWord(word) && last_left >= 0) {
+      // Pause marks go above the end of the word before, one left of the other, and take no room.
+      const GlyphPainter painter(canvas, font);
+      for (std::size_t i = 0; i < PairCount(word); ++i) {
+        const std::uint8_t glyph = SignGlyphOf(FieldOf(PairAt(word, i)));
+        const TSignGlyph& sign = font.Signs()[glyph];
+        painter.Sign(last_left + sign.Width - 1, last_y - PauseMarkRise(sign), glyph);
+        last_left -= sign.Width;
+      }
+      last_left = -1;
+    } else {
+      const std::int64_t width = MeasureWord(font, word);
+      if (x - width < 0) {
+        x = canvas.Width() - 1;
+        y += LinePitch;
+      }
+      DrawWord(canvas, font, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), word);
+      last_left = x - width >= 0 && CarriesPauseMarks(word) ? x - width + 1 : -1;
+      last_y = y;
+      x -= width + space;
     }
-    DrawWord(canvas, font, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), word);
     if (end == CodeView::npos) return;
-    x -= width + space;
     start = end + SpacePair.size();
   }
 }
@@ -183,14 +198,14 @@ TEST(CullingTest, NoGlyphWithAnyMarksInksBeyondTheBound) {
 
 TEST(CullingTest, MarksStackedAboveALineStillReachTheLastRow) {
   GlyphFont glyphs = testing::IdentityGlyphs({{0, 4}, {14, 6}});
-  // Doubled sign, fatha and tilde each 8 rows tall on a raised "b": upper reference row y + 8,
-  // so the stack reaches y + 8 - 23 = y - 15; two small high maddas (further marks, drawn with the
-  // tilde's glyph) on top of them reach y + 8 - 24 - 15 = y - 31.
+  // Doubled sign, fatha and tilde each 8 rows tall on a raised "b", a blank row between: upper
+  // reference row y + 8, so the stack reaches y + 8 - 25 = y - 17; two small high maddas (further
+  // marks, drawn with the tilde's glyph) on top of them reach y - 17 - 2 * 9 = y - 35.
   for (int mark : {ShaddaMarkGlyph, std::uint8_t{0}, TildeMarkGlyph})
     glyphs.marks[mark] = {1, 8, {0xFF}};
   glyphs.letters[14].Raised = true;
   const Font font(glyphs);
-  ASSERT_EQ(font.Reach().top, -31);
+  ASSERT_EQ(font.Reach().top, -35);
 
   const std::uint8_t all_marks = DoubledBit | 1 | TildeBit;
   for (const bool further : {false, true}) {

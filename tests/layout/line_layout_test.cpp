@@ -102,6 +102,62 @@ TEST_F(LineLayoutTest, WordsSpacesAndWrapping) {
   }
 }
 
+// A word of pause marks after a word is drawn above that word's end, raised, and takes no room:
+// the next word stands one space after the word before, and a wrap takes the mark along. First in
+// the text, after a word without a letter, or after one that runs off the left, a pause mark
+// stands on its own.
+TEST_F(LineLayoutTest, PauseMarksSitAboveTheEndOfTheWordBefore) {
+  constexpr std::uint8_t Qaf = 26;  // "^Q": sign glyph 35, 5 wide
+  const std::int32_t rise = PauseMarkRise(font_.Signs()[35]);
+  ASSERT_GT(rise, 0);
+  const CodeText stroke = Codes({Letter(Tatweel)}), space = Codes({Sign(SpaceSign)}),
+                 pause = Codes({Sign(Qaf)});
+  struct Case {
+    const char* name;
+    CodeText text;
+    int x;
+    std::vector<Placed> on_the_line;  // on the lines' own rows
+    std::vector<Placed> raised;       // read rise rows higher
+  };
+  const std::vector<Case> cases = {
+      {"above the end of the word before, the next word one space after it",
+       stroke + space + pause + space + stroke,
+       99,
+       Strokes(0, 1, 99) + Strokes(0, 1, 99 - StrokeWidth - SpaceWidth),
+       {{0, {'S', 35, 99 - StrokeWidth + 5}}}},
+      {"first in the text: in its own room, as any sign",
+       pause + space + stroke,
+       99,
+       {{0, {'S', 35, 99}}, {0, {'L', 71, 99 - 5 - SpaceWidth}}},
+       {}},
+      {"after signs alone (another pause mark): in its own room",
+       pause + space + pause,
+       99,
+       {{0, {'S', 35, 99}}, {0, {'S', 35, 99 - 5 - SpaceWidth}}},
+       {}},
+      {"the word before wrapped: the mark goes with it",
+       stroke + stroke + space + stroke + stroke + stroke + stroke + space + pause,
+       60,
+       Strokes(0, 2, 60) + Strokes(1, 4, 99),
+       {{1, {'S', 35, 99 - 4 * StrokeWidth + 5}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bitmap canvas(100, 3 * LinePitch + 20);
+    DrawCodeText(canvas, font_, c.x, 20, c.text);
+    std::vector<Placed> on_the_line, raised;
+    for (int line = 0; line < 3; ++line) {
+      for (const Drawn& d : DrawnGlyphs(canvas, 20 + line * LinePitch))
+        on_the_line.push_back({line, d});
+      for (const Drawn& d : DrawnGlyphs(canvas, 20 + line * LinePitch - rise)) {
+        if (d.kind == 'S') raised.push_back({line, d});
+      }
+    }
+    EXPECT_EQ(on_the_line, c.on_the_line);
+    EXPECT_EQ(raised, c.raised);
+  }
+}
+
 TEST_F(LineLayoutTest, AWordMadeOfManyStrokesKeepsAllOfThem) {
   // 1000 strokes on one line that holds them all: nothing is cut, the last stroke still shows.
   const std::string strokes(1000, '#');

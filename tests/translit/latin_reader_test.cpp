@@ -106,7 +106,8 @@ TEST_F(LatinReaderTest, Rules) {
       {"^A", "7/8"},
       {"b^M", "8/8 S17"},
       {"\"", "S12"},
-      // Numbers are stored reversed; a period or comma belongs to one only between two digits.
+      // Numbers are stored reversed; a period, comma, colon or solidus belongs to one only
+      // between two digits.
       {"12,345", "S53 S52 S51 S2 S50 S49"},
       {"1.5", "S53 S1 S49"},
       {"3.14", "S52 S49 S1 S51"},
@@ -120,6 +121,12 @@ TEST_F(LatinReaderTest, Rules) {
       {"1.,2", "S49 S1 S2 S50"},
       {"2024, 1, 3.", "S52 S50 S48 S50 S2 S0 S49 S2 S0 S51 S1"},
       {"1bu2", "S49 8/2 S50"},
+      {"12:05", "S53 S48 S3 S50 S49"},
+      {"1/2", "S50 S10 S49"},
+      {"15/3/2024", "S52 S50 S48 S50 S10 S51 S10 S53 S49"},
+      {":12/ 1:", "S3 S50 S49 S10 S0 S49 S3"},
+      {"1::2 1/:2", "S49 S3 S3 S50 S0 S49 S10 S3 S50"},
+      {"1:2.5", "S53 S1 S50 S3 S49"},
       {"1,b2", "S49 S2 8/8 S50"},
   };
   for (const ReaderCase& c : cases)

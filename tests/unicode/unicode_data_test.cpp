@@ -99,14 +99,16 @@ std::map<char32_t, char> JoiningTypes() {
 
 char JoiningLetter(JoiningType type) {
   switch (type) {
-    case JoiningType::NonJoining:
+    case JoiningType::U:
       return 'U';
-    case JoiningType::RightJoining:
+    case JoiningType::R:
       return 'R';
-    case JoiningType::DualJoining:
+    case JoiningType::D:
       return 'D';
-    case JoiningType::JoinCausing:
+    case JoiningType::C:
       return 'C';
+    case JoiningType::T:
+      return 'T';
   }
   return '?';
 }

@@ -59,6 +59,9 @@ TEST_F(UnicodeText, WritesWordsAsArabicIsTyped) {
       {"12,345", "\u0661\u0662\u066C\u0663\u0664\u0665"},
       {"1.5, 2", "\u0661\u066B\u0665\u060C \u0662"},
       {",1. 1,,2", "\u060C\u0661. \u0661\u060C\u060C\u0662"},
+      // A colon or solidus inside a number is written as itself, in typed order.
+      {"12:05 15/3/2024", "\u0661\u0662:\u0660\u0665 \u0661\u0665/\u0663/\u0662\u0660\u0662\u0664"},
+      {":1/ 1:2.5", ":\u0661/ \u0661:\u0662\u066B\u0665"},
       {"0 9", "\u0660 \u0669"},
       {". , : ; ! ?", ". \u060C : \u061B ! \u061F"},
       {"+-x/=\"", "+-\u00D7/=\""},
