@@ -76,6 +76,60 @@ void BM_DrawLetterWithFurtherMarks(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawLetterWithFurtherMarks)->Arg(1 << 10)->Arg(1 << 14)->Unit(benchmark::kMicrosecond);
 
+// `sulam render` of standard input holding one letter and a run of further marks: read in pieces
+// of 64 KB and laid out as they come, as the command does. Each piece used to lay the whole word
+// out again (the square of the run's length: 1.9 s at 8 MB); the reader now keeps
+// MaxFurtherMarksOfALetter of them, so the time grows with the input as copying it does
+// (BM_CopyYardstick, the same bytes).
+std::string LetterWithFurtherMarks(std::int64_t bytes) {
+  std::string latin = "b";
+  while (static_cast<std::int64_t>(latin.size()) + 2 <= bytes) latin += "^a";
+  return latin;
+}
+
+void BM_RenderLetterWithFurtherMarksInPieces(benchmark::State& state) {
+  constexpr std::size_t PieceSize = 1 << 16;
+  const std::string latin = LetterWithFurtherMarks(state.range(0));
+  Bitmap picture(328, 174);
+  for (auto _ : state) {
+    ClearCanvas(picture);
+    LineLayout layout(picture, picture.Width() - 1, 0);
+    CodeText codes;
+    LatinReaderCarry carry;
+    std::string_view rest = latin;
+    while (rest.size() > PieceSize) {
+      rest.remove_prefix(AppendLatinPiece(rest.substr(0, PieceSize), codes, carry));
+      const std::size_t laid = layout.LayWords(CodeView(codes).substr(0, carry.Settled(codes)));
+      codes.erase(0, laid);
+      carry.Dropped(laid);
+    }
+    AppendLatinEnd(rest, codes, carry);
+    layout.LayLastWord(codes);
+    benchmark::DoNotOptimize(picture.Data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_RenderLetterWithFurtherMarksInPieces)
+    ->Arg(1 << 20)
+    ->Arg(1 << 22)
+    ->Arg(1 << 24)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CopyYardstick(benchmark::State& state) {
+  const std::string latin = LetterWithFurtherMarks(state.range(0));
+  std::string copy(latin.size(), '\0');
+  for (auto _ : state) {
+    std::memcpy(copy.data(), latin.data(), latin.size());
+    benchmark::DoNotOptimize(copy.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_CopyYardstick)
+    ->Arg(1 << 20)
+    ->Arg(1 << 22)
+    ->Arg(1 << 24)
+    ->Unit(benchmark::kMillisecond);
+
 // The parts of the 100 KB redraw on their own.
 void BM_ClearAndDraw100KB_1920x1080(benchmark::State& state) {
   Bitmap canvas(1920, 1080);

@@ -16,13 +16,13 @@ openbox > /dev/null 2>&1 &
 pids+=($!)
 sleep 0.5
 
-visible() {  # visible NAME-REGEX: the id of the window, once it is shown
+visible() {  # visible SEARCH-OPTION PATTERN: the id of the window, once it is shown
   for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1) && [ -n "$id" ] && {
+    id=$(xdotool search --onlyvisible "$1" "$2" 2> /dev/null | head -1) && [ -n "$id" ] && {
       echo "$id"; return; }
     sleep 0.1
   done
-  echo "no window $1" >&2
+  echo "no window $2" >&2
   exit 1
 }
 shot() {  # shot ID FILE: the window with its frame
@@ -30,17 +30,25 @@ shot() {  # shot ID FILE: the window with its frame
   import -frame -window "$1" "$2"
 }
 
-(cd build && exec ./sulam32) &
+# A short document of a few lines, one of them empty.
+cat > "$work/basmala.txt" << 'TEXT'
+bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi
+[@l]hamdu lillaAHi rabbi [@l]`aalamiina
+
+[@l]rrahmaAni [@l]rrahiimi maAliki yawmi [@l]ddiini
+TEXT
+(cd build && exec ./sulam32 "$work/basmala.txt") &
 pids+=($!)
-window=$(visible '^Sulam32$')
+# The title, "basmala.txt — Sulam32", holds a dash that xdotool's name search does not match.
+window=$(visible --class sulam32)
 xdotool windowactivate --sync "$window" 2> /dev/null || true
 xdotool mousemove 0 0
 shot "$window" docs/window.png
-xdotool windowsize --sync "$window" 164 "$(xwininfo -id "$window" | awk '/Height:/{print $2}')"
+xdotool windowsize --sync "$window" 280 "$(xwininfo -id "$window" | awk '/Height:/{print $2}')"
 shot "$window" docs/window-narrow.png
-xdotool windowsize --sync "$window" 760 300
-xdotool key --window "$window" ctrl+equal ctrl+equal
+xdotool windowsize --sync "$window" 760 560
+xdotool key --window "$window" ctrl+equal
 shot "$window" docs/window-zoom.png
 xdotool key --window "$window" F1
-help=$(visible '^Transliteration')
+help=$(visible --name '^Transliteration')
 shot "$help" docs/help-transliteration.png

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "translit/message_text.h"
+
 namespace sulam {
 namespace {
 
@@ -49,7 +51,7 @@ WindowCommandLine ParseWindowCommandLine(const std::vector<std::string_view>& ar
     } else if (const int length = options_end ? 0 : ToolkitOptionLength(arg); length > 0) {
       i += static_cast<std::size_t>(length - 1);  // the toolkit's: QApplication takes it
     } else if (!options_end && arg.size() > 1 && arg.front() == '-') {
-      if (line.error.empty()) line.error = "unknown option " + std::string(arg);
+      if (line.error.empty()) line.error = "unknown option " + EscapedForMessage(arg);
     } else {
       files.push_back(arg);
     }
@@ -76,5 +78,10 @@ std::string WindowUsage() {
 }
 
 std::string WindowVersion() { return "sulam32 " SULAM_VERSION "\n"; }
+
+int PrintForExit(std::FILE* stream, const std::string& text, int status) {
+  const bool written = std::fputs(text.c_str(), stream) >= 0;
+  return written && std::fflush(stream) == 0 && std::ferror(stream) == 0 ? status : 1;
+}
 
 }  // namespace sulam

@@ -1,6 +1,7 @@
 // sulam32's command line: sulam32 [FILE], --help, --version.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,5 +22,9 @@ WindowCommandLine ParseWindowCommandLine(const std::vector<std::string_view>& ar
 
 std::string WindowUsage();
 std::string WindowVersion();
+
+// Writes the text to the stream and returns status, or 1 when it could not be written (a closed
+// pipe, /dev/full), which the shell must hear of as it does from every tool.
+int PrintForExit(std::FILE* stream, const std::string& text, int status);
 
 }  // namespace sulam

@@ -1,28 +1,36 @@
-// The main window dlgTemu: the input line, the picture of its Arabic script and the tally line.
+// The main window dlgTemu: the editor of the transliterated text, the picture of its Arabic script
+// and the tally line.
 #pragma once
 
+#include <cstdint>
 #include <memory>
-#include <optional>
 
 #include <QFrame>
-#include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QProxyStyle>
+#include <QSplitter>
 #include <QString>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "app/input_line.h"
+#include "app/document_picture.h"
+#include "app/input_editor.h"
+#include "app/picture_view.h"
 #include "app/tally_line.h"
+#include "app/text_decoding.h"
 #include "font/bitmap.h"
 #include "font/font.h"
 #include "translit/unicode_text.h"
 
 class QAction;
 class QMenuBar;
+class QPagedPaintDevice;
 
 namespace sulam {
+
+class FindDialog;
 
 inline constexpr char ProgramTitle[] = "Sulam32";
 inline constexpr char InitialText[] = "bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi";
@@ -43,34 +51,50 @@ class MenuBarStyle : public QProxyStyle {
                 QStyleHintReturn* hint_return) const override;
 };
 
+// The whole document as one picture, for the clipboard and the picture files: at most
+// MaxPictureSide rows, the rest cut off.
+struct WholePicture {
+  Bitmap bitmap;
+  bool cut = false;  // the document goes on below the last row
+};
+
 class TdlgTemu : public QMainWindow {
   Q_OBJECT
 
  public:
   explicit TdlgTemu(QWidget* parent = nullptr);
+  ~TdlgTemu() override;
 
-  // The picture as drawn at the last redraw, null while Image1 holds none: the core's bitmap, and
-  // the monochrome image that shows the same memory. Each of its pixels is shown as a square of
-  // Zoom() x Zoom() device pixels, so it is Image1's size in device pixels divided by the zoom.
-  const Bitmap* Picture() const { return picture_ ? &*picture_ : nullptr; }
-  Bitmap* Picture() { return picture_ ? &*picture_ : nullptr; }
-  const QImage& PictureImage() const { return picture_image_; }
+  // The rows of the picture in view as drawn at the last redraw, null while none are. Each of
+  // its pixels is shown as a square of Zoom() x Zoom() device pixels.
+  const Bitmap* Picture() const { return Image1.Canvas(); }
+  Bitmap* Picture() { return Image1.Canvas(); }
+  const DocumentPicture& Document() const { return document_; }
 
-  int Zoom() const { return zoom_; }
+  int Zoom() const { return Image1.Zoom(); }
   void SetZoom(int zoom);  // kept between MinZoom and MaxZoom, and remembered
 
   // The file commands without their file dialogs. Each says what went wrong in a message box and
-  // returns false; a refused file leaves the input line as it was.
+  // returns false; a refused file leaves the editor as it was.
   bool OpenTextFile(const QString& path);
   bool SaveTextFile(const QString& path);
   bool SavePictureFile(const QString& path);
+  bool ExportUnicodeFile(const QString& path, UnicodeStyle style);
+  bool ExportPdfFile(const QString& path);
+  // Pages of the whole picture on a printer or a PDF writer, broken between lines.
+  void PrintPages(QPagedPaintDevice& device);
+  WholePicture DrawWholePicture() const;
 
-  // The text differs from the one last opened or saved (at start, from the initial text).
+  // The text has changes not saved since it was last opened, saved or started anew.
   bool HasUnsavedText() const;
+  const QString& TextFile() const { return text_file_; }
+
+  // Brings back the text of the last run that was never saved; false when there was none.
+  bool RestoreUnsavedText();
 
   // The handlers. Each runs on the user-interface thread, one at a time, to completion.
-  void Panel1Resize();
   void Exit1Click();
+  void New1Click();
   void CopyBitmap1Click();
   void edtKataChange();
   void CopyText1Click();
@@ -78,21 +102,27 @@ class TdlgTemu : public QMainWindow {
   void CopyQuranicUnicode1Click();
   void PasteText1Click();
   void info1Click();
-  void FormResize();
   void Sulam1Click();
-  void Panel2Resize();
   void OpenText1Click();
   void SaveText1Click();
+  void SaveTextAs1Click();
   void SavePicture1Click();
+  void ExportUnicode1Click();
+  void ExportPdf1Click();
+  void Print1Click();
   void ZoomIn1Click();
   void ZoomOut1Click();
   void ActualSize1Click();
   void Transliteration1Click();
+  void Find1Click();
+  void Replace1Click();
+  void GoToLine1Click();
 
  protected:
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CopyUnicodeAs(UnicodeStyle style);
@@ -104,21 +134,36 @@ class TdlgTemu : public QMainWindow {
   MenuBarStyle menu_bar_style_;
 
  public:
-  QFrame Panel1;
-  InputLine edtKata;
+  QSplitter Splitter1;
+  InputEditor edtKata;
+  PictureView Image1;
   QMenuBar* MainMenu1 = nullptr;  // the menus and their items belong to the menu bar
   QMenu* File1 = nullptr;
+  QAction* New1 = nullptr;
   QAction* OpenText1 = nullptr;
+  QMenu* Recent1 = nullptr;
   QAction* SaveText1 = nullptr;
+  QAction* SaveTextAs1 = nullptr;
   QAction* SavePicture1 = nullptr;
+  QAction* ExportUnicode1 = nullptr;
+  QAction* ExportPdf1 = nullptr;
+  QAction* Print1 = nullptr;
   QAction* Exit1 = nullptr;
   QMenu* Edit1 = nullptr;
+  QAction* Undo1 = nullptr;
+  QAction* Redo1 = nullptr;
+  QAction* Cut1 = nullptr;
+  QAction* Copy1 = nullptr;
+  QAction* Paste1 = nullptr;
+  QAction* SelectAll1 = nullptr;
   QAction* CopyText1 = nullptr;
   QAction* CopyUnicode1 = nullptr;
   QAction* CopyQuranicUnicode1 = nullptr;
   QAction* CopyBitmap1 = nullptr;
   QAction* PasteText1 = nullptr;
-  QWidget Image1;
+  QAction* Find1 = nullptr;
+  QAction* Replace1 = nullptr;
+  QAction* GoToLine1 = nullptr;
   QAction* N1 = nullptr;
   QAction* info1 = nullptr;
   QMenu* View1 = nullptr;
@@ -127,6 +172,7 @@ class TdlgTemu : public QMainWindow {
   QAction* ActualSize1 = nullptr;
   QMenu* Help1 = nullptr;
   QAction* Transliteration1 = nullptr;
+  QAction* About1 = nullptr;
   QMenu* Debug1 = nullptr;
   QAction* Sulam1 = nullptr;
   QFrame Panel2;
@@ -134,31 +180,48 @@ class TdlgTemu : public QMainWindow {
 
  private:
   void BuildMenus();
+  void BuildFileMenu();
+  void BuildEditMenu();
   void PlaceComponents();
   void ConnectHandlers();
-  Bitmap& Image1Canvas();
-  QSize PictureSizeNow() const;
-  QRectF PictureRect() const;
-  void PaintImage1(const QRect& damaged);
   void ShowNotice(const QString& message);
   void ShowFileError(const QString& what, const QString& path, const QString& why);
-  bool SaveTextBeforeClosing();
+  // Asks Save / Discard / Cancel when the text has unsaved changes; true when it may go.
+  bool MayDiscardText(const QString& doing);
+  bool SaveText();
   bool SaveTextAs();
+  bool OfferSaveAs(const QString& path, const QString& why);
+  void StartDocument(const QString& text, const QString& path, LineEnds ends);
+  void OpenDroppedFile(const QString& path);
+  void RememberRecentFile(const QString& path);
+  void FillRecentMenu();
+  void UpdateTitle();
   void RestoreSettings();
   void EnableZoomCommands();
   void SaveWindowSize() const;
+  void TextChanged(int position, int removed, int added);
+  void WidthChanged();
+  void ShowCaretLine();
+  void FollowEditorScroll();
+  void ShowTally();
+  void PictureClicked(QPoint point);
+  void KeepUnsavedText();
+  void ForgetUnsavedText();
+  QString PictureDescription() const;
+  QString TextForPicture() const;
   template <typename Handler>
   void RunHandler(Handler handler);
 
   // The font the picture is drawn with: the one StartCore loaded, taken when the window is made.
   const Font font_ = DefaultFont();
-  // Image1's picture: created at the control's size when first drawn on, discarded on resize.
-  std::optional<Bitmap> picture_;
-  QImage picture_image_;  // wraps picture_'s memory, never owns it
-  int zoom_ = 1;
+  DocumentPicture document_{font_};
+  int line_count_ = 1;                    // the editor's lines as the document last heard of them
   QString text_file_;                     // the file last opened or saved, empty for none
-  QString saved_text_;                    // the text as it was then
+  LineEnds line_ends_;                    // how that file ended its lines
+  bool arabic_file_ = false;              // it held Arabic script, never to be written over
+  QTimer keep_timer_;                     // keeps the unsaved text a moment after the last change
   std::unique_ptr<QWidget> help_window_;  // made when first asked for
+  std::unique_ptr<FindDialog> find_dialog_;
 };
 
 }  // namespace sulam

@@ -4,6 +4,8 @@
 #include <limits>
 #include <string_view>
 
+#include <QKeyEvent>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -12,6 +14,7 @@
 #include "layout/line_layout.h"
 #include "translit/codetext.h"
 #include "translit/latin_reader.h"
+#include "translit/reference_rows.h"
 #include "translit/tables.h"
 
 namespace sulam {
@@ -30,6 +33,33 @@ QString Lower(std::string_view name) {
   return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())).toLower();
 }
 
+// What each of the Qur'an's pause signs tells the reader; the others are named by Unicode.
+struct PauseMeaning {
+  char32_t sign;
+  const char* meaning;
+};
+constexpr PauseMeaning PauseMeanings[] = {
+    {0x06D6, "pause allowed, going on is better"},
+    {0x06D7, "pause allowed, pausing is better"},
+    {0x06D8, "pause required"},
+    {0x06D9, "do not pause"},
+    {0x06DA, "pause allowed"},
+    {0x06DB, "pause at one of the two places so marked, not at both"},
+    {0x06DC, "a short stop without taking breath"},
+};
+
+// The character's name in lower case, and what a pause sign means; "writes nothing" for none.
+QString Named(char32_t c) {
+  if (c == 0) return QStringLiteral("writes nothing");
+  QString named = Lower(UnicodeNameOf(c));
+  for (const PauseMeaning& pause : PauseMeanings) {
+    if (pause.sign == c) named += QStringLiteral(": ") + QString::fromLatin1(pause.meaning);
+  }
+  return named;
+}
+
+QString CodePointOrNone(char32_t c) { return c == 0 ? QString() : CodePoint(c); }
+
 std::string Spelling(const TSpelling& spelling) { return std::string(spelling.view()); }
 
 // Appends piece by piece: GCC 12 warns falsely (-Wrestrict) on chains of std::string "+".
@@ -40,26 +70,41 @@ std::string Concat(std::initializer_list<std::string_view> pieces) {
 }
 
 HelpSection LettersSection() {
-  HelpSection section{
-      QStringLiteral("Letters"),
-      QStringLiteral("Case matters, and a two-character spelling wins over a "
-                     "one-character one: kh is khah, not kaf and hah."),
-      {QStringLiteral("Letter"), QStringLiteral("Unicode"), QStringLiteral("Abjad")},
-      {}};
+  HelpSection section{QStringLiteral("Letters"),
+                      QStringLiteral("Case matters, and a two-character spelling wins over a "
+                                     "one-character one: kh is khah, not kaf and hah."),
+                      {QStringLiteral("Letter"), QStringLiteral("Unicode"), QStringLiteral("Abjad"),
+                       QStringLiteral("Alone"), QStringLiteral("First"), QStringLiteral("Middle"),
+                       QStringLiteral("Last")},
+                      {}};
+  const std::vector<ReferenceRow> reference = TransliterationReference();
   for (std::size_t code = 1; code < Letters.size(); ++code) {
     const TLetter& letter = Letters[code];
     if (letter.Latin.empty()) continue;
-    section.rows.push_back({Spelling(letter.Latin), Concat({"[", letter.Latin.view(), "]"}),
-                            Lower(letter.Name) + '\t' + CodePoint(letter.Unicode) + '\t' +
-                                QString::number(letter.Abjad)});
+    HelpRow row{Spelling(letter.Latin),
+                Concat({"[", letter.Latin.view(), "]"}),
+                Lower(letter.Name) + '\t' + CodePoint(letter.Unicode) + '\t' +
+                    QString::number(letter.Abjad),
+                {}};
+    for (const ReferenceRow& entry : reference) {
+      if (entry.kind == ReferenceKind::Letter && entry.code == code) {
+        row.forms.assign(entry.forms.begin(), entry.forms.end());
+      }
+    }
+    section.rows.push_back(std::move(row));
   }
   return section;
 }
 
+// The mark's characters and their names: "fatha\tU+064E".
 QString MarkUnicode(const TMark& mark) {
+  QString names = Named(mark.Unicode);
   QString text = CodePoint(mark.Unicode);
-  if (mark.SecondUnicode != 0) text += QLatin1Char(' ') + CodePoint(mark.SecondUnicode);
-  return text;
+  if (mark.SecondUnicode != 0) {
+    names += QStringLiteral(", ") + Named(mark.SecondUnicode);
+    text += QLatin1Char(' ') + CodePoint(mark.SecondUnicode);
+  }
+  return names + QLatin1Char('\t') + text;
 }
 
 HelpSection VowelsAndMarksSection() {
@@ -67,11 +112,11 @@ HelpSection VowelsAndMarksSection() {
       QStringLiteral("Vowels and marks"),
       QStringLiteral("They follow their letter. A letter with nothing after it gets "
                      "a sukun; a vowel with no letter before it goes on an alif."),
-      {QStringLiteral("Unicode")},
+      {QStringLiteral("Mark"), QStringLiteral("Unicode")},
       {}};
   const std::string letter = Spelling(Letters[SampleLetter].Latin);
   section.rows.push_back(
-      {letter, letter, QStringLiteral("nothing typed: sukun, ") + MarkUnicode(Marks[DefaultMark])});
+      {letter, letter, QStringLiteral("nothing typed: ") + MarkUnicode(Marks[DefaultMark])});
   for (const TMark& mark : Marks) {
     if (mark.Latin.empty()) continue;
     const std::string typed = Concat({letter, mark.Latin.view()});
@@ -112,7 +157,7 @@ HelpSection SignsSection() {
   HelpSection section{QStringLiteral("Signs"),
                       QStringLiteral("x is always the multiplication sign. The small high ^ marks "
                                      "sit on the word before them: type them right after it."),
-                      {QStringLiteral("Unicode")},
+                      {QStringLiteral("Sign"), QStringLiteral("Unicode")},
                       {}};
   for (std::size_t code = 0; code < Signs.size(); ++code) {
     const TSign& sign = Signs[code];
@@ -121,10 +166,11 @@ HelpSection SignsSection() {
     }
     // A combining pause mark is shown on a letter, as it is used.
     const bool on_word = Spelling(sign.Latin).front() == '^';
-    section.rows.push_back({Spelling(sign.Latin),
-                            Concat({on_word ? Letters[SampleLetter].Latin.view() : "",
-                                    on_word ? "a" : "", sign.Latin.view()}),
-                            CodePoint(sign.Unicode)});
+    section.rows.push_back(
+        {Spelling(sign.Latin),
+         Concat({on_word ? Letters[SampleLetter].Latin.view() : "", on_word ? "a" : "",
+                 sign.Latin.view()}),
+         Named(sign.Unicode) + QLatin1Char('\t') + CodePointOrNone(sign.Unicode)});
   }
   return section;
 }
@@ -146,13 +192,14 @@ HelpSection DigitsSection() {
 }
 
 // The font's drawing of the text, a line with room for marks above and below.
-Bitmap DrawnLine(std::string_view latin) {
-  const CodeText codes = LatinToCodes(latin);
+Bitmap DrawnCodes(CodeView codes) {
   Bitmap canvas(static_cast<int>(codes.size()) * 12 + 24, SampleTop + LinePitch);
   ClearCanvas(canvas);
   DrawCodeText(canvas, canvas.Width() - 1, SampleTop, codes);
   return canvas;
 }
+
+Bitmap DrawnLine(std::string_view latin) { return DrawnCodes(LatinToCodes(latin)); }
 
 struct InkBox {
   int left = std::numeric_limits<int>::max();
@@ -200,11 +247,15 @@ QString HelpHtml(const std::vector<HelpSection>& sections, QTextDocument& docume
   for (const HelpSection& section : sections) {
     for (const HelpRow& row : section.rows) {
       lines.push_back(DrawnLine(row.drawn));
-      const InkBox ink = InkOf(lines.back());
-      all.top = std::min(all.top, ink.top);
-      all.bottom = std::max(all.bottom, ink.bottom);
+      for (const CodeText& form : row.forms) lines.push_back(DrawnCodes(form));
     }
   }
+  for (const Bitmap& line : lines) {
+    const InkBox ink = InkOf(line);
+    all.top = std::min(all.top, ink.top);
+    all.bottom = std::max(all.bottom, ink.bottom);
+  }
+  {}
   QString html = QStringLiteral(
       "<html><body><h2>Transliteration</h2><p>What you type is read from left to right. "
       "Characters that mean nothing are dropped.</p>");
@@ -229,6 +280,17 @@ QString HelpHtml(const std::vector<HelpSection>& sections, QTextDocument& docume
                        name.toString());
       for (const QString& cell : row.says.split(QLatin1Char('\t'))) {
         html += QStringLiteral("<td valign=\"middle\">%1</td>").arg(Html(cell));
+      }
+      for (const CodeText& form : row.forms) {
+        const QUrl form_name(QStringLiteral("sample:%1").arg(image++));
+        if (form.empty()) {
+          html += QStringLiteral("<td></td>");
+          continue;
+        }
+        document.addResource(QTextDocument::ImageResource, form_name,
+                             MonochromeImage(Cut(lines[image - 1], all.top, all.bottom)));
+        html +=
+            QStringLiteral("<td align=\"right\"><img src=\"%1\"></td>").arg(form_name.toString());
       }
       html += QStringLiteral("</tr>");
     }
@@ -271,9 +333,46 @@ TransliterationHelp::TransliterationHelp(QWidget* parent)
     : QWidget(parent, Qt::Window), layout_(this), browser_(this) {
   setWindowTitle(QStringLiteral("Transliteration"));
   layout_.setContentsMargins(0, 0, 0, 0);
+  search_.setPlaceholderText(QStringLiteral("Search (Enter for the next)"));
+  search_.setClearButtonEnabled(true);
+  search_.setAccessibleName(QStringLiteral("Search the transliteration help"));
+  layout_.addWidget(&search_);
   layout_.addWidget(&browser_);
+  connect(&search_, &QLineEdit::textEdited, this, [this] { Find(true); });
+  connect(&search_, &QLineEdit::returnPressed, this, [this] { Find(false); });
+
   browser_.setHtml(HelpHtml(TransliterationHelpSections(), *browser_.document()));
   resize(560, 640);
+}
+
+// Escape, Ctrl+W and the desktop's Close key close it; Ctrl+F goes to the search field. Keys the
+// browser and the field leave come here.
+void TransliterationHelp::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape || event == QKeySequence::Close ||
+      (event->key() == Qt::Key_W && event->modifiers() == Qt::ControlModifier)) {
+    close();
+  } else if (event == QKeySequence::Find) {
+    search_.setFocus();
+    search_.selectAll();
+  } else {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+}
+
+// From the start of the match shown (while typing) or past it (Enter), round from the top.
+bool TransliterationHelp::Find(bool from_here) {
+  const QString wanted = search_.text();
+  if (wanted.isEmpty()) return false;
+  if (from_here) {
+    QTextCursor cursor = browser_.textCursor();
+    cursor.setPosition(cursor.selectionStart());
+    browser_.setTextCursor(cursor);
+  }
+  if (browser_.find(wanted)) return true;
+  browser_.moveCursor(QTextCursor::Start);
+  return browser_.find(wanted);
 }
 
 }  // namespace sulam

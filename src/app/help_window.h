@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include <QLineEdit>
 #include <QString>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include "translit/codetext.h"
 
 namespace sulam {
 
@@ -16,6 +19,8 @@ struct HelpRow {
   std::string typed;  // what the user types, shown as it is
   std::string drawn;  // what is drawn for it, usually the same
   QString says;       // what it is
+  // A letter's joined forms (isolated, initial, medial, final), each empty where there is none.
+  std::vector<CodeText> forms{};
 };
 
 struct HelpSection {
@@ -35,9 +40,16 @@ class TransliterationHelp : public QWidget {
   explicit TransliterationHelp(QWidget* parent = nullptr);
 
   const QTextBrowser& Browser() const { return browser_; }
+  QLineEdit& SearchField() { return search_; }
+  // Selects the next place that holds the search field's text; false when there is none.
+  bool Find(bool from_here);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QVBoxLayout layout_;
+  QLineEdit search_;
   QTextBrowser browser_;
 };
 

@@ -1,8 +1,6 @@
-// What a paste, a drop or an opened file puts into the input line, which holds one line of Latin
-// transliteration.
+// What a paste, a drop, typed Arabic or an opened file puts into the editor, which holds lines of
+// Latin transliteration: the core's one rule for pastes, in the window's strings.
 #pragma once
-
-#include <cstddef>
 
 #include <QString>
 
@@ -10,17 +8,18 @@ namespace sulam {
 
 struct InputText {
   QString text;
-  bool read_arabic = false;   // it held Arabic letters and was read into transliteration
-  std::size_t dropped = 0;    // characters the Arabic reader found no letter, mark or sign for
-  bool joined_lines = false;  // it had several lines, now joined by spaces
+  QString notice;            // what the status bar says about it, empty for nothing
+  bool read_arabic = false;  // it held Arabic words, read into transliteration
 };
 
-// Line breaks, tabs and no-break spaces become plain spaces (a CR LF pair one space), so that the
-// words stay apart as they looked. A text with Arabic letters is then read as `sulam translit`
-// reads it and given back in canonical transliteration.
+// Line breaks of every kind become LF, tabs and no-break spaces plain spaces; Arabic words are
+// read into canonical transliteration and the Latin words among them kept as typed.
 InputText TextForInput(const QString& given);
 
-// What the status bar says about it, or an empty text when there is nothing to say.
-QString InputNotice(const InputText& input);
+// Arabic typed at the keyboard, read into transliteration as a paste is.
+QString ArabicAsLatin(const QString& arabic);
+
+// Whether the text holds a character of the Arabic blocks (letters, marks and signs).
+bool HasArabic(const QString& text);
 
 }  // namespace sulam

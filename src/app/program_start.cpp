@@ -3,12 +3,16 @@
 #include <exception>
 #include <iostream>
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
 #include <QString>
 
 #include "app/dlg_temu.h"
 #include "font/font_loader.h"
+#include "translit/message_text.h"
 
 namespace sulam {
 namespace {
@@ -21,7 +25,7 @@ bool CanShowMessageBox() {
 }
 
 void ReportStartFailure(const char* message) {
-  std::cerr << "sulam32: " << message << '\n' << std::flush;
+  std::cerr << "sulam32: " << EscapedForMessage(message) << '\n' << std::flush;
   if (CanShowMessageBox()) {
     QMessageBox::critical(nullptr, QString::fromLatin1(ProgramTitle),
                           QString::fromLocal8Bit(message));
@@ -38,6 +42,25 @@ bool StartCore() {
     return false;
   }
   return true;
+}
+
+std::unique_ptr<QTemporaryDir> SettingsForThisRunOnly() {
+  const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (QDir::isAbsolutePath(config) || !qEnvironmentVariableIsEmpty("HOME")) return nullptr;
+  std::cerr << "sulam32: HOME is not set: the zoom and the window's size are not kept after this "
+               "run\n"
+            << std::flush;
+  auto folder = std::make_unique<QTemporaryDir>();
+  // Without even a temporary folder the toolkit's own place is used, as before.
+  if (folder->isValid()) {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder->path());
+  }
+  return folder;
+}
+
+QSize FittedToScreen(QSize size, const QScreen* screen) {
+  if (screen == nullptr) return size;
+  return size.boundedTo(screen->availableGeometry().size());
 }
 
 }  // namespace sulam

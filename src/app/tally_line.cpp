@@ -18,14 +18,47 @@ namespace {
 
 constexpr int TextMargin = 3;
 
-class TallyAccessible : public QAccessibleWidget {
+// The line's text for screen readers, as its value and through the text interface, which reads
+// it by characters, words and lines; it is read-only, so there is no caret to move and nothing
+// to select.
+class TallyAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
   explicit TallyAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::StaticText) {}
 
   QString text(QAccessible::Text kind) const override {
-    if (kind == QAccessible::Value) return static_cast<const TallyLine*>(widget())->text();
+    if (kind == QAccessible::Value) return Line().text();
     return QAccessibleWidget::text(kind);
   }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  // QAccessibleTextInterface.
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override {
+    return Line().text().mid(start, std::max(0, end - start));
+  }
+  int characterCount() const override { return static_cast<int>(Line().text().size()); }
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int start, int) override {
+    const_cast<TallyLine&>(Line()).ShowFrom(start);
+  }
+  QString attributes(int offset, int* start, int* end) const override {
+    *start = *end = offset;
+    return {};
+  }
+
+ private:
+  const TallyLine& Line() const { return *static_cast<const TallyLine*>(widget()); }
 };
 
 QAccessibleInterface* MakeTallyAccessible(const QString& class_name, QObject* object) {
@@ -47,17 +80,31 @@ TallyLine::TallyLine(QWidget* parent) : QFrame(parent) {
   setAccessibleName(QStringLiteral("Abjad tally"));
 }
 
+void TallyLine::SetLongText(const QString& start, std::function<QString()> whole) {
+  setText(start);
+  whole_ = std::move(whole);
+}
+
+void TallyLine::MakeWhole() const {
+  if (!whole_) return;
+  text_ = whole_();
+  whole_ = nullptr;
+}
+
 void TallyLine::setText(const QString& text) {
+  whole_ = nullptr;
   text_ = text;
   first_ = 0;
   update();
   if (QAccessible::isActive()) {
     QAccessibleValueChangeEvent changed(this, text_);
     QAccessible::updateAccessibility(&changed);
+    QAccessibleTextUpdateEvent updated(this, 0, QString(), text_);
+    QAccessible::updateAccessibility(&updated);
   }
 }
 
-void TallyLine::CopyText() const { QGuiApplication::clipboard()->setText(text_); }
+void TallyLine::CopyText() const { QGuiApplication::clipboard()->setText(text()); }
 
 QSize TallyLine::sizeHint() const {
   return {fontMetrics().averageCharWidth() * 40, fontMetrics().height() + 2 * frameWidth() + 2};
@@ -90,6 +137,11 @@ qsizetype TallyLine::LastFirstShown() const {
   return first;
 }
 
+void TallyLine::ShowFrom(qsizetype first) {
+  MakeWhole();
+  ScrollTo(first);
+}
+
 void TallyLine::ScrollTo(qsizetype first) {
   first = std::clamp<qsizetype>(first, 0, LastFirstShown());
   if (first == first_) return;
@@ -117,20 +169,34 @@ void TallyLine::paintEvent(QPaintEvent* event) {
   }
 }
 
+// Ctrl+C copies the tally while the line has the keyboard, not the editor's selection through the
+// window's Copy.
+bool TallyLine::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride &&
+      static_cast<QKeyEvent*>(event) == QKeySequence::Copy) {
+    event->accept();
+    return true;
+  }
+  return QFrame::event(event);
+}
+
 void TallyLine::keyPressEvent(QKeyEvent* event) {
   if (event == QKeySequence::Copy) {
     CopyText();
   } else if (event->key() == Qt::Key_Home) {
     ScrollTo(0);
   } else if (event->key() == Qt::Key_End) {
+    MakeWhole();
     ScrollTo(LastFirstShown());
   } else if (event->key() == Qt::Key_Left) {
     ScrollTo(first_ - 1);
   } else if (event->key() == Qt::Key_Right) {
+    MakeWhole();
     ScrollTo(first_ + 1);
   } else if (event->key() == Qt::Key_PageUp) {
     ScrollTo(first_ - std::max<qsizetype>(1, CharactersFitting(first_)));
   } else if (event->key() == Qt::Key_PageDown) {
+    MakeWhole();
     ScrollTo(first_ + std::max<qsizetype>(1, CharactersFitting(first_)));
   } else {
     QFrame::keyPressEvent(event);

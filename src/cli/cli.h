@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
@@ -126,16 +127,21 @@ int ConvertText(std::string_view text, const LineConverter& convert);
 std::size_t InputLineNumberOf(std::string_view line);
 
 // Text kept for later that may grow larger than should be held in memory: beyond a few
-// megabytes it goes on in a temporary file. Throws std::runtime_error when that cannot be
-// written or read back.
+// megabytes it goes on in a nameless temporary file in $TMPDIR (else /tmp). Throws
+// std::runtime_error when that cannot be written or read back, and rather than grow beyond
+// `limit` bytes or fill the temporary folder's file system.
+inline constexpr std::uint64_t DefaultSpillLimit = std::uint64_t{4} << 30;
 class SpilledText {
  public:
+  explicit SpilledText(std::uint64_t limit = DefaultSpillLimit) : limit_(limit) {}
   void Append(std::string_view text);
   // Moves up to n bytes from the front of the text to the end of out; returns whether any remain.
   bool MoveSome(std::string& out, std::size_t n);
 
  private:
+  std::uint64_t limit_;
   std::string memory_;  // the end of the text, after what is in the file
+  std::string folder_;  // where the file is
   std::shared_ptr<std::FILE> file_;
   std::size_t in_file_ = 0;
   std::size_t read_back_ = 0;

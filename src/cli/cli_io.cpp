@@ -1,14 +1,18 @@
+#include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "cli/cli.h"
+#include "translit/message_text.h"
 
 namespace sulam::cli {
 namespace {
@@ -42,7 +46,7 @@ std::string Concat(std::initializer_list<std::string_view> parts) {
 
 void Note(std::string_view message) {
   std::string line = "sulam: ";
-  line += message;
+  line += EscapedForMessage(message);  // it may echo an argument, a file name or a file's bytes
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
@@ -91,17 +95,57 @@ int Output::Finish() {
   return Failure(Concat({"cannot write output: ", std::strerror(error_)}));
 }
 
+namespace {
+
+// The folder temporary files go in: $TMPDIR, as every tool takes it, else /tmp.
+std::string TemporaryFolder() {
+  const char* folder = std::getenv("TMPDIR");
+  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+}
+
+// A file of no name (removed as soon as it is made) in the folder, read and written.
+std::shared_ptr<std::FILE> NamelessFile(const std::string& folder) {
+  std::string name = folder + "/sulam-XXXXXX";
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  const auto fail = [&](int error) {
+    return std::runtime_error(
+        Concat({"cannot make a temporary file in '", folder, "': ", std::strerror(error)}));
+  };
+  if (fd < 0) throw fail(errno);
+  ::unlink(name.c_str());
+  std::shared_ptr<std::FILE> file(::fdopen(fd, "w+b"), &std::fclose);
+  if (!file) {
+    const int error = errno;
+    ::close(fd);
+    throw fail(error);
+  }
+  return file;
+}
+
+}  // namespace
+
 void SpilledText::Append(std::string_view text) {
   constexpr std::size_t HeldInMemory = 4 << 20;
   memory_ += text;
   if (memory_.size() < HeldInMemory) return;
+  if (in_file_ + memory_.size() > limit_) {
+    throw std::runtime_error(Concat({"the line is too long: more than ",
+                                     std::to_string(limit_ >> 20), " MiB to keep until it ends"}));
+  }
   if (!file_) {
-    file_.reset(std::tmpfile(), &std::fclose);
-    if (!file_)
-      throw std::runtime_error(Concat({"cannot make a temporary file: ", std::strerror(errno)}));
+    folder_ = TemporaryFolder();
+    file_ = NamelessFile(folder_);
+  }
+  // Stopped before the folder's file system is full, which would fail every other program too.
+  struct statvfs room {};
+  if (::fstatvfs(::fileno(file_.get()), &room) == 0 &&
+      static_cast<std::uint64_t>(room.f_bavail) * room.f_frsize < memory_.size()) {
+    throw std::runtime_error(Concat({"the line is too long: no more room in the temporary folder '",
+                                     folder_, "' (TMPDIR) to keep it until it ends"}));
   }
   if (std::fwrite(memory_.data(), 1, memory_.size(), file_.get()) != memory_.size()) {
-    throw std::runtime_error(Concat({"cannot write a temporary file: ", std::strerror(errno)}));
+    throw std::runtime_error(
+        Concat({"cannot write a temporary file in '", folder_, "': ", std::strerror(errno)}));
   }
   in_file_ += memory_.size();
   memory_.clear();

@@ -22,6 +22,7 @@ std::string UsageText() {
                       c.summary);
   }
   rows.emplace_back("help", "print this text");
+  rows.emplace_back("--version", "print the version");
   std::size_t width = 0;
   for (const auto& row : rows) width = std::max(width, row.first.size());
 
@@ -43,6 +44,11 @@ int Run(int argc, char** argv) {
   if (args.empty()) return UsageError("no command given");
   const std::string_view name = args.front();
   if (name == "help" || name == "--help" || name == "-h") return PrintUsage(false);
+  if (name == "--version") {
+    Output out;
+    out.Write("sulam " SULAM_VERSION "\n");
+    return out.Finish();
+  }
   for (const Command& c : Commands()) {
     if (c.name == name) return c.run(Args(args).subspan(1));
   }

@@ -125,8 +125,9 @@ class Batch {
 };
 
 // The batch is full and holds no line end: converts that line piece by piece, writing each
-// piece's output as it goes, until its end. The batch then holds what follows the line.
-void ConvertLongLine(Batch& batch, std::size_t line_number, const LineConverter& convert,
+// piece's output as it goes, until its end. The batch then holds what follows the line. Returns
+// false when a read error cut the line: what was converted of it is out, without a line end.
+bool ConvertLongLine(Batch& batch, std::size_t line_number, const LineConverter& convert,
                      Output& out) {
   while (!out.Failed()) {
     const std::string_view data = batch.Data();
@@ -141,9 +142,9 @@ void ConvertLongLine(Batch& batch, std::size_t line_number, const LineConverter&
       out.Buffer() += '\n';
       out.FlushIfFull();
       batch.Drop(lf == std::string_view::npos ? data.size() : lf + 1);
-      return;
+      return true;
     }
-    if (batch.Error() != 0) return;  // the line was not read to its end: no output for its rest
+    if (batch.Error() != 0) return false;  // not read to its end: no output for its rest
     // A CR at the end may be the one before the line end, which is not part of the line.
     const std::string_view piece = data.ends_with('\r') ? data.substr(0, data.size() - 1) : data;
     const std::size_t used = convert(piece, /*line_ends=*/false, out.Buffer());
@@ -151,6 +152,7 @@ void ConvertLongLine(Batch& batch, std::size_t line_number, const LineConverter&
     batch.Drop(used);
     batch.Fill(/*wait=*/true);
   }
+  return true;
 }
 
 }  // namespace
@@ -227,7 +229,8 @@ int ConvertTextOrLines(std::string_view command, Args args,
   Output out;
   const LineConverter convert_long = make_converter().line;  // for lines longer than a batch
   bool have_previous = false;
-  std::string failure;  // why a long line could not be converted
+  std::string failure;    // why a long line could not be converted
+  bool line_cut = false;  // a read error came inside a long line
   auto write_previous = [&] {
     if (have_previous) {
       for (const std::string& output : previous_outputs) out.Write(output);
@@ -244,7 +247,7 @@ int ConvertTextOrLines(std::string_view command, Args args,
       write_previous();
       if (current.Full()) {
         try {
-          ConvertLongLine(current, batch_place.first_line, convert_long, out);
+          line_cut = !ConvertLongLine(current, batch_place.first_line, convert_long, out);
           ++batch_place.first_line;
         } catch (const std::runtime_error& e) {
           failure = e.what();
@@ -282,6 +285,7 @@ int ConvertTextOrLines(std::string_view command, Args args,
     errno = current.Error();
     ReportInputError();
     out.Finish();
+    if (line_cut) Failure("the last line is cut: its output so far is written without a line end");
     return ExitFailure;
   }
   return out.Finish();

@@ -225,6 +225,9 @@ RenderOptions ParseRenderArgs(Args args) {
       if (!options.auto_height) options.height = ParseSide(name, *value);
     } else if (value->empty()) {
       throw BadArguments{"render: " + std::string(name) + " needs a file name"};
+    } else if (options.output) {
+      throw BadArguments{"render: more than one output file ('" + std::string(*options.output) +
+                         "', then '" + std::string(*value) + "')"};
     } else {
       options.output = *value;
     }

@@ -190,7 +190,7 @@ struct TallyWriter {
 // buffer for the letter codes, so that lines are converted without allocating anew, on as many
 // threads as there are converters. Many short lines are read at once, which is faster.
 template <typename Writer>
-int ConvertThroughCodes(std::string_view command, Args args, const Writer prototype = {}) {
+int ConvertThroughCodes(std::string_view command, Args args, const Writer prototype = Writer()) {
   return ConvertTextOrLines(command, args, [prototype] {
     auto line = [codes = CodeText(), carry = LatinReaderCarry(), writer = prototype, prototype,
                  in_line = false](std::string_view text, bool line_ends,

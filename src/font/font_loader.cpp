@@ -39,7 +39,8 @@ struct FontLine {
 // nothing is copied.
 class FontText {
  public:
-  explicit FontText(std::string_view bytes) : text_(bytes.substr(0, bytes.find(EndOfText))) {}
+  explicit FontText(std::string_view bytes)
+      : whole_(bytes), text_(bytes.substr(0, bytes.find(EndOfText))) {}
 
   bool AtEnd() const { return pos_ >= text_.size(); }
   // Whether only line ends are left.
@@ -47,6 +48,25 @@ class FontText {
     return text_.find_first_not_of("\r\n", pos_) == std::string_view::npos;
   }
   int LinesRead() const { return lines_read_; }
+
+  // For a refusal at line_number: where a 0x1A before the end of that line ended the text, which
+  // is then the likely cause (a line shorter than it looks); else nothing.
+  std::string EndOfTextNote(int line_number) const {
+    if (text_.size() == whole_.size()) return {};
+    int line = 1;
+    std::size_t line_start = 0;
+    for (std::size_t i = 0; i < text_.size(); ++i) {
+      const bool crlf = text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n';
+      if (text_[i] != '\r' && text_[i] != '\n') continue;
+      i += crlf ? 1 : 0;
+      ++line;
+      line_start = i + 1;
+    }
+    if (line > line_number) return {};
+    return " (the byte \\x1A, the end-of-text mark, at line " + std::to_string(line) +
+           " position " + std::to_string(text_.size() - line_start + 1) +
+           " ends the font text there)";
+  }
 
   FontLine ReadLine() {
     std::size_t end = pos_;
@@ -62,6 +82,7 @@ class FontText {
   }
 
  private:
+  std::string_view whole_;
   std::string_view text_;
   std::size_t pos_ = 0;
   int lines_read_ = 0;
@@ -184,8 +205,8 @@ FontLine ReadBlockLine(FontText& text, std::string_view file_name, GlyphName gly
 // Reads the next block and returns the glyph's width, the header's length minus 1. Every line is
 // checked as it comes, so that a block shifted by a missing or an extra line is refused at the
 // first line that does not fit, never loaded as a wrong picture.
-std::uint8_t ReadGlyphLines(FontText& text, GlyphLines& lines, std::string_view file_name,
-                            GlyphName glyph) {
+std::uint8_t ReadCheckedGlyphLines(FontText& text, GlyphLines& lines, std::string_view file_name,
+                                   GlyphName glyph) {
   const FontLine header = ReadBlockLine(text, file_name, glyph);
   CheckHeader(header, file_name, glyph);
   lines.header = header.kept;
@@ -196,6 +217,18 @@ std::uint8_t ReadGlyphLines(FontText& text, GlyphLines& lines, std::string_view 
     row = line.kept;
   }
   return static_cast<std::uint8_t>(width);
+}
+
+// The same, naming a 0x1A that cut the text short when that is why a line does not fit.
+std::uint8_t ReadGlyphLines(FontText& text, GlyphLines& lines, std::string_view file_name,
+                            GlyphName glyph) {
+  try {
+    return ReadCheckedGlyphLines(text, lines, file_name, glyph);
+  } catch (const FontError& refusal) {
+    const std::string note = text.EndOfTextNote(text.LinesRead() + 1);
+    if (note.empty()) throw;
+    throw FontError(refusal.what() + note);
+  }
 }
 
 // Position p (1-based) of a row line is the pixel of column width - p.

@@ -1,9 +1,8 @@
 #include "image/image_output.h"
 
+#include "image/file_replace.h"
 #include "image/png_encode.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 #ifdef SULAM_IMAGE_LIBPNG
 #include <png.h>
 #endif
@@ -14,6 +13,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -34,8 +34,7 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string Describe(const std::filesystem::path& file, const char* what, int error_number) {
-  return "cannot write '" + file.string() + "': " + what +
-         (error_number != 0 ? std::string(" (") + std::strerror(error_number) + ")" : "");
+  return FileWriteError(file, what, error_number);
 }
 
 File OpenForWriting(const std::filesystem::path& file, std::string& error) {
@@ -176,13 +175,20 @@ bool WriteFormatTo(const Bitmap& picture, File out, const std::filesystem::path&
              : WritePngTo(picture, std::move(out), file, FastPngDeflate, error);
 }
 
-// The mode a new file gets from open(2): 0666 less the umask, or that of the file it replaces.
-mode_t ModeFor(const std::filesystem::path& target) {
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) return old.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+// The picture's bytes in memory, in the format the name asks for.
+bool EncodeImage(const Bitmap& picture, const std::filesystem::path& file, std::string& bytes,
+                 std::string& error) {
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  File out(::open_memstream(&buffer, &size));
+  if (!out) {
+    error = Describe(file, "out of memory", errno);
+    return false;
+  }
+  const bool encoded = WriteFormatTo(picture, std::move(out), file, error);
+  if (encoded) bytes.assign(buffer, size);
+  std::free(buffer);
+  return encoded;
 }
 
 }  // namespace
@@ -194,49 +200,12 @@ bool WritePng(const Bitmap& picture, const std::filesystem::path& file, std::str
   return out && WritePngTo(picture, std::move(out), file, deflate, error);
 }
 
-// Written to a temporary file beside the target and renamed over it only when complete, so that
-// a failure (a full disk) leaves the old picture whole. A target that exists but is no regular
-// file (a terminal, a FIFO, /dev/stdout) is written directly; a link is followed to its file.
+// Made whole in memory first: then the file is written in one go by ReplaceFileContents, which
+// keeps the old picture whole when writing fails (file_replace.h).
 bool WriteImage(const Bitmap& picture, const std::filesystem::path& file, std::string& error) {
   if (ImageFormatFor(file) == ImageFormat::Png && !CheckPngSize(picture, file, error)) return false;
-  std::error_code ignored;
-  std::filesystem::path target = file;
-  if (std::filesystem::is_symlink(file, ignored)) {
-    target = std::filesystem::weakly_canonical(file, ignored);
-    if (ignored) target = file;
-  }
-  const std::filesystem::file_status status = std::filesystem::status(target, ignored);
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    File out = OpenForWriting(file, error);
-    return out && WriteFormatTo(picture, std::move(out), file, error);
-  }
-  std::string hidden_name = ".";  // appended, not concatenated: GCC's restrict check misfires
-  hidden_name += target.filename().string();
-  hidden_name += ".XXXXXX";
-  std::string temporary = (target.parent_path() / hidden_name).string();
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    error = Describe(file, "cannot create the file", errno);
-    return false;
-  }
-  ::fchmod(fd, ModeFor(target));
-  File out(::fdopen(fd, "wb"));
-  if (!out) {
-    error = Describe(file, "cannot create the file", errno);
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  if (!WriteFormatTo(picture, std::move(out), file, error)) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    error = Describe(file, "cannot replace the file", errno);
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  std::string bytes;
+  return EncodeImage(picture, file, bytes, error) && ReplaceFileContents(file, bytes, error);
 }
 
 }  // namespace sulam

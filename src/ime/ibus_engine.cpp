@@ -508,7 +508,10 @@ int Usage(std::FILE* to, int status) {
              "  The IBus engine \"sulam\": vocalised Arabic typed in Latin transliteration.\n"
              "  --ibus  started by ibus-daemon from the component file\n", to);
   // clang-format on
-  return status;
+  // Help asked for that could not be written (a closed pipe, /dev/full) is a failure the shell
+  // must see; after a wrong argument, status 2 says more.
+  const bool written = std::fflush(to) == 0 && std::ferror(to) == 0;
+  return written || status != 0 ? status : 1;
 }
 
 }  // namespace

@@ -146,7 +146,8 @@ void ForEachGlyphStep(const GlyphSteps& steps, CodeView word, Visit&& visit) {
   // for the run, not once for each of its pairs, which would cost the square of the run's length.
   std::size_t run_end = 0;  // the pairs before this have had the joining pair after them found
   std::uint8_t code_after_run = SignLetter;
-  std::size_t ring_end = 0;  // the pairs before this are the digits of a verse ring, if any
+  std::size_t ring_end = 0;      // the pairs before this are the digits of a verse ring, if any
+  std::size_t marks_in_run = 0;  // further marks since the last other pair
   for (std::size_t i = 0; i < n; ++i) {
     const CodePair next = i + 1 < n ? PairAt(word, i + 1) : MakePair(SignLetter, SpaceSign);
     std::uint8_t next_code = LetterCodeOf(next);
@@ -160,11 +161,18 @@ void ForEachGlyphStep(const GlyphSteps& steps, CodeView word, Visit&& visit) {
       }
       next_code = code_after_run;
     }
+    // Past MaxFurtherMarksOfALetter in a run, a further mark is passed over, as the readers
+    // drop it: it takes no room and no more of them are drawn.
+    const bool further_mark = IsAttachedSignPair(pair);
+    marks_in_run = further_mark ? marks_in_run + 1 : 0;
     if (IsSignPair(pair)) [[unlikely]] {
-      if (!visit(SignStepAt(steps, word, i, steps.Step(state, pair, next_code), ring_end))) return;
-      if (i + 1 == ring_end && !visit(steps.RingLeft())) return;
+      if (marks_in_run <= MaxFurtherMarksOfALetter) [[likely]] {
+        if (!visit(SignStepAt(steps, word, i, steps.Step(state, pair, next_code), ring_end)))
+          return;
+        if (i + 1 == ring_end && !visit(steps.RingLeft())) return;
+      }
       // A sign parts the letters around it; a further mark is transparent (R1).
-      if (!IsAttachedSign(FieldOf(pair))) state = AfterNonJoining;
+      if (!further_mark) state = AfterNonJoining;
     } else {
       GlyphStep step = steps.Step(state, pair, next_code);
       if (open_tanwin) [[unlikely]]

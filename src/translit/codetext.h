@@ -35,6 +35,12 @@ inline constexpr int LastLetterCode = static_cast<int>(LetterCount) - 1;
 inline constexpr int LastMarkCode = static_cast<int>(MarkCount) - 1;
 inline constexpr int LastSignCode = static_cast<int>(SignCount) - 1;
 
+// How many further marks one letter keeps, and how many a run of them that follows no letter
+// keeps: the readers drop the rest and the layout passes over them, so that a text of one letter
+// and millions of marks costs no more than its length, read whole or in pieces. The painter shows
+// only a few of them anyway.
+inline constexpr std::size_t MaxFurtherMarksOfALetter = 1024;
+
 inline constexpr char SpacePairBytes[] = {'\x80', '\xC0'};
 inline constexpr CodeView SpacePair{SpacePairBytes, 2};
 

@@ -52,6 +52,9 @@ struct ReaderState {
   unsigned mark = 0;
   char* digit_run = nullptr;  // first pair of the number being appended, if any
   char* separator = nullptr;  // a separator sign right after the number's last digit, if any
+  // The run of further marks that ends at marks_end, if out is still there: how many it holds.
+  char* marks_end = nullptr;
+  std::size_t marks_in_run = 0;
 
   bool CharRemains() const { return pos < size; }
   bool TwoCharsRemain() const { return pos + 1 < size; }
@@ -92,6 +95,15 @@ struct ReaderState {
       separator = out;
     } else {
       EndDigitRun();
+      if (IsAttachedSign(sign)) [[unlikely]] {
+        // A run goes on while nothing else has been appended since its last mark.
+        if (out != marks_end) marks_in_run = 0;
+        if (marks_in_run == MaxFurtherMarksOfALetter) return;
+        ++marks_in_run;
+        AppendPair();
+        marks_end = out;
+        return;
+      }
     }
     AppendPair();
   }
@@ -637,6 +649,7 @@ class LineRun {
   void EndLine(std::vector<char*>& line_ends) {
     s_.EndDigitRun();
     s_.bracket_mode = 0;
+    s_.marks_end = nullptr;  // the next line's marks are a run of their own
     line_ends.push_back(s_.out);
     open_ = false;
   }
@@ -666,12 +679,17 @@ std::size_t ReadCarried(std::string_view text, CodeText& out, bool piece, LatinR
   s.bracket_mode = carry.bracket_mode;
   if (carry.open_number != None) s.digit_run = out.data() + carry.open_number;
   if (carry.separator != None) s.separator = out.data() + carry.separator;
+  if (carry.further_marks != 0) {
+    s.marks_end = s.out;
+    s.marks_in_run = carry.further_marks;
+  }
   if (piece) {
     while (s.pos + QuickMargin <= s.size) CommonStep(s);
     const auto offset = [&](const char* p) {
       return p == nullptr ? None : static_cast<std::size_t>(p - out.data());
     };
-    carry = {s.bracket_mode != 0, offset(s.digit_run), offset(s.separator)};
+    carry = {s.bracket_mode != 0, offset(s.digit_run), offset(s.separator),
+             s.marks_end == s.out ? s.marks_in_run : 0};
   } else {
     ReadRest(s, true);
     carry = {};

@@ -35,6 +35,8 @@ struct LatinReaderCarry {
   std::size_t open_number = std::string_view::npos;
   // Where in out a period or comma after the open number's last digit stands, or npos.
   std::size_t separator = std::string_view::npos;
+  // How many further marks end out, when a further mark ends it: their run may go on.
+  std::size_t further_marks = 0;
 
   // How many bytes at the front of out nothing later can change.
   std::size_t Settled(const CodeText& out) const {

@@ -48,7 +48,8 @@ constexpr std::uint8_t StoredLetter(unsigned letter) {
 // field of a sign), whether the pair takes marks (not a sign, not the plain elongation stroke),
 // and the length of the head. The letter code is also the letter whose repetition doubles it:
 // the sign pair and the plain elongation stroke are never doubled. A head that needs care (a
-// digit, which begins or goes on with a number, or "^#", stored as another code) has length 3.
+// digit, which begins or goes on with a number; a further mark, whose run is counted; or "^#",
+// stored as another code) has length 3.
 struct StepHead {
   static constexpr std::uint16_t CodeMask = 0x3F;
   static constexpr std::uint16_t TakesMarksBit = 0x40;
@@ -61,7 +62,8 @@ struct StepHead {
     sign.bits = sign_bits;
     letter.bits = letter_bits;
     if (sign.found()) {
-      const unsigned length = IsDigitSign(sign.code()) ? 3 : sign.length();
+      const bool careful = IsDigitSign(sign.code()) || IsAttachedSign(sign.code());
+      const unsigned length = careful ? 3 : sign.length();
       return static_cast<std::uint16_t>(LetterByteBase | sign.code() << 8 | length << LengthShift);
     }
     const bool takes_marks = letter.code() != Tatweel;  // the plain elongation stroke takes nothing

@@ -63,10 +63,8 @@ struct DroppedCharacter {
 // How many dropped characters a reading names one by one; the counts go on beyond.
 inline constexpr std::size_t DropsNamed = 20;
 
-// How many further marks (small high meem, rounded zero and the like) one letter keeps. A letter is
-// held open until its last mark is read, so this keeps the memory of a reading in pieces bounded
-// whatever the text; the painter shows only a few of them anyway.
-inline constexpr std::size_t MaxFurtherMarksOfALetter = 1024;
+// A letter is held open until its last further mark is read: MaxFurtherMarksOfALetter
+// (codetext.h) keeps the memory of a reading in pieces bounded whatever the text.
 
 struct UnicodeReading {
   CodeText codes;

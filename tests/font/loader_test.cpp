@@ -341,8 +341,14 @@ TEST(FontLoader, RefusalsNameFileLineGlyphAndFault) {
       {FontFile(good).Line(52, "").Text(),
        "font.txt: line 52: letter glyph 3: empty header line (it must give one character per "
        "column and a flag)"},
+      // A stray 0x1A ends the text: the refusal where the text comes up short names it.
       {FontFile(good).Line(52, "\x1A").Text(),
-       "font.txt: line 52: letter glyph 3: the file ends here, after 51 of its 2516 lines"},
+       "font.txt: line 52: letter glyph 3: the file ends here, after 51 of its 2516 lines (the "
+       "byte \\x1A, the end-of-text mark, at line 52 position 1 ends the font text there)"},
+      {FontFile(good).Glyph(Set::Letter, 90, "...0", {"", "@@\x1A.."}).Text(),
+       "font.txt: line 1533: letter glyph 90: row line of 2 characters, where a row of this "
+       "3-column glyph has 3 or 4 (is a line missing or one too many?) (the byte \\x1A, the "
+       "end-of-text mark, at line 1533 position 3 ends the font text there)"},
       {good.Text("\r\n", BaseFontFileLines - 1),
        "font.txt: line 2516: sign glyph 39: the file ends here, after 2515 of its 2516 lines"},
       {"", "font.txt: line 1: letter glyph 0: the file ends here, after 0 of its 2516 lines"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,38 @@ TEST_F(LineLayoutTest, ClearCanvasPaintsEveryPixelWhite) {
     for (int x = 0; x < 37; ++x) canvas.SetBlack(x, y);
   ClearCanvas(canvas);
   EXPECT_TRUE(testing::IsBlank(canvas));
+}
+
+// Past MaxFurtherMarksOfALetter in a run, further marks are passed over as the readers drop them:
+// a small high meem after as many small low meems is not drawn, in the whole text and in pieces.
+TEST_F(LineLayoutTest, FurtherMarksPastWhatALetterKeepsAreNotDrawn) {
+  constexpr std::uint8_t Baa = 8, LowMeem = AttachedLowMeem, HighMeem = AttachedHighMeem;
+  CodeText kept = Codes({Letter(Baa, 1)});
+  for (std::size_t k = 0; k < MaxFurtherMarksOfALetter; ++k) kept += Codes({Sign(LowMeem)});
+  const CodeText past = kept + Codes({Sign(HighMeem)});
+  const auto draw = [this](CodeView text, std::size_t piece) {
+    Bitmap canvas(60, LinePitch);
+    LineLayout layout(canvas, font_, canvas.Width() - 1, 0);
+    CodeText held;
+    for (std::size_t at = 0; at < text.size(); at += piece) {
+      held += text.substr(at, piece);
+      held.erase(0, layout.LayWords(held));
+    }
+    layout.LayLastWord(held);
+    return canvas;
+  };
+  const Bitmap expected = draw(kept, kept.size());
+  for (const std::size_t piece : {past.size(), std::size_t{64}, std::size_t{2}}) {
+    SCOPED_TRACE(piece);
+    const Bitmap drawn = draw(past, piece);
+    EXPECT_TRUE(
+        std::equal(drawn.Data(), drawn.Data() + drawn.Stride() * drawn.Height(), expected.Data()));
+  }
+  // The high meem is drawn where the run is short enough.
+  const Bitmap short_run = draw(Codes({Letter(Baa, 1), Sign(LowMeem), Sign(HighMeem)}), 64);
+  const Bitmap without = draw(Codes({Letter(Baa, 1), Sign(LowMeem)}), 64);
+  EXPECT_FALSE(std::equal(short_run.Data(), short_run.Data() + short_run.Stride() * LinePitch,
+                          without.Data()));
 }
 
 }  // namespace

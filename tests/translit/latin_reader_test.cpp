@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "pair_notation.h"
 
@@ -159,6 +160,64 @@ TEST_F(LatinReaderTest, EveryByteValueIsReadOrDropped) {
       EXPECT_LE(FieldOf(p), LastSignCode);
     }
   }
+}
+
+// A letter keeps MaxFurtherMarksOfALetter further marks and drops the rest, and so does a run of
+// them that follows no letter; a space, a letter or a line end begins a new run. Read whole, step
+// by step and as lines alike.
+TEST_F(LatinReaderTest, FurtherMarksOfALetterAreCapped) {
+  const auto marks = [](std::size_t n, const char* spelling = "^a") {
+    std::string text;
+    for (std::size_t k = 0; k < n; ++k) text += spelling;
+    return text;
+  };
+  const std::size_t max = MaxFurtherMarksOfALetter;
+  const auto further_pairs = [](CodeView codes) {
+    std::vector<std::size_t> runs{0};
+    for (std::size_t i = 0; i < PairCount(codes); ++i) {
+      if (IsAttachedSignPair(PairAt(codes, i))) {
+        ++runs.back();
+      } else if (runs.back() != 0) {
+        runs.push_back(0);
+      }
+    }
+    if (runs.back() == 0) runs.pop_back();
+    return runs;
+  };
+  using Runs = std::vector<std::size_t>;
+  struct Case {
+    std::string text;
+    Runs runs;
+  };
+  const Case cases[] = {
+      {std::string("b").append(marks(max)), {max}},
+      {std::string("b").append(marks(max + 500)).append("a"), {max}},
+      {marks(max + 3), {max}},  // no letter before them
+      {std::string("b")
+           .append(marks(max + 1))
+           .append(" ")
+           .append(marks(max + 1, "^m"))
+           .append("ba")
+           .append(marks(7)),
+       {max, max, 7}},
+      {std::string("bi").append(marks(max - 1)).append("b").append(marks(max + 1)), {max - 1, max}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20));
+    EXPECT_EQ(further_pairs(LatinToCodes(c.text)), c.runs);
+    EXPECT_EQ(LatinToCodesStepByStep(c.text), LatinToCodes(c.text));
+  }
+  // Each line's run is its own, even when the line before ends in marks.
+  std::string text = "b";
+  text.append(marks(max + 2)).append("\n").append(marks(5)).append("\nb").append(marks(max + 9));
+  CodeText lines;
+  std::vector<std::size_t> ends;
+  AppendLatinLinesToCodes(text, lines, ends);
+  ASSERT_EQ(ends.size(), 3u);
+  const CodeView all(lines);
+  EXPECT_EQ(further_pairs(all.substr(0, ends[0])), Runs{max});
+  EXPECT_EQ(further_pairs(all.substr(ends[0], ends[1] - ends[0])), Runs{5});
+  EXPECT_EQ(further_pairs(all.substr(ends[1])), Runs{max});
 }
 
 }  // namespace

@@ -147,6 +147,10 @@ TEST_F(RoundTripTest, ReadAndWrittenInPiecesAsWhole) {
   texts.push_back(std::string("x").append(max + 5, '7').append("3 b"));
   texts.push_back(std::string(max - 1, '1').append(",").append(10, '2').append("."));
   texts.push_back(std::string(max - 2, '1').append(",2,3").append(max, '4'));
+  // Runs of further marks beyond what a letter keeps, cut anywhere: the count goes on.
+  std::string marked = "b";
+  for (std::size_t k = 0; k < MaxFurtherMarksOfALetter + 700; ++k) marked += k % 3 ? "^a" : "^m";
+  texts.push_back(std::string(marked).append(" ").append(marked, 1).append("a").append(marked));
   for (const std::string& text : texts) {
     CodeText codes, all_codes;
     std::string latin;

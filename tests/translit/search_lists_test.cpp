@@ -142,8 +142,8 @@ TEST_F(SearchListsTest, ReaderIndexAgreesWithTheScanOnEveryPairOfCharacters) {
                                               static_cast<unsigned char>(c2));
         const TReaderMatch letter = index.AtTwo(
             ReaderTable::Letters, static_cast<unsigned char>(c1), static_cast<unsigned char>(c2));
-        const bool careful =
-            sign.found() ? IsDigitSign(sign.code()) : letter.code() == MarkedTatweelRead;
+        const bool careful = sign.found() ? IsDigitSign(sign.code()) || IsAttachedSign(sign.code())
+                                          : letter.code() == MarkedTatweelRead;
         if (careful) {
           ASSERT_GE(head, StepHead::Careful) << c1 << ' ' << c2;
           continue;

@@ -5,12 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMimeData>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QUrl>
 
 #include "app/command_line.h"
 #include "app/help_window.h"
 #include "app/picture_files.h"
+#include "app/picture_view.h"
 #include "app/text_files.h"
 #include "translit/codetext.h"
 #include "translit/tables.h"
@@ -50,18 +53,27 @@ QByteArray FileBytes(const QString& path) {
 
 TEST_F(WindowTest, ZoomScalesThePictureByWholePixelsAndIsRememberedWithTheSize) {
   EXPECT_EQ(window_.Zoom(), 1);
+  const int view = window_.Image1.viewport()->width();
+  EXPECT_EQ(Picture().Width(), view - PictureRightMargin);
   QTest::keyClick(&window_.edtKata, Qt::Key_Equal, Qt::ControlModifier);
   ASSERT_EQ(window_.Zoom(), 2);
-  // Half as wide in the picture's pixels: the text wraps at the window's width divided by 2.
-  EXPECT_EQ(QSize(Picture().Width(), Picture().Height()), QSize(164, 87));
+  // Half as wide in the picture's pixels: the text wraps at the view's width divided by 2.
+  EXPECT_EQ(Picture().Width(), view / 2 - PictureRightMargin);
+  const int width = Picture().Width();
   ExpectShows(Initial);
-  EXPECT_TRUE(InkInRows(Picture(), 30, 60));
   // On screen, each pixel is a 2 x 2 square, nothing smoothed.
-  const QImage shown = window_.Image1.grab().toImage().copy(0, 0, 328, 174);
-  EXPECT_TRUE(ShowsZoomed(shown, Picture(), 2));
-  // Copy Bitmap copies it as shown: twice the picture's size.
+  const QImage shown = window_.Image1.viewport()->grab().toImage().copy(
+      0, 0, Picture().Width() * 2, (Picture().Height() - 1) * 2);
+  Bitmap in_view(Picture().Width(), Picture().Height() - 1);
+  for (int y = 0; y < in_view.Height(); ++y) {
+    for (int x = 0; x < in_view.Width(); ++x) {
+      if (Picture().IsBlack(x, y)) in_view.SetBlack(x, y);
+    }
+  }
+  EXPECT_TRUE(ShowsZoomed(shown, in_view, 2));
+  // Copy Bitmap copies the whole text as shown: twice the picture's size.
   window_.CopyBitmap1->trigger();
-  EXPECT_TRUE(ShowsZoomed(Clipboard().image(), Picture(), 2));
+  EXPECT_TRUE(ShowsZoomed(Clipboard().image(), Drawn(Initial, QSize(width, LinePitch)), 2));
 
   {
     TdlgTemu next;  // a new run starts at the zoom last chosen
@@ -80,10 +92,10 @@ TEST_F(WindowTest, ZoomScalesThePictureByWholePixelsAndIsRememberedWithTheSize) 
   EXPECT_EQ(window_.Zoom(), 1);
   ExpectShows(Initial);
 
-  window_.resize(400, 300);  // the size is kept when the window closes
+  window_.resize(700, 500);  // the size is kept when the window closes
   window_.close();
   TdlgTemu next;
-  EXPECT_EQ(next.size(), QSize(400, 300));
+  EXPECT_EQ(next.size(), QSize(700, 500));
 }
 
 TEST(PictureFiles, SvgHasOneRectanglePerRunOfBlackPixels) {
@@ -102,44 +114,175 @@ TEST(PictureFiles, SvgHasOneRectanglePerRunOfBlackPixels) {
       "</g>\n</svg>\n");
 }
 
-TEST_F(WindowTest, SavedPictureIsOneBitPngAtTheZoom) {
+// The whole document, at the zoom: 40 lines give a picture of 40 lines.
+TEST_F(WindowTest, SavedPictureHoldsTheWholeDocumentAtTheZoom) {
   QTemporaryDir dir;
+  QStringList lines;
+  for (int i = 0; i < 40; ++i) lines << QStringLiteral("kitaabun %1").arg(i);
+  const QString text = lines.join(QLatin1Char('\n'));
+  SetText(text);
   window_.SetZoom(3);
-  const QString path = dir.filePath(QStringLiteral("basmala.png"));
+  const QSize size(Picture().Width(), 40 * LinePitch);
+  const QString path = dir.filePath(QStringLiteral("lines.png"));
   ASSERT_TRUE(window_.SavePictureFile(path));
   const QImage saved(path);
   EXPECT_EQ(saved.depth(), 1);
-  EXPECT_TRUE(ShowsZoomed(saved, Picture(), 3));
+  const Bitmap drawn = Drawn(text, size);
+  EXPECT_TRUE(ShowsZoomed(saved, drawn, 3));
+  for (int line = 0; line < 40; ++line) {
+    EXPECT_TRUE(InkInRows(drawn, line * LinePitch, (line + 1) * LinePitch)) << line;
+  }
 
-  const QString svg = dir.filePath(QStringLiteral("basmala.SVG"));
+  const QString svg = dir.filePath(QStringLiteral("lines.SVG"));
   ASSERT_TRUE(window_.SavePictureFile(svg));
   EXPECT_TRUE(FileBytes(svg).startsWith("<?xml"));
-  EXPECT_TRUE(FileBytes(svg).contains("width=\"327\" height=\"174\" viewBox=\"0 0 109 58\""));
+  EXPECT_TRUE(FileBytes(svg).contains(QStringLiteral("height=\"%1\" viewBox=\"0 0 %2 %3\"")
+                                          .arg(3 * 40 * LinePitch)
+                                          .arg(size.width())
+                                          .arg(40 * LinePitch)
+                                          .toUtf8()));
 }
 
-TEST_F(WindowTest, TextSavedAndOpenedComesBackWhole) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("text.txt"));
-  const QString text = Initial + QString::fromUtf8(" \u1E63\U0001F600");
-  window_.edtKata.setText(text);
-  EXPECT_TRUE(window_.HasUnsavedText());
-  ASSERT_TRUE(window_.SaveTextFile(path));
-  EXPECT_FALSE(window_.HasUnsavedText());
-  EXPECT_EQ(FileBytes(path), text.toUtf8() + '\n');
+// Longer than a picture can be: the first rows, and the status bar says that the text goes on.
+TEST_F(WindowTest, PictureOfAVeryLongDocumentStopsAtTheLargestSide) {
+  QStringList lines;
+  for (int i = 0; i < MaxPictureSide / LinePitch + 10; ++i) lines << QStringLiteral("baab");
+  SetText(lines.join(QLatin1Char('\n')));
+  window_.CopyBitmap1->trigger();
+  EXPECT_EQ(Clipboard().image().height(), MaxPictureSide);
+  EXPECT_TRUE(Notice().contains(QStringLiteral("goes on"))) << Notice().toStdString();
+}
 
-  window_.edtKata.setText(QStringLiteral("kitaabun"));
-  ASSERT_TRUE(window_.OpenTextFile(path));
-  ExpectShows(text);
-  EXPECT_FALSE(window_.HasUnsavedText());
-  window_.edtKata.undo();  // opening is one edit, too
+TEST_F(WindowTest, PdfHasPagesBrokenBetweenLines) {
+  QTemporaryDir dir;
+  QStringList lines;
+  for (int i = 0; i < 100; ++i) lines << Initial;
+  SetText(lines.join(QLatin1Char('\n')));
+  const QString path = dir.filePath(QStringLiteral("text.pdf"));
+  ASSERT_TRUE(window_.ExportPdfFile(path));
+  const QByteArray pdf = FileBytes(path);
+  EXPECT_TRUE(pdf.startsWith("%PDF"));
+  // A4 at 300 dots per inch with 15 mm margins, each picture pixel 3 x 3 dots: 1040 rows hold 34
+  // lines of 30, so 100 lines take 3 pages.
+  EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r"), 3)
+      << pdf.left(2000).toStdString();
+}
+
+// A file keeps its lines, its line ends and whether its last line ended, whatever was edited.
+TEST_F(WindowTest, ThreeLineFileOpensIsEditedAndSavedWithItsLines) {
+  QTemporaryDir dir;
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QByteArray saved;  // after "b" is typed at the end of the second line
+  };
+  const Case cases[] = {
+      {"lf.txt", "kitaabun\nqalamun\nbaab\n", "kitaabun\nqalamunb\nbaab\n"},
+      {"crlf.txt", "kitaabun\r\nqalamun\r\nbaab\r\n", "kitaabun\r\nqalamunb\r\nbaab\r\n"},
+      {"open-end.txt", "kitaabun\nqalamun\nbaab", "kitaabun\nqalamunb\nbaab"},
+      {"bom.txt", "\xEF\xBB\xBFkitaabun\nqalamun\n\nbaab", "kitaabun\nqalamunb\n\nbaab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = WriteFile(dir, c.name, c.bytes);
+    ASSERT_TRUE(window_.OpenTextFile(path));
+    EXPECT_EQ(window_.windowTitle(), QString::fromLatin1(c.name) + QStringLiteral("[*]"));
+    EXPECT_FALSE(window_.isWindowModified());
+    QTextCursor cursor(window_.edtKata.document()->findBlockByNumber(1));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    window_.edtKata.setTextCursor(cursor);
+    QTest::keyClick(&window_.edtKata, 'b');
+    EXPECT_TRUE(window_.isWindowModified());
+    EXPECT_TRUE(InkInRows(Picture(), LinePitch, 2 * LinePitch));
+    window_.SaveText1->trigger();  // Save writes the file it came from
+    EXPECT_FALSE(window_.HasUnsavedText());
+    EXPECT_FALSE(window_.isWindowModified());
+    EXPECT_EQ(FileBytes(path), c.saved);
+  }
+
+  // A new text is saved with LF and a final line end.
+  window_.New1->trigger();
+  EXPECT_EQ(window_.edtKata.text(), QString());
+  EXPECT_EQ(window_.windowTitle(), QStringLiteral("Untitled[*]"));
+  SetText(QStringLiteral("baab\nbaab"));
+  const QString path = dir.filePath(QStringLiteral("new.txt"));
+  ASSERT_TRUE(window_.SaveTextFile(path));
+  EXPECT_EQ(FileBytes(path), "baab\nbaab\n");
+  EXPECT_EQ(window_.TextFile(), path);
+}
+
+// Open, New, a dropped file and Quit ask before unsaved changes go; Cancel keeps them.
+TEST_F(WindowTest, OpenWithUnsavedChangesAsksFirst) {
+  QTemporaryDir dir;
+  const QString path = WriteFile(dir, "other.txt", "qalamun\n");
+  SetText(QStringLiteral("kitaabun"));
+  ASSERT_TRUE(window_.HasUnsavedText());
+  bool opened = true;
+  const QString question =
+      AnswerBox(QMessageBox::Cancel, [&] { opened = window_.OpenTextFile(path); });
+  EXPECT_TRUE(question.contains(QStringLiteral("not saved"))) << question.toStdString();
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(window_.edtKata.text(), QStringLiteral("kitaabun"));
+  EXPECT_TRUE(window_.HasUnsavedText());
+
+  EXPECT_FALSE(AnswerBox(QMessageBox::Cancel, [&] { window_.New1->trigger(); }).isEmpty());
   EXPECT_EQ(window_.edtKata.text(), QStringLiteral("kitaabun"));
 
-  // Several lines open as one, and the status bar says so; a BOM and the final line end go.
-  const QString lines = WriteFile(dir, "lines.txt", "\xEF\xBB\xBFkitaabun\r\nqalamun\nbaab\r\n");
-  ASSERT_TRUE(window_.OpenTextFile(lines));
-  ExpectShows(QStringLiteral("kitaabun qalamun baab"));
-  EXPECT_TRUE(Notice().contains(QStringLiteral(": line breaks became spaces")))
-      << Notice().toStdString();
+  QMimeData dropped;
+  dropped.setUrls({QUrl::fromLocalFile(path)});
+  // The toolkit hands a drop only to the widget that took the drag's entry.
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window_.edtKata.viewport(), &enter);
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_FALSE(AnswerBox(QMessageBox::Cancel, [&] {
+                 QApplication::sendEvent(window_.edtKata.viewport(), &drop);
+               }).isEmpty());
+  EXPECT_EQ(window_.edtKata.text(), QStringLiteral("kitaabun"));
+
+  AnswerBox(QMessageBox::Discard, [&] { opened = window_.OpenTextFile(path); });
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(window_.edtKata.text(), QStringLiteral("qalamun"));
+  EXPECT_FALSE(window_.HasUnsavedText());
+  // Nothing changed since: no question.
+  EXPECT_EQ(AnswerBox(QMessageBox::Cancel, [&] { window_.OpenTextFile(path); }), QString());
+}
+
+// Arabic files in UTF-8, UTF-16 and the old Arabic code page are read into transliteration, and
+// Save never writes over them: it asks for a new name and says why.
+TEST_F(WindowTest, ArabicFilesAreReadAndNeverWrittenOver) {
+  QTemporaryDir dir;
+  const QString baab = QString::fromUtf8("\u0628\u064E\u0627\u0628\n\u0628\u064E\u0627\u0628\n");
+  QByteArray utf16le("\xFF\xFE");
+  QByteArray utf16be("\xFE\xFF");
+  for (const QChar c : baab) {
+    const char low = static_cast<char>(c.unicode() & 0xFF);
+    const char high = static_cast<char>(c.unicode() >> 8);
+    utf16le.append(low).append(high);
+    utf16be.append(high).append(low);
+  }
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {"utf8.txt", baab.toUtf8()},
+      {"utf16le.txt", utf16le},
+      {"utf16be.txt", utf16be},
+      {"cp1256.txt", "\xC8\xF3\xC7\xC8\r\n\xC8\xF3\xC7\xC8\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = WriteFile(dir, c.name, c.bytes);
+    ASSERT_TRUE(window_.OpenTextFile(path));
+    ExpectShows(QStringLiteral("baa[b\nbaa[b"));
+    EXPECT_TRUE(Notice().contains(QStringLiteral("Arabic read"), Qt::CaseInsensitive))
+        << Notice().toStdString();
+    QTest::keyClick(&window_.edtKata, 'b');
+    const QString why = AnswerBox(QMessageBox::Cancel, [&] { window_.SaveText1->trigger(); });
+    EXPECT_TRUE(why.contains(QStringLiteral("Arabic script"))) << why.toStdString();
+    EXPECT_EQ(FileBytes(path), c.bytes);
+    window_.edtKata.document()->setModified(false);
+  }
 }
 
 TEST_F(WindowTest, FilesThatAreNotTextAreRefusedByName) {
@@ -156,8 +299,11 @@ TEST_F(WindowTest, FilesThatAreNotTextAreRefusedByName) {
   };
   const Case cases[] = {
       {WriteFile(dir, "nul.txt", QByteArray("ba\0ba", 5)), "NUL"},
-      {WriteFile(dir, "latin1.txt", "caf\xE9"), "UTF-8"},
-      {WriteFile(dir, "cut.txt", "ba\xD8"), "UTF-8"},  // a character cut off at the end
+      {WriteFile(dir, "odd.txt",
+                 QByteArray("\xFF\xFE"
+                            "b\0a",
+                            5)),
+       "UTF-16"},
       {large, "16 MB"},
       {dir.filePath(QStringLiteral("missing.txt")), "missing.txt"},
   };
@@ -174,14 +320,16 @@ TEST_F(WindowTest, FilesThatAreNotTextAreRefusedByName) {
     ExpectNotRedrawn();
   }
 
-  window_.edtKata.setText(QStringLiteral("kitaabun"));
+  // A failed save keeps the text and offers another name.
+  SetText(QStringLiteral("kitaabun"));
   bool saved = true;
   const QString nowhere = dir.filePath(QStringLiteral("no/such/folder/text.txt"));
   const QString message =
-      AnswerBox(QMessageBox::Ok, [&] { saved = window_.SaveTextFile(nowhere); });
+      AnswerBox(QMessageBox::Cancel, [&] { saved = window_.SaveTextFile(nowhere); });
   EXPECT_FALSE(saved);
   EXPECT_TRUE(message.contains(QStringLiteral("text.txt"))) << message.toStdString();
   EXPECT_TRUE(window_.HasUnsavedText());
+  EXPECT_TRUE(window_.isVisible());
 }
 
 TEST_F(WindowTest, ClosingWithUnsavedTextAsksFirst) {
@@ -189,7 +337,7 @@ TEST_F(WindowTest, ClosingWithUnsavedTextAsksFirst) {
   const QString path = dir.filePath(QStringLiteral("text.txt"));
   ASSERT_TRUE(window_.SaveTextFile(path));
 
-  window_.edtKata.setText(QStringLiteral("kitaabun"));
+  SetText(QStringLiteral("kitaabun"));
   const QString question = AnswerBox(QMessageBox::Cancel, [&] { window_.close(); });
   EXPECT_TRUE(question.contains(QStringLiteral("not saved"))) << question.toStdString();
   EXPECT_TRUE(window_.isVisible());
@@ -199,15 +347,36 @@ TEST_F(WindowTest, ClosingWithUnsavedTextAsksFirst) {
   EXPECT_EQ(FileBytes(path), "kitaabun\n");
 
   window_.show();
-  window_.edtKata.setText(QStringLiteral("qalamun"));
+  SetText(QStringLiteral("qalamun"));
   AnswerBox(QMessageBox::Discard, [&] { window_.close(); });
   EXPECT_FALSE(window_.isVisible());
   EXPECT_EQ(FileBytes(path), "kitaabun\n");
 
-  window_.show();  // nothing changed since the last save: no question
-  window_.edtKata.setText(QStringLiteral("kitaabun"));
+  window_.show();  // back to the text last saved: no question
+  window_.edtKata.undo();
+  ASSERT_EQ(window_.edtKata.text(), QStringLiteral("kitaabun"));
   EXPECT_EQ(AnswerBox(QMessageBox::Cancel, [&] { window_.close(); }), QString());
   EXPECT_FALSE(window_.isVisible());
+}
+
+// Text never saved comes back at the next start, with the name of its file.
+TEST_F(WindowTest, UnsavedTextComesBackOnTheNextStart) {
+  QTemporaryDir dir;
+  const QString path = WriteFile(dir, "text.txt", "kitaabun\n");
+  ASSERT_TRUE(window_.OpenTextFile(path));
+  SetText(QStringLiteral("kitaabun\nqalamun"));
+  QTest::qWait(1500);  // kept a moment after the last change
+  {
+    TdlgTemu next;
+    ASSERT_TRUE(next.RestoreUnsavedText());
+    EXPECT_EQ(next.edtKata.text(), QStringLiteral("kitaabun\nqalamun"));
+    EXPECT_EQ(next.TextFile(), path);
+    EXPECT_TRUE(next.HasUnsavedText());
+    next.edtKata.document()->setModified(false);  // as if saved: forgotten
+  }
+  TdlgTemu after;
+  EXPECT_FALSE(after.RestoreUnsavedText());
+  window_.edtKata.document()->setModified(false);
 }
 
 TEST(WindowCommandLine, ReadsFileHelpVersionAndRefusesTheRest) {
@@ -342,6 +511,29 @@ TEST_F(WindowTest, F1OpensTheTransliterationHelpDrawnByTheFont) {
     for (int x = 0; x < first.width() && !ink; ++x) ink = first.pixel(x, y) == qRgb(0, 0, 0);
   }
   EXPECT_TRUE(ink);
+  // The marks by name, the pause signs by what they mean, no sign as U+0000.
+  for (const char* expected :
+       {"fatha", "damma", "kasra", "shadda", "pause required", "do not pause"}) {
+    EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
+  }
+  EXPECT_FALSE(text.contains(QLatin1String("U+0000")));
+  // Each letter's joined forms beside it: the first letter's alone form follows its picture.
+  EXPECT_TRUE(text.contains(QLatin1String("Middle")));
+  EXPECT_FALSE(document.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("sample:1")))
+                   .value<QImage>()
+                   .isNull());
+  help->SearchField().setText(QStringLiteral("kasra"));
+  EXPECT_TRUE(help->Find(true));
+  EXPECT_EQ(help->Browser().textCursor().selectedText().toLower(), QStringLiteral("kasra"));
+  help->SearchField().setText(QStringLiteral("no such thing"));
+  EXPECT_FALSE(help->Find(true));
+  QTest::keyClick(help, Qt::Key_Escape);
+  EXPECT_FALSE(help->isVisible());
+  window_.Transliteration1->trigger();
+  ASSERT_TRUE(help->isVisible());
+  QTest::keyClick(help, Qt::Key_W, Qt::ControlModifier);
+  EXPECT_FALSE(help->isVisible());
+  window_.Transliteration1->trigger();
   window_.close();  // the help goes with the window
   EXPECT_FALSE(help->isVisible());
 }

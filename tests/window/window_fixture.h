@@ -10,18 +10,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "app/dlg_temu.h"
+#include "app/document_picture.h"
 #include "app/reader_bytes.h"
 #include "font/bitmap.h"
 #include "layout/line_layout.h"
@@ -42,11 +45,14 @@ inline const QString Untouched = QStringLiteral("not redrawn");
 
 inline QClipboard& Clipboard() { return *QGuiApplication::clipboard(); }
 
-// What the core draws for text on a picture of the given size: the window must show exactly this.
-inline Bitmap Drawn(const QString& text, QSize size) {
+// What the core draws for the text's lines on a picture of the given size from the given row: the
+// window must show exactly this.
+inline Bitmap Drawn(const QString& text, QSize size, std::int64_t first_row = 0) {
+  DocumentPicture document(DefaultFont());
+  document.SetText(text);
+  document.SetWidth(size.width());
   Bitmap bitmap(size.width(), size.height());
-  ClearCanvas(bitmap);
-  DrawCodeText(bitmap, size.width() - 1, 0, LatinToCodes(ReaderBytes(text)));
+  document.Draw(bitmap, first_row);
   return bitmap;
 }
 
@@ -84,9 +90,16 @@ inline bool InkInRows(const Bitmap& bitmap, int top, int bottom) {
   return false;
 }
 
-// Every window starts as a first run would: no zoom or size kept from an earlier one.
+// Every window starts as a first run would: no zoom, size, recent files or unsaved text kept
+// from an earlier one; and at zoom 1, where the picture's pixels are the screen's.
 struct NoSettings {
-  NoSettings() { QSettings(QStringLiteral("sulam32"), QStringLiteral("sulam32")).clear(); }
+  NoSettings() {
+    QSettings settings(QStringLiteral("sulam32"), QStringLiteral("sulam32"));
+    settings.clear();
+    settings.setValue(QStringLiteral("view/zoom"), 1);
+    QFile::remove(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                  QStringLiteral("/unsaved.txt"));
+  }
 };
 
 class WindowTest : public ::testing::Test {
@@ -116,26 +129,38 @@ class WindowTest : public ::testing::Test {
 
   QString Notice() { return window_.statusBar()->currentMessage(); }
 
-  // Image1's size in the picture's pixels (the offscreen screen's device pixel ratio is 1).
-  QSize PictureSize() const {
-    return {window_.Image1.width() / window_.Zoom(), window_.Image1.height() / window_.Zoom()};
+  // The rows in view, in the picture's pixels.
+  QSize PictureSize() const { return {Picture().Width(), Picture().Height()}; }
+
+  // The whole text replaced by an edit, as typing would: Undo takes it back.
+  void SetText(const QString& text) {
+    QTextCursor cursor(window_.edtKata.document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    window_.edtKata.setTextCursor(cursor);
+    QCoreApplication::processEvents();
   }
 
   void ExpectShows(const QString& text) {
     EXPECT_EQ(window_.edtKata.text(), text);
-    EXPECT_TRUE(SamePixels(Picture(), Drawn(text, PictureSize())));
+    EXPECT_TRUE(SamePixels(Picture(), Drawn(text, PictureSize(), window_.Image1.FirstRow())));
   }
 
-  // Runs the action, answering the message box it shows with the button; the box's text, or
-  // nothing when no box came.
+  // Runs the action, answering each message box it shows with the button; the first box's text,
+  // or nothing when no box came.
   static QString AnswerBox(QMessageBox::StandardButton button,
                            const std::function<void()>& action) {
     QString text;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        text = box->text();
-        box->button(button)->click();
+        if (text.isEmpty()) text = box->text();
+        // A box without the button is answered as its Escape would.
+        if (QAbstractButton* chosen = box->button(button)) {
+          chosen->click();
+        } else {
+          box->done(QMessageBox::Cancel);
+        }
       }
     });
     answer.start(10);

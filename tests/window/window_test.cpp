@@ -1,43 +1,55 @@
-// The window as a user drives it: typing, the clipboard commands, resizing and the hidden command.
+// The window as a user drives it: typing, the clipboard commands, the document's picture, resizing
+// and the hidden command.
 #include <string>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
+#include "app/find_dialog.h"
+#include "paste_cases.h"
 #include "window_fixture.h"
 
 namespace sulam {
 namespace {
 
-TEST_F(WindowTest, StartsAtDesignedSizeShowingInitialTextAndTally) {
-  EXPECT_EQ(window_.windowTitle(), QStringLiteral("Sulam32"));
-  EXPECT_EQ(window_.Image1.size(), QSize(328, 174));
-  EXPECT_EQ(window_.edtKata.geometry(), QRect(2, 2, 324, 21));
-  EXPECT_EQ(window_.Panel1.height(), 25);
-  EXPECT_GE(window_.Panel2.height(), 18);
+TEST_F(WindowTest, StartsReadableShowingInitialTextAndTally) {
+  EXPECT_EQ(window_.windowTitle(), QStringLiteral("Untitled[*]"));
+  EXPECT_FALSE(window_.isWindowModified());
+  EXPECT_GE(window_.width(), 640);
+  EXPECT_GT(window_.Image1.height(), window_.edtKata.height());
   // The tally line lies whole inside its panel, frame and all.
   EXPECT_TRUE(window_.Panel2.contentsRect().contains(window_.edtgema.geometry()));
   EXPECT_GE(window_.edtgema.height(), window_.edtgema.sizeHint().height());
   EXPECT_FALSE(window_.windowIcon().isNull());
   EXPECT_FALSE(window_.windowIcon().pixmap(32).isNull());
-  EXPECT_TRUE(window_.font().bold());
-  EXPECT_EQ(window_.font().pixelSize(), 11);
+  // The text is in the desktop's font, at its size.
+  EXPECT_EQ(window_.edtKata.font().pointSizeF(), QApplication::font().pointSizeF());
+  EXPECT_EQ(window_.edtgema.font().family(), QApplication::font().family());
+  EXPECT_FALSE(window_.edtKata.accessibleName().isEmpty());
   ExpectShows(Initial);
   EXPECT_TRUE(InkInRows(Picture(), 0, 16));
   EXPECT_EQ(window_.edtgema.text(), InitialTally);
+
+  QSettings(QStringLiteral("sulam32"), QStringLiteral("sulam32")).clear();
+  const TdlgTemu first;  // a first start zooms to twice the device pixel ratio
+  EXPECT_EQ(first.Zoom(), 2);
 }
 
 TEST_F(WindowTest, TypingOneCharacterRedrawsPictureAndTally) {
-  window_.edtKata.end(false);
+  window_.edtKata.moveCursor(QTextCursor::End);
   MarkStale();
   QTest::keyClick(&window_.edtKata, 'b');
   ExpectShows(Initial + QLatin1Char('b'));
@@ -57,7 +69,7 @@ TEST_F(WindowTest, PasteWithoutTextOnClipboardChangesNothing) {
   for (const bool image_only : {false, true}) {
     SCOPED_TRACE(image_only ? "clipboard holds an image" : "clipboard empty");
     Clipboard().clear();
-    if (image_only) Clipboard().setImage(window_.PictureImage().copy());
+    if (image_only) Clipboard().setImage(QImage(4, 4, QImage::Format_Mono));
     MarkStale();
     window_.PasteText1->trigger();
     EXPECT_EQ(window_.edtKata.text(), Initial);
@@ -67,23 +79,25 @@ TEST_F(WindowTest, PasteWithoutTextOnClipboardChangesNothing) {
 }
 
 TEST_F(WindowTest, PasteIsOneEditThatUndoTakesBack) {
-  window_.edtKata.setText(QStringLiteral("kitaabun"));
+  SetText(QStringLiteral("kitaabun"));
   Clipboard().setText(QStringLiteral("qalamun"));
-  window_.PasteText1->trigger();  // the whole line
+  window_.PasteText1->trigger();  // the whole text
   ExpectShows(QStringLiteral("qalamun"));
   window_.edtKata.undo();
   ExpectShows(QStringLiteral("kitaabun"));
   window_.edtKata.redo();
   ExpectShows(QStringLiteral("qalamun"));
 
-  window_.edtKata.setSelection(0, 3);                         // "qal"
+  QTextCursor selection(window_.edtKata.document());
+  selection.setPosition(3, QTextCursor::KeepAnchor);  // "qal"
+  window_.edtKata.setTextCursor(selection);
   QTest::keySequence(&window_.edtKata, QKeySequence::Paste);  // in place of the selection
   ExpectShows(QStringLiteral("qalamunamun"));
   window_.edtKata.undo();
   ExpectShows(QStringLiteral("qalamun"));
 
   // A paste between typing is a step of its own.
-  window_.edtKata.end(false);
+  window_.edtKata.moveCursor(QTextCursor::End);
   QTest::keyClicks(&window_.edtKata, QStringLiteral("b"));
   QTest::keySequence(&window_.edtKata, QKeySequence::Paste);
   QTest::keyClicks(&window_.edtKata, QStringLiteral("a"));
@@ -93,33 +107,21 @@ TEST_F(WindowTest, PasteIsOneEditThatUndoTakesBack) {
   }
 }
 
-// Ctrl+V and Paste Text make the same of what they are given: words stay apart, and Arabic is
-// read as `sulam translit` reads it.
-TEST_F(WindowTest, PastedLinesTabsAndArabicBecomeTransliteration) {
-  struct Case {
-    const char* pasted;
-    const char* line;
-    const char* notice;  // a part of the status bar's message; "" for none
-  };
-  const Case cases[] = {
-      {"kitaabun\nqalamun\tbaab", "kitaabun qalamun baab", "line breaks became spaces"},
-      {"kitaabun\r\nqalamun\r\n", "kitaabun qalamun ", "line breaks became spaces"},
-      {"kitaabun\u00A0qalamun\u2029baab", "kitaabun qalamun baab", "line breaks"},
-      {"\u0628\u0650\u0633\u0652\u0645\u0650 \u0627\u0644\u0644\u0651\u0670\u0647\u0650",
-       "bismi [@l]llaAHi", "Arabic read"},
-      {"\u0628\u0650\u0633\u0652\u0645\u0650\t\u263A\u4E2D", "bismi ", "2 characters dropped"},
-      {"\uFEFB", "[l@", "Arabic read"},  // the lam-alif ligature, as its two letters
-  };
+// Every route of a paste makes the same of what it is given, by the core's one rule: the shared
+// table of paste cases, run through Paste Text, Ctrl+V, a drop and the editor's menu.
+TEST_F(WindowTest, PastesFollowTheSharedPasteCases) {
+  const auto cases = testing_support::ReadPasteCases(SULAM_PASTE_CASES);
+  ASSERT_GT(cases.size(), 10u);
   for (const char* route : {"Paste Text", "Ctrl+V", "drop", "context menu"}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(route) + ": " + c.line);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(route) + ": paste.tests:" + std::to_string(c.line));
+      const QString pasted = QString::fromStdString(c.pasted);
       window_.statusBar()->clearMessage();
-      Clipboard().setText(QString::fromUtf8(c.pasted));
+      Clipboard().setText(pasted);
+      window_.edtKata.clear();
       if (route == std::string("Ctrl+V")) {
-        window_.edtKata.clear();
         QTest::keySequence(&window_.edtKata, QKeySequence::Paste);
       } else if (route == std::string("context menu")) {
-        window_.edtKata.clear();
         QTimer choose;  // the menu runs its own loop: choose its Paste from inside it
         QObject::connect(&choose, &QTimer::timeout, [&] {
           if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
@@ -132,22 +134,27 @@ TEST_F(WindowTest, PastedLinesTabsAndArabicBecomeTransliteration) {
         choose.start(10);
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
                                 window_.edtKata.mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(&window_.edtKata, &event);
+        QApplication::sendEvent(window_.edtKata.viewport(), &event);
+        // The editor's menu pops up and returns: its item is chosen from the event loop.
+        for (int i = 0; i < 50 && window_.edtKata.text().isEmpty() && !pasted.isEmpty(); ++i) {
+          QTest::qWait(5);
+        }
       } else if (route == std::string("drop")) {
-        window_.edtKata.clear();
         QMimeData dragged;
-        dragged.setText(QString::fromUtf8(c.pasted));
+        dragged.setText(pasted);
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton,
                               Qt::NoModifier);
-        QApplication::sendEvent(&window_.edtKata, &enter);
+        QApplication::sendEvent(window_.edtKata.viewport(), &enter);
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&window_.edtKata, &drop);
+        QApplication::sendEvent(window_.edtKata.viewport(), &drop);
       } else {
         window_.PasteText1->trigger();
       }
-      ExpectShows(QString::fromUtf8(c.line));
-      EXPECT_TRUE(Notice().contains(QLatin1String(c.notice), Qt::CaseInsensitive))
-          << Notice().toStdString();
+      if (c.pasted.empty() && route == std::string("Paste Text")) continue;  // nothing pasted
+      ExpectShows(QString::fromStdString(c.put_in));
+      if (!c.notice.empty()) {
+        EXPECT_EQ(Notice(), QString::fromStdString(c.notice));
+      }
     }
   }
 }
@@ -162,16 +169,18 @@ TEST_F(WindowTest, LongPasteIsKeptWhole) {
 
 TEST_F(WindowTest, CopyTextThenPasteTextChangesNothing) {
   const QString text = Initial + QString::fromUtf8(" \u1E63 \U0001F600 \u00E9");
-  window_.edtKata.setText(text);
+  SetText(text + QStringLiteral("\n\nqalamun\n"));
   MarkStale();
   window_.CopyText1->trigger();
-  EXPECT_EQ(Clipboard().text(), text);
+  EXPECT_EQ(Clipboard().text(), text + QStringLiteral("\n\nqalamun\n"));
+  EXPECT_TRUE(Notice().contains(QStringLiteral("4 lines"))) << Notice().toStdString();
   window_.PasteText1->trigger();
-  EXPECT_EQ(window_.edtKata.text(), text);
+  EXPECT_EQ(window_.edtKata.text(), text + QStringLiteral("\n\nqalamun\n"));
   ExpectNotRedrawn();
 }
 
 TEST_F(WindowTest, CopyUnicodePutsTheVocalisedArabicOnTheClipboard) {
+  SetText(Initial + QStringLiteral("\n\nbaab"));
   MarkStale();
   window_.CopyUnicode1->trigger();
   EXPECT_EQ(Clipboard().text(),
@@ -179,13 +188,14 @@ TEST_F(WindowTest, CopyUnicodePutsTheVocalisedArabicOnTheClipboard) {
                               "\u0627\u0644\u0644\u0651\u0670\u0647\u0650 "
                               "\u0627\u0644\u0631\u0651\u064E\u062D\u0652\u0645\u0670\u0646\u0650 "
                               "\u0627\u0644\u0631\u0651\u064E\u062D\u0650\u064A\u0652"
-                              "\u0640\u0640\u0640\u0640\u0640\u0645\u0650"));
-  EXPECT_EQ(window_.edtKata.text(), Initial);
+                              "\u0640\u0640\u0640\u0640\u0640\u0645\u0650\n\n"
+                              "\u0628\u064E\u0627\u0628\u0652"));
+  EXPECT_EQ(window_.edtKata.text(), Initial + QStringLiteral("\n\nbaab"));
   ExpectNotRedrawn();
 }
 
 TEST_F(WindowTest, CopyQuranicUnicodeWritesTheUthmaniConventions) {
-  window_.edtKata.setText(QStringLiteral("[^@l]rrahma^#aAni ^`a"));
+  SetText(QStringLiteral("[^@l]rrahma^#aAni ^`a"));
   MarkStale();
   window_.CopyQuranicUnicode1->trigger();
   EXPECT_EQ(Clipboard().text(),
@@ -199,25 +209,33 @@ TEST_F(WindowTest, CopyQuranicUnicodeWritesTheUthmaniConventions) {
 }
 
 TEST_F(WindowTest, NarrowerWindowRebuildsPictureAtNewWidthAndWraps) {
-  window_.resize(150, window_.height());
+  const QString text = Initial + QLatin1Char(' ') + Initial;
+  SetText(text);
+  const std::int64_t height = window_.Document().Height();
+  window_.resize(300, window_.height());
   QCoreApplication::processEvents();
-  ASSERT_EQ(window_.Image1.size(), QSize(150, 174));
-  ExpectShows(Initial);
+  ASSERT_LE(Picture().Width(), 300);
+  EXPECT_GT(window_.Document().Height(), height);
+  ExpectShows(text);
   EXPECT_TRUE(InkInRows(Picture(), 30, 60));  // the text no longer fits one line
-  EXPECT_EQ(window_.edtKata.width(), 146);
-  EXPECT_EQ(window_.edtgema.width(), window_.Panel2.contentsRect().width());
-  EXPECT_EQ(window_.edtgema.text(), InitialTally);
+  EXPECT_TRUE(window_.Panel2.contentsRect().contains(window_.edtgema.geometry()));
 }
 
-TEST_F(WindowTest, CopyBitmapGivesMonochromePictureAsDrawn) {
+// The whole document, not only the rows in view.
+TEST_F(WindowTest, CopyBitmapGivesMonochromePictureOfTheWholeDocument) {
+  QStringList lines;
+  for (int i = 0; i < 40; ++i) lines << Initial;
+  const QString text = lines.join(QLatin1Char('\n'));
+  SetText(text);
+  const int width = Picture().Width();
   window_.CopyBitmap1->trigger();
-  window_.resize(200, 300);  // rebuilds the picture's memory; the clipboard keeps its own copy
+  window_.resize(300, 300);  // draws anew; the clipboard keeps its own copy
   QCoreApplication::processEvents();
   const QImage copied = Clipboard().image();
-  ASSERT_EQ(copied.size(), QSize(328, 174));
+  ASSERT_EQ(copied.size(), QSize(width, 40 * LinePitch));
   EXPECT_EQ(copied.depth(), 1);
-  const Bitmap expected = Drawn(Initial, QSize(328, 174));
-  Bitmap seen(328, 174);
+  const Bitmap expected = Drawn(text, copied.size());
+  Bitmap seen(copied.width(), copied.height());
   for (int y = 0; y < copied.height(); ++y) {
     for (int x = 0; x < copied.width(); ++x) {
       if (copied.pixel(x, y) == qRgb(0, 0, 0))
@@ -227,15 +245,8 @@ TEST_F(WindowTest, CopyBitmapGivesMonochromePictureAsDrawn) {
     }
   }
   EXPECT_TRUE(SamePixels(seen, expected));
-}
-
-TEST_F(WindowTest, CopyBitmapOfAPictureWithoutPixelsSaysSoAndCopiesNothing) {
-  window_.resize(window_.width(), 20);  // too short for any picture
-  QCoreApplication::processEvents();
-  ASSERT_EQ(window_.Image1.height(), 0);
-  window_.CopyBitmap1->trigger();
-  EXPECT_TRUE(Clipboard().image().isNull());
-  EXPECT_TRUE(Notice().contains(QStringLiteral("nothing copied"))) << Notice().toStdString();
+  EXPECT_TRUE(InkInRows(seen, 39 * LinePitch, 40 * LinePitch));
+  EXPECT_TRUE(Notice().contains(QStringLiteral("Copied the picture"))) << Notice().toStdString();
 }
 
 // The tally line starts at its start, however long, also once the keyboard is in it; the keys
@@ -243,12 +254,12 @@ TEST_F(WindowTest, CopyBitmapOfAPictureWithoutPixelsSaysSoAndCopiesNothing) {
 TEST_F(WindowTest, TallyLineShowsItsStartAndScrolls) {
   QString text;
   while (text.size() < 20'000) text += Initial + QLatin1Char(' ');
-  window_.edtKata.setText(text);
+  SetText(text);
   const QString tally = window_.edtgema.text();
   ASSERT_GT(tally.size(), 1000);
   window_.activateWindow();
   window_.edtKata.setFocus();
-  QTest::keyClick(&window_.edtKata, Qt::Key_Tab);
+  window_.edtgema.setFocus();
   ASSERT_EQ(QApplication::focusWidget(), &window_.edtgema);
   EXPECT_EQ(window_.edtgema.FirstShown(), 0);
   QTest::keyClick(&window_.edtgema, Qt::Key_End);
@@ -262,7 +273,7 @@ TEST_F(WindowTest, TallyLineShowsItsStartAndScrolls) {
   EXPECT_EQ(Clipboard().text(), tally);
   QTest::keyClick(&window_.edtgema, Qt::Key_Home);
   EXPECT_EQ(window_.edtgema.FirstShown(), 0);
-  window_.edtKata.setText(Initial);  // a new tally shows from its start
+  SetText(Initial);  // a new tally shows from its start
   EXPECT_EQ(window_.edtgema.FirstShown(), 0);
 }
 
@@ -281,20 +292,38 @@ TEST_F(WindowTest, ForeignCharactersStayInTheLineAndDrawNothing) {
     Clipboard().setText(c.pasted);
     window_.PasteText1->trigger();
     EXPECT_EQ(window_.edtKata.text(), c.pasted);  // the input keeps what was pasted
-    EXPECT_TRUE(SamePixels(Picture(), Drawn(c.drawn_as, window_.Image1.size())));
+    EXPECT_TRUE(SamePixels(Picture(), Drawn(c.drawn_as, PictureSize())));
   }
   EXPECT_EQ(window_.edtgema.text(), InitialTally);
+}
 
-  // Typed, as an Arabic keyboard would: QTest::keyClicks cannot send these characters, a key
-  // event with text can. Typing is not pasting, so the letter stays as it came.
-  window_.edtKata.setText(Initial);
-  window_.edtKata.end(false);
-  MarkStale();
-  QTest::sendKeyEvent(QTest::Click, &window_.edtKata, Qt::Key_unknown, QString::fromUtf8("\u0628"),
-                      Qt::NoModifier);
-  EXPECT_EQ(window_.edtKata.text(), Initial + QString::fromUtf8("\u0628"));
-  EXPECT_TRUE(SamePixels(Picture(), Drawn(Initial, window_.Image1.size())));
-  EXPECT_EQ(window_.edtgema.text(), InitialTally);
+// An Arabic keyboard's letters and an input method's Arabic are read at once; each key reads the
+// whole Arabic run before the caret again, so that a vowel goes on the letter before it.
+TEST_F(WindowTest, TypedArabicIsReadIntoTransliterationAndDraws) {
+  SetText(QString());
+  const auto type = [&](const char* utf8) {
+    QTest::sendKeyEvent(QTest::Click, &window_.edtKata, Qt::Key_unknown, QString::fromUtf8(utf8),
+                        Qt::NoModifier);
+  };
+  type("\u0628");  // beh
+  const QString alone = window_.edtKata.text();
+  EXPECT_FALSE(alone.isEmpty());
+  type("\u064E");                        // fatha
+  type("\u0627");                        // alif
+  type("\u0628");                        // beh
+  ExpectShows(QStringLiteral("baa[b"));  // the last letter has no vowel
+  EXPECT_TRUE(InkInRows(Picture(), 0, LinePitch));
+  EXPECT_EQ(window_.edtgema.text(), QStringLiteral("(3)5=sum(2 1 2 )"));
+  QTest::keyClick(&window_.edtKata, Qt::Key_Space);  // Latin keys end the run
+  type("\u0628");
+  EXPECT_EQ(window_.edtKata.text(), QStringLiteral("baa[b ") + alone);
+
+  QInputMethodEvent committed;
+  committed.setCommitString(QString::fromUtf8("\u064E"));
+  QApplication::sendEvent(&window_.edtKata, &committed);
+  EXPECT_EQ(window_.edtKata.text(), QStringLiteral("baa[b ba"));
+  window_.edtKata.undo();
+  EXPECT_EQ(window_.edtKata.text(), QStringLiteral("baa[b ") + alone);
 }
 
 TEST_F(WindowTest, MenusHoldTheirItemsAndShortcuts) {
@@ -309,16 +338,21 @@ TEST_F(WindowTest, MenusHoldTheirItemsAndShortcuts) {
     return list;
   };
   EXPECT_EQ(items(window_.MainMenu1->actions()), (QStringList{"&File", "&Edit", "&View", "&Help"}));
-  EXPECT_EQ(
-      items(window_.File1->actions()),
-      (QStringList{"&Open Text\u2026 Ctrl+O", "Save &Text As\u2026 Ctrl+S",
-                   "Save &Picture As\u2026 Ctrl+Shift+S", "-", "&Ikhwal", "-", "E&xit Ctrl+Q"}));
+  EXPECT_EQ(items(window_.File1->actions()),
+            (QStringList{"&New Ctrl+N", "&Open\u2026 Ctrl+O", "Open &Recent", "&Save Ctrl+S",
+                         "Save &As\u2026 Ctrl+Shift+S", "-", "Save &Picture As\u2026 Ctrl+Alt+S",
+                         "Export &Unicode Text\u2026", "Export P&DF\u2026", "P&rint\u2026 Ctrl+P",
+                         "-", "&Ikhwal", "-", "E&xit Ctrl+Q"}));
   EXPECT_EQ(items(window_.Edit1->actions()),
-            (QStringList{"Copy &Text", "Copy &Unicode", "Copy Unicode (&Qur'anic)", "&Copy Bitmap",
-                         "&Paste Text"}));
+            (QStringList{"&Undo Ctrl+Z", "&Redo " + QKeySequence(QKeySequence::Redo).toString(),
+                         "-", "Cu&t Ctrl+X", "&Copy Ctrl+C", "&Paste Ctrl+V", "Select &All Ctrl+A",
+                         "-", "Copy T&ext", "Copy &Unicode Ctrl+Alt+U", "Copy Unicode (&Qur'anic)",
+                         "Copy &Bitmap Ctrl+Shift+C", "Paste Te&xt", "-", "&Find\u2026 Ctrl+F",
+                         "R&eplace\u2026 Ctrl+H", "&Go to Line\u2026 Ctrl+L"}));
   EXPECT_EQ(items(window_.View1->actions()),
             (QStringList{"Zoom &In Ctrl+= Ctrl++", "Zoom &Out Ctrl+-", "&Actual Size Ctrl+0"}));
-  EXPECT_EQ(items(window_.Help1->actions()), (QStringList{"&Transliteration F1"}));
+  EXPECT_EQ(items(window_.Help1->actions()),
+            (QStringList{"&Transliteration F1", "&About Sulam32"}));
   // Not in the menu bar, its command reached by its shortcut.
   EXPECT_EQ(window_.Debug1->title(), QStringLiteral("&Debug"));
   EXPECT_EQ(items(window_.Debug1->actions()), (QStringList{"&Sulam Ctrl+Shift+R"}));
@@ -336,13 +370,14 @@ TEST_F(WindowTest, KeysKeepTheFocusOnAControl) {
     QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), &window_.edtKata) << key;
   }
-  window_.edtKata.setText(QStringLiteral("ba"));
-  window_.edtKata.end(false);
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), &window_.edtgema);
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), &window_.edtKata);
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+  SetText(QStringLiteral("ba"));
+  for (QWidget* next :
+       {static_cast<QWidget*>(&window_.Image1), static_cast<QWidget*>(&window_.edtgema),
+        static_cast<QWidget*>(&window_.edtKata)}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next);
+  }
+  window_.edtKata.moveCursor(QTextCursor::End);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
   EXPECT_EQ(window_.edtKata.text(), QStringLiteral("bab"));
 }
@@ -352,7 +387,7 @@ TEST_F(WindowTest, HiddenSulamCommandRewritesInputInCanonicalSpelling) {
       QStringLiteral("bis#_#_#_#_#mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#_#_#_#_#mi");
   window_.Sulam1->trigger();
   ExpectShows(canonical);
-  EXPECT_TRUE(SamePixels(Picture(), Drawn(Initial, window_.Image1.size())));
+  EXPECT_TRUE(SamePixels(Picture(), Drawn(Initial, PictureSize())));
   EXPECT_EQ(window_.edtgema.text(), InitialTally);
 
   MarkStale();
@@ -360,10 +395,10 @@ TEST_F(WindowTest, HiddenSulamCommandRewritesInputInCanonicalSpelling) {
   EXPECT_EQ(window_.edtKata.text(), canonical);
   ExpectNotRedrawn();
 
-  window_.edtKata.setText(QString::fromUtf8("b\u0628a\u00E9"));
+  SetText(QString::fromUtf8("b\u00E9a\n\u00E9"));
   window_.Sulam1->trigger();
-  EXPECT_EQ(window_.edtKata.text().indexOf(QString::fromUtf8("\u0628")), -1);
   EXPECT_EQ(window_.edtKata.text().indexOf(QString::fromUtf8("\u00E9")), -1);
+  EXPECT_EQ(window_.Document().LineCount(), 2);
 }
 
 TEST_F(WindowTest, IkhwalShowsAboutBoxAndExitCloses) {
@@ -381,16 +416,144 @@ TEST_F(WindowTest, IkhwalShowsAboutBoxAndExitCloses) {
   window_.info1->trigger();
   EXPECT_EQ(title, QStringLiteral("Sulam32"));
   const QStringList lines = text.split(QLatin1Char('\n'));
-  ASSERT_EQ(lines.size(), 5);
+  ASSERT_EQ(lines.size(), 8);
   EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Sulam32")));
   EXPECT_EQ(lines[1], QString());
   EXPECT_EQ(lines[2], QStringLiteral("Cara cepat membuat tulisan arab"));
-  EXPECT_EQ(lines[3], QStringLiteral("Bacalah BACALAH.DOC yang disertakan"));
-  EXPECT_TRUE(lines[4].startsWith(QStringLiteral("comments to:")));
-  EXPECT_GT(lines[4].size(), 12);
+  EXPECT_TRUE(lines[3].contains(QStringLiteral("Help > Transliteration")));
+  EXPECT_TRUE(lines[4].contains(QStringLiteral("README")));
+  EXPECT_TRUE(lines[5].startsWith(QStringLiteral("comments to:")));
+  EXPECT_TRUE(lines[7].contains(QStringLiteral("MIT licence")));
+  text.clear();
+  window_.About1->trigger();  // the same box
+  EXPECT_EQ(text, lines.join(QLatin1Char('\n')));
 
   window_.Exit1->trigger();
   EXPECT_FALSE(window_.isVisible());
+}
+
+// Each line of the text starts a line of the picture; an empty line leaves an empty one.
+TEST_F(WindowTest, EveryLineIsALineOfThePicture) {
+  SetText(QStringLiteral("kitaabun\n\nqalamun"));
+  ExpectShows(QStringLiteral("kitaabun\n\nqalamun"));
+  EXPECT_TRUE(InkInRows(Picture(), 0, LinePitch));
+  EXPECT_FALSE(InkInRows(Picture(), LinePitch, 2 * LinePitch));
+  EXPECT_TRUE(InkInRows(Picture(), 2 * LinePitch, 3 * LinePitch));
+  EXPECT_FALSE(InkInRows(Picture(), 3 * LinePitch, Picture().Height()));
+  EXPECT_EQ(window_.edtgema.text(), QStringLiteral("(9)693=sum(20 400 1 2 50 100 30 40 50 )"));
+
+  // Enter starts a new line, and Backspace joins it again.
+  window_.edtKata.moveCursor(QTextCursor::Start);
+  QTest::keyClick(&window_.edtKata, Qt::Key_Return);
+  EXPECT_EQ(window_.Document().LineCount(), 4);
+  ExpectShows(QStringLiteral("\nkitaabun\n\nqalamun"));
+  QTest::keyClick(&window_.edtKata, Qt::Key_Backspace);
+  ExpectShows(QStringLiteral("kitaabun\n\nqalamun"));
+
+  // A selection's tally, while there is one.
+  window_.edtKata.moveCursor(QTextCursor::End);
+  window_.edtKata.moveCursor(QTextCursor::StartOfLine, QTextCursor::KeepAnchor);
+  EXPECT_EQ(window_.edtgema.text(), QStringLiteral("(4)220=sum(100 30 40 50 )"));
+  window_.edtKata.moveCursor(QTextCursor::End);
+  EXPECT_EQ(window_.edtgema.text(), QStringLiteral("(9)693=sum(20 400 1 2 50 100 30 40 50 )"));
+}
+
+// The picture holds the whole document: it scrolls with the editor, the wheel and its keys, and
+// always shows the line being edited; a click puts the caret on the line clicked.
+TEST_F(WindowTest, PictureScrollsThroughTheWholeDocumentAndFollowsTheCaret) {
+  QStringList lines;
+  for (int i = 0; i < 200; ++i) lines << (i % 2 ? QStringLiteral("qalamun") : Initial);
+  const QString text = lines.join(QLatin1Char('\n'));
+  window_.edtKata.moveCursor(QTextCursor::Start);
+  SetText(text);
+  window_.edtKata.moveCursor(QTextCursor::Start);
+  EXPECT_EQ(window_.Image1.FirstRow(), 0);
+  window_.edtKata.moveCursor(QTextCursor::End);
+  QCoreApplication::processEvents();
+  const std::int64_t last_top = window_.Document().LineTop(199);
+  EXPECT_LE(window_.Image1.FirstRow(), last_top);
+  EXPECT_GE(window_.Image1.FirstRow() + window_.Image1.RowsInView(), last_top + LinePitch);
+  ExpectShows(text);
+
+  QTest::keyClick(&window_.edtKata, 'b');  // typing on the last line redraws what is in view
+  ExpectShows(text + QLatin1Char('b'));
+
+  window_.Image1.verticalScrollBar()->setValue(0);
+  ExpectShows(text + QLatin1Char('b'));
+  QTest::keyClick(&window_.Image1, Qt::Key_PageDown);
+  EXPECT_GT(window_.Image1.FirstRow(), 0);
+  const std::int64_t paged = window_.Image1.FirstRow();
+  QWheelEvent wheel(QPointF(10, 10), window_.Image1.mapToGlobal(QPointF(10, 10)), QPoint(),
+                    QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(window_.Image1.viewport(), &wheel);
+  EXPECT_GT(window_.Image1.FirstRow(), paged);
+  ExpectShows(text + QLatin1Char('b'));
+
+  // A click on the fifth line of the picture puts the caret there.
+  window_.Image1.verticalScrollBar()->setValue(0);
+  QTest::mouseClick(window_.Image1.viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(window_.Image1.viewport()->width() - 20, 4 * LinePitch + 10));
+  EXPECT_EQ(window_.edtKata.textCursor().blockNumber(), 4);
+
+  // Ctrl with the wheel zooms.
+  QWheelEvent zoom(QPointF(10, 10), window_.Image1.mapToGlobal(QPointF(10, 10)), QPoint(),
+                   QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(window_.Image1.viewport(), &zoom);
+  EXPECT_EQ(window_.Zoom(), 2);
+  ExpectShows(text + QLatin1Char('b'));
+}
+
+TEST_F(WindowTest, FindReplaceAndGoToLine) {
+  SetText(QStringLiteral("kitaabun\nqalamun kitaabun\nbaab"));
+  window_.Find1->trigger();
+  auto* find = window_.findChild<FindDialog*>();
+  ASSERT_NE(find, nullptr);
+  EXPECT_TRUE(find->isVisible());
+  find->FindField().setText(QStringLiteral("kitaab"));
+  ASSERT_TRUE(find->FindNext());
+  EXPECT_EQ(window_.edtKata.textCursor().blockNumber(), 0);
+  ASSERT_TRUE(find->FindNext());
+  EXPECT_EQ(window_.edtKata.textCursor().blockNumber(), 1);
+  window_.Replace1->trigger();
+  find->FindField().setText(QStringLiteral("qalam"));
+  find->ReplaceField().setText(QStringLiteral("baab"));
+  EXPECT_EQ(find->ReplaceAll(), 1);
+  ExpectShows(QStringLiteral("kitaabun\nbaabun kitaabun\nbaab"));
+  window_.edtKata.undo();
+  EXPECT_EQ(window_.edtKata.text(), QStringLiteral("kitaabun\nqalamun kitaabun\nbaab"));
+  find->FindField().setText(QStringLiteral("nothing"));
+  EXPECT_FALSE(find->FindNext());
+  EXPECT_TRUE(Notice().contains(QStringLiteral("not found"))) << Notice().toStdString();
+  find->close();
+
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+      dialog->setIntValue(3);
+      dialog->accept();
+    }
+  });
+  answer.start(10);
+  window_.GoToLine1->trigger();
+  EXPECT_EQ(window_.edtKata.textCursor().blockNumber(), 2);
+}
+
+// Screen readers: the editor has a name, the picture gives the document's Unicode text as its
+// description (not as its name), and the tally line gives its text through the text interface.
+TEST_F(WindowTest, ScreenReadersReadTheEditorThePictureAndTheTally) {
+  SetText(QStringLiteral("baab\nbaab"));
+  EXPECT_FALSE(window_.edtKata.accessibleName().isEmpty());
+  QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(&window_.Image1);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->text(QAccessible::Description),
+            QString::fromUtf8("\u0628\u064E\u0627\u0628\u0652\n\u0628\u064E\u0627\u0628\u0652"));
+  EXPECT_LT(picture->text(QAccessible::Name).size(), 40);
+  QAccessibleInterface* tally = QAccessible::queryAccessibleInterface(&window_.edtgema);
+  ASSERT_NE(tally, nullptr);
+  QAccessibleTextInterface* text = tally->textInterface();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text(0, text->characterCount()), window_.edtgema.text());
+  EXPECT_EQ(tally->text(QAccessible::Value), window_.edtgema.text());
 }
 
 TEST(WindowStart, MalformedFontStopsTheProgramBeforeAnyWindow) {
