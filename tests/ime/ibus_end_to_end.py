@@ -431,22 +431,31 @@ def check_xterm(bus, sulam, home, env):
 
 
 def measure(client, sulam):
-    samples = []
+    """The time from a key to its preedit, beside the yardstick of the same run: a key the engine
+    hands straight back (Shift), which costs the daemon's round trip and nothing of the engine."""
+    def summary(name, samples):
+        ms = sorted(s * 1000 for s in samples)
+        print(f"{name} over {len(ms)} keys: median {ms[len(ms) // 2]:.3f} ms, "
+              f"90% {ms[len(ms) * 9 // 10]:.3f} ms, max {ms[-1]:.3f} ms")
+
+    context = GLib.MainContext.default()
+    samples, yardstick = [], []
     word = "[@l]rrahmaAni "
     for _ in range(50):
         for c in word:
             updates = client.preedit_updates
             start = time.perf_counter()
             client.ic.process_key_event(ord(c), 0, 0)
-            context = GLib.MainContext.default()
             while client.preedit_updates == updates and time.perf_counter() - start < 1:
                 context.iteration(False)
             samples.append(time.perf_counter() - start)
             client.ic.process_key_event(ord(c), 0, IBus.ModifierType.RELEASE_MASK)
-    samples.sort()
-    ms = [s * 1000 for s in samples]
-    print(f"key to preedit over {len(ms)} keys: median {ms[len(ms) // 2]:.3f} ms, "
-          f"90% {ms[len(ms) * 9 // 10]:.3f} ms, max {ms[-1]:.3f} ms")
+            start = time.perf_counter()
+            client.ic.process_key_event(IBus.KEY_Shift_L, 0, 0)
+            yardstick.append(time.perf_counter() - start)
+            client.ic.process_key_event(IBus.KEY_Shift_L, 0, IBus.ModifierType.RELEASE_MASK)
+    summary("key to preedit", samples)
+    summary("yardstick, a key passed straight back (Shift)", yardstick)
 
 
 def wait_for(predicate, seconds, what):
