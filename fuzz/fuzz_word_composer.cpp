@@ -1,6 +1,7 @@
 // Any bytes as a sequence of keys for the input method: no key sequence may crash it, the preedit
-// is always the Latin typed so far as Unicode, and what is committed, put together, is what
-// `sulam unicode` writes for each stretch of typing between the keys that end a reading.
+// is always the Latin typed so far as Unicode (with what writes nothing yet as typed), and what is
+// committed, put together, is what `sulam unicode` writes for each stretch of typing between the
+// keys that end a reading.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -90,8 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         stretch.resize(stretch.size() - open);  // the open word is dropped, the rest stays
       }
     }
+    // The Arabic, then what it holds that writes nothing yet, as typed.
     const std::string& latin = composer.Latin();
-    if (composer.Preedit() != (composer.LatinPreedit() ? latin : Unicode(latin))) std::abort();
+    const std::string held = latin.substr(latin.size() - composer.HeldCharacters());
+    if (composer.Preedit() != (composer.LatinPreedit() ? latin : Unicode(latin) + held))
+      std::abort();
   }
   committed += composer.CommitPreedit();
 

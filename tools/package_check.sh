@@ -5,15 +5,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh package
-packages=(sulam-data sulam sulam32 ibus-sulam)
+packages=(sulam-data sulam sulam32 ibus-sulam fcitx5-sulam)
 remove() { DEBIAN_FRONTEND=noninteractive apt-get remove -y --purge "${packages[@]}" >/dev/null; }
 trap remove EXIT
 DEBIAN_FRONTEND=noninteractive apt-get install -y ./build-deb/sulam-data_*.deb ./build-deb/sulam_*.deb \
-  ./build-deb/sulam32_*.deb ./build-deb/ibus-sulam_*.deb
+  ./build-deb/sulam32_*.deb ./build-deb/ibus-sulam_*.deb ./build-deb/fcitx5-sulam_*.deb
 dpkg -L sulam | grep -qx /usr/bin/sulam
 /usr/bin/sulam help >/dev/null
 echo 'bis#####mi' | /usr/bin/sulam unicode
 # ibus-daemon finds the installed component among the system's own.
 dbus-run-session -- /usr/bin/python3 tests/ime/ibus_end_to_end.py \
   --components /usr/share/ibus/component --sulam /usr/bin/sulam --daemon "$(command -v ibus-daemon)"
+# fcitx5 finds the addon where it looks for its own.
+dpkg -L fcitx5-sulam | grep -q '/fcitx5/sulam.so$'
+grep -qx 'Addon=sulam' /usr/share/fcitx5/inputmethod/sulam.conf
+/usr/libexec/sulam-ime-setup --help >/dev/null
 echo "packages: built, lintian-clean, installed and tried; removed on exit"

@@ -15,7 +15,8 @@ sudo=""
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libpng-dev
           qt6-base-dev xvfb xauth unicode-data appstream
-          libibus-1.0-dev ibus ibus-gtk3 dbus-daemon python3-gi gir1.2-ibus-1.0)
+          libibus-1.0-dev ibus ibus-gtk3 dbus-daemon python3-gi gir1.2-ibus-1.0
+          libfcitx5core-dev)
 missing=()
 stack=${SULAM_BENCH_STACK:-0}
 [ "$mode" = bench ] && stack=1
@@ -29,7 +30,10 @@ case "$mode" in
   package) packages+=(debhelper dpkg-dev fakeroot lintian zlib1g-dev) ;;
   # clang with its sanitizer and libFuzzer runtimes for tools/sanitize.sh, which CI runs too.
   # clang-tidy for tools/tidy.sh, which CI also runs.
-  test) packages+=("${web_packages[@]}" chromium clang libclang-rt-14-dev clang-tidy) ;;
+  # xterm, xdotool and xprop (x11-utils) for the input method's XIM case.
+  # fcitx5 and fcitx5-modules-dev: fcitx5 and its test frontend for the fcitx5 input method's test.
+  test) packages+=("${web_packages[@]}" chromium clang libclang-rt-14-dev clang-tidy xterm xdotool x11-utils
+                   fcitx5 fcitx5-modules-dev) ;;
   web) packages=(cmake make "${web_packages[@]}") ;;
 esac
 for p in "${packages[@]}"; do

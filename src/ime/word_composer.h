@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "translit/codetext.h"
+#include "translit/unicode_text.h"
 
 namespace sulam::ime {
 
@@ -19,7 +20,11 @@ enum class KeyKind {
   Return,
   Tab,
   Modifier,  // Shift, Ctrl, Alt and the like pressed on their own
-  Other,     // anything else: arrows, function keys, characters beyond ASCII
+  Left,      // move inside the open word's Latin
+  Right,
+  CodePointEntry,  // Ctrl+Shift+U: the program's own code-point entry starts
+  LatinCommit,     // the key chosen to commit the open word as typed, in Latin
+  Other,           // anything else: function keys, characters beyond ASCII
 };
 
 struct Key {
@@ -34,12 +39,9 @@ struct KeyOutcome {
   bool preedit_changed = false;
 };
 
-// Writes letter codes as Unicode; CodesToUnicode unless a caller chooses another writer.
-using UnicodeWriter = std::string (*)(CodeView codes);
-
 class WordComposer {
  public:
-  explicit WordComposer(UnicodeWriter writer = nullptr);
+  explicit WordComposer(const UnicodeOptions& options = {});
 
   KeyOutcome Press(const Key& key);
 
@@ -47,15 +49,29 @@ class WordComposer {
   std::string CommitPreedit();
 
   // What the preedit shows: the Arabic of the Latin typed since the last commit, or that Latin
-  // itself when Latin preedit is on.
+  // itself when Latin preedit is on. Typed characters at its end that change nothing in the
+  // Arabic (yet) follow it as typed, so that what the engine holds is never invisible.
   const std::string& Preedit() const { return preedit_; }
   const std::string& Latin() const { return latin_; }
-  std::size_t CursorInCharacters() const;
+  std::size_t CursorInCharacters() const { return cursor_in_preedit_; }
+  std::size_t PreeditCharacters() const;
+  // How many characters at the preedit's end are such held Latin.
+  std::size_t HeldCharacters() const { return held_; }
+
+  // The Unicode of the last word committed while typing, while the cursor may still stand right
+  // after it; empty once anything else happened.
+  const std::string& LastCommit() const { return last_commit_; }
+  // Takes that word back into the preedit as the Latin it was typed as (the caller has deleted
+  // its Unicode from the program's text). False when there is none or a word is open.
+  bool Reopen();
+  // The cursor moved or the text changed where the engine cannot see it.
+  void ForgetLastCommit();
 
   void SetLatinPreedit(bool on);
   bool LatinPreedit() const { return latin_preedit_; }
-  // Only the writer changes; what has been committed stays as it was.
-  void SetWriter(UnicodeWriter writer);
+  // Only the writing changes; what has been committed stays as it was.
+  void SetOptions(const UnicodeOptions& options);
+  const UnicodeOptions& Options() const { return options_; }
 
   // Beyond this many typed characters the preedit is committed at the next word end even where
   // what follows could still change its reading, so that an unclosed bracket never keeps a whole
@@ -67,14 +83,21 @@ class WordComposer {
   bool EndsWord(char c) const;
   bool ReadsApartFromWhatFollows(std::string_view latin) const;
   KeyOutcome TypeCharacter(char c);
+  KeyOutcome PassOn();
+  KeyOutcome EnterCodePoint(const Key& key);
   std::string TakeAll();
   void RedrawPreedit();
 
-  UnicodeWriter writer_;
+  UnicodeOptions options_;
   std::array<bool, 128> word_end_{};
   std::string latin_;
+  std::size_t cursor_ = 0;  // in latin_, which is ASCII
   std::string preedit_;
+  std::size_t cursor_in_preedit_ = 0;
+  std::size_t held_ = 0;
+  std::string last_commit_, last_commit_latin_;
   bool latin_preedit_ = false;
+  bool code_point_entry_ = false;
 };
 
 }  // namespace sulam::ime

@@ -28,6 +28,9 @@ constexpr char BackspaceKey = '\b', EscapeKey = '\x1b', ReturnKey = '\n', TabKey
 constexpr char CtrlKey = '\x01';   // Ctrl+c
 constexpr char FocusOut = '\x02';  // not a key: the program loses the focus
 constexpr char ShiftKey = '\x03';
+constexpr char LeftKey = '\x04', RightKey = '\x05';
+constexpr char CodePointKey = '\x06';  // Ctrl+Shift+U
+constexpr char LatinKey = '\x07';      // the key that commits the word as typed
 
 Key KeyFor(char c) {
   switch (c) {
@@ -43,6 +46,14 @@ Key KeyFor(char c) {
       return {.kind = KeyKind::Character, .character = 'c', .with_command = true};
     case ShiftKey:
       return {.kind = KeyKind::Modifier};
+    case LeftKey:
+      return {.kind = KeyKind::Left};
+    case RightKey:
+      return {.kind = KeyKind::Right};
+    case CodePointKey:
+      return {.kind = KeyKind::CodePointEntry};
+    case LatinKey:
+      return {.kind = KeyKind::LatinCommit};
     default:
       return {.kind = KeyKind::Character, .character = c};
   }
@@ -64,7 +75,10 @@ Typing Type(WordComposer& composer, std::string_view keys) {
     const KeyOutcome outcome = composer.Press(KeyFor(c));
     if (!outcome.commit.empty()) typing.commits.push_back(outcome.commit);
     if (!outcome.consumed) typing.passed.push_back(c);
-    EXPECT_EQ(composer.Preedit(), Unicode(composer.Latin()))
+    // The Arabic, then what it holds that writes nothing yet, as typed.
+    const std::string& latin = composer.Latin();
+    EXPECT_EQ(composer.Preedit(),
+              Unicode(latin) + latin.substr(latin.size() - composer.HeldCharacters()))
         << "after key " << int(c) << " of " << keys;
   }
   return typing;
@@ -138,9 +152,9 @@ TEST(WordComposer, PreeditIsTheWordsArabicWithTheCursorAtItsEnd) {
 
   // The Qur'anic writer redraws the open word: SUKUN becomes U+06E1.
   Type(composer, "b");
-  composer.SetWriter(&sulam::CodesToQuranicUnicode);
+  composer.SetOptions({.quranic = sulam::QuranicConvention::A});
   EXPECT_EQ(composer.Preedit(), "\u0631\u0651\u064E\u0628\u06E1");
-  composer.SetWriter(nullptr);
+  composer.SetOptions({});
   EXPECT_EQ(composer.Preedit(), "\u0631\u0651\u064E\u0628\u0652");
   composer.Press(KeyFor('\b'));
 
@@ -158,8 +172,10 @@ TEST(WordComposer, PiecesPutTogetherReadAsTheWholeText) {
   constexpr std::string_view alphabet = "bbhkslaaiuAN~~__[]  ,,,1122.@`#x^^^-wym*0\b\b\n";
   std::mt19937 random(17);
   for (int round = 0; round < 6000; ++round) {
-    const bool quranic = round % 2 == 1;
-    WordComposer composer(quranic ? &sulam::CodesToQuranicUnicode : nullptr);
+    // Every convention with every vocalisation.
+    const sulam::UnicodeOptions options{.quranic = static_cast<sulam::QuranicConvention>(round % 3),
+                                        .marks = static_cast<sulam::Vocalisation>(round / 3 % 3)};
+    WordComposer composer(options);
     std::string keys;
     std::vector<std::string> lines(1);
     std::string committed;
@@ -180,10 +196,96 @@ TEST(WordComposer, PiecesPutTogetherReadAsTheWholeText) {
     committed += composer.CommitPreedit();
     std::string expected;
     for (const std::string& line : lines) {
-      expected += quranic ? sulam::CodesToQuranicUnicode(sulam::LatinToCodes(line)) : Unicode(line);
+      expected += sulam::CodesToUnicodeWith(sulam::LatinToCodes(line), options);
     }
-    ASSERT_EQ(committed, expected) << (quranic ? "Qur'anic, " : "") << "keys: " << keys;
+    ASSERT_EQ(committed, expected)
+        << "convention " << round % 3 << ", vocalisation " << round / 3 % 3 << ", keys: " << keys;
   }
+}
+
+// Characters that write nothing on their own are shown as typed after the Arabic, so that the
+// Backspace or Escape that takes them back is seen to do something.
+TEST(WordComposer, WhatWritesNothingYetIsShownAsTyped) {
+  struct HeldCase {
+    const char* keys;
+    std::string preedit;
+    std::size_t held;
+  };
+  const HeldCase cases[] = {
+      {"^", "^", 1},
+      {"ke", Unicode("k") + "e", 1},
+      {"kitaab", Unicode("kitaab"), 0},
+      {"k_", Unicode("k_") + "_", 1},
+      {"ke\b", Unicode("k"), 0},
+  };
+  for (const HeldCase& c : cases) {
+    WordComposer composer;
+    Type(composer, c.keys);
+    EXPECT_EQ(composer.Preedit(), c.preedit) << c.keys;
+    EXPECT_EQ(composer.HeldCharacters(), c.held) << c.keys;
+  }
+}
+
+// Left and Right move inside the word's Latin; typing there inserts, and only a word end typed at
+// the end commits. At either end the word is committed and the key goes on.
+TEST(WordComposer, LeftAndRightMoveInsideTheOpenWord) {
+  WordComposer composer;
+  Type(composer, "ktb\x04\x04i");
+  EXPECT_EQ(composer.Latin(), "kitb");
+  EXPECT_EQ(composer.CursorInCharacters(), 2u);  // after the Arabic of "ki"
+  const Typing inside = Type(composer, " \x05\x05");
+  EXPECT_TRUE(inside.commits.empty());
+  EXPECT_EQ(composer.Latin(), "ki tb");
+  const Typing past_end = Type(composer, "\x05");
+  EXPECT_EQ(past_end.commits, std::vector<std::string>{Unicode("ki tb")});
+  EXPECT_EQ(past_end.passed, "\x05");
+  const Typing at_start = Type(composer, "ba\x04\x04\x04");
+  EXPECT_EQ(at_start.commits, std::vector<std::string>{Unicode("ba")});
+  EXPECT_EQ(at_start.passed, "\x04");
+}
+
+// Ctrl+Shift+U and the hex digits after it belong to the program; a space, Return or Escape ends
+// the entry, and typing reads as before.
+TEST(WordComposer, CodePointEntryGoesToTheProgramUntouched) {
+  WordComposer composer;
+  const Typing typing = Type(composer,
+                             "ba\x06"
+                             "0627\b7 ba ");
+  EXPECT_EQ(typing.commits, (std::vector<std::string>{Unicode("ba"), Unicode("ba ")}));
+  EXPECT_EQ(typing.passed,
+            "\x06"
+            "0627\b7 ");
+  const Typing other_key = Type(composer,
+                                "\x06"
+                                "1k ");
+  EXPECT_EQ(other_key.passed,
+            "\x06"
+            "1");
+  EXPECT_EQ(other_key.commits, std::vector<std::string>{Unicode("k ")});
+}
+
+// The last word committed while typing can be taken back into the preedit, once; any other key
+// forgets it.
+TEST(WordComposer, TheLastWordCommittedReopens) {
+  WordComposer composer;
+  Type(composer, "kitaabun ");
+  EXPECT_EQ(composer.LastCommit(), Unicode("kitaabun "));
+  ASSERT_TRUE(composer.Reopen());
+  EXPECT_EQ(composer.Latin(), "kitaabun ");
+  Type(composer, "\b\b\b\bi ");
+  EXPECT_EQ(composer.LastCommit(), Unicode("kitaai "));
+  EXPECT_FALSE(Type(composer, "b").commits.size());
+  EXPECT_FALSE(composer.Reopen());  // a word is open
+  Type(composer, "\n");
+  EXPECT_EQ(composer.LastCommit(), "");
+  EXPECT_FALSE(composer.Reopen());
+}
+
+TEST(WordComposer, TheLatinKeyCommitsTheWordAsTyped) {
+  WordComposer composer;
+  const Typing typing = Type(composer, "salaam\x07\x07");
+  EXPECT_EQ(typing.commits, std::vector<std::string>{"salaam"});
+  EXPECT_EQ(typing.passed, "\x07");  // with no word open, the key is the program's
 }
 
 TEST(WordComposer, AnUnclosedBracketIsCommittedOnceThePreeditGrowsLong) {
