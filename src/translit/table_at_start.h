@@ -11,7 +11,7 @@ namespace sulam {
 template <auto Make>
 const auto& TableOf() {
   using Table = decltype(Make());
-  // Made on the heap: a large table would not fit among the globals' neighbours on the stack.
+  // On the heap, not among the module's globals, whose initial values the module would carry.
   static const std::unique_ptr<const Table> table = std::make_unique<const Table>(Make());
   return *table;
 }
