@@ -4,15 +4,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "translit/abjad_tally.h"
 #include "bench_report.h"
 #include "sample_text.h"
+#include "translit/abjad_tally.h"
 #include "translit/latin_reader.h"
+#include "translit/latin_rewriter.h"
 #include "translit/latin_writer.h"
 #include "translit/tables.h"
 #include "translit/unicode_text.h"
@@ -241,3 +243,72 @@ int main(int argc, char** argv) {
   }
   return sulam::bench::RunBenchmarks(argc, argv);
 }
+
+namespace {
+// Lines of 80 characters to canonical Latin: the reader then the writer, as `sulam latin` did,
+// and the one pass that it does now; memcpy of the same text as the yardstick.
+std::string EightyCharacterLines() {
+  std::string text = Latin();
+  for (std::size_t k = 80; k < text.size(); k += 81) text[k] = '\n';
+  return text;
+}
+
+void BM_LatinLinesThroughCodes(benchmark::State& state) {
+  const std::string text = EightyCharacterLines();
+  sulam::CodeText codes;
+  std::vector<std::size_t> ends;
+  std::string out;
+  for (auto _ : state) {
+    codes.clear();
+    ends.clear();
+    out.clear();
+    sulam::AppendLatinLinesToCodes(text, codes, ends);
+    sulam::AppendCodeLinesToLatin(codes, ends, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_LatinLinesThroughCodes);
+
+void BM_LatinLinesInOnePass(benchmark::State& state) {
+  const std::string text = EightyCharacterLines();
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    sulam::AppendCanonicalLatinLines(text, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_LatinLinesInOnePass);
+
+void BM_MemcpyYardstick(benchmark::State& state) {
+  const std::string text = EightyCharacterLines();
+  std::string out(text.size(), '\0');
+  for (auto _ : state) {
+    std::memcpy(out.data(), text.data(), text.size());
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_MemcpyYardstick);
+}  // namespace
+
+namespace {
+// The Unicode writer on the codes of the 80-character lines, many lines at once into one buffer,
+// as `sulam unicode` does; per byte of the Latin the codes were read from.
+void BM_CodeLinesToUnicode(benchmark::State& state) {
+  const std::string text = EightyCharacterLines();
+  sulam::CodeText codes;
+  std::vector<std::size_t> ends;
+  sulam::AppendLatinLinesToCodes(text, codes, ends);
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    sulam::AppendCodeLinesToUnicodeWith(codes, ends, {}, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_CodeLinesToUnicode);
+}  // namespace

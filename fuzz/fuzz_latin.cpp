@@ -2,7 +2,7 @@
 // does: every input line comes out as one output line, the Latin written reads back into the same
 // codes, a line read and written in pieces (of a size the first byte picks) comes out as
 // converted whole, and the lines read and written all at once give the codes and the Latin of
-// each line alone.
+// each line alone, as does the one pass from typed to canonical Latin.
 //
 //   ./fuzz_latin -max_len=4096
 #include <algorithm>
@@ -15,6 +15,7 @@
 
 #include "cli/line_split.h"
 #include "translit/latin_reader.h"
+#include "translit/latin_rewriter.h"
 #include "translit/latin_writer.h"
 
 namespace {
@@ -91,6 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string written_at_once;
   sulam::AppendCodeLinesToLatin(together, ends, written_at_once);
   Check(written_at_once == out);
+  std::string in_one_pass;
+  sulam::AppendCanonicalLatinLines(text, in_one_pass);
+  Check(in_one_pass == out);
   const auto line_ends = std::count(text.begin(), text.end(), '\n');
   Check(sulam::cli::CountLineEnds(text) == static_cast<std::size_t>(line_ends));
   const auto lines = line_ends + (!text.empty() && !text.ends_with('\n'));

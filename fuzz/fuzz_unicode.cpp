@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "translit/unicode_text.h"
@@ -25,7 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (again.codes != read.codes || again.dropped_characters != 0 || again.invalid_bytes != 0)
     std::abort();
 
-  // The same bytes taken as codes: whatever they hold, the text written is well-formed UTF-8.
-  if (sulam::UnicodeToCodes(sulam::CodesToUnicode(bytes)).invalid_bytes != 0) std::abort();
+  // The same bytes taken as codes: whatever they hold, the text written is well-formed UTF-8,
+  // and the writer's table writes what its pair-by-pair rules write.
+  const std::string naskh = sulam::CodesToUnicode(bytes);
+  if (sulam::UnicodeToCodes(naskh).invalid_bytes != 0) std::abort();
+  const sulam::UnicodeOptions quranic{sulam::QuranicConvention::A, {}, {}};
+  const sulam::UnicodeOptions other{sulam::QuranicConvention::B, sulam::DigitSet::Persian,
+                                    sulam::Vocalisation::Light};
+  if (naskh != sulam::CodesToUnicodeStepByStep(bytes, {}) ||
+      sulam::CodesToQuranicUnicode(bytes) != sulam::CodesToUnicodeStepByStep(bytes, quranic) ||
+      sulam::CodesToUnicodeWith(bytes, other) != sulam::CodesToUnicodeStepByStep(bytes, other))
+    std::abort();
   return 0;
 }

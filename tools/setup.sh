@@ -50,7 +50,7 @@ if [ "$mode" = web ]; then
   cmake --build build-web -j"$(nproc)"
   echo "The page is in $(pwd)/build-web/site/ (it also works opened as a file)."
   echo "Serving it on http://127.0.0.1:8000/ until stopped (Ctrl+C)."
-  exec python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site
+  exec python3 tools/serve_web.py build-web/site --port 8000
 fi
 
 if [ "$mode" = package ]; then

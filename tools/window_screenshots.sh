@@ -33,7 +33,7 @@ shot() {  # shot ID FILE: the window with its frame
 # A short document of a few lines, one of them empty.
 cat > "$work/basmala.txt" << 'TEXT'
 bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi
-[@l]hamdu lillaAHi rabbi [@l]`aalamiina
+[@l]hamdu lillaAHi rabbi [@l]'aalamiina
 
 [@l]rrahmaAni [@l]rrahiimi maAliki yawmi [@l]ddiini
 TEXT

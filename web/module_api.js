@@ -1,6 +1,8 @@
-// The module's JavaScript face: one SulamView holds a text as letter codes and turns it into the
-// picture, the tally, Unicode or canonical transliteration. Strings go in and out; the view owns
-// every buffer in the module's memory, so callers never allocate there.
+// The module's JavaScript face: a SulamDocument holds the page's text as the core's document of
+// lines and draws any rows of its picture, gives its tally, Unicode and canonical transliteration
+// and its whole picture as PNG or SVG; a SulamView holds one text as letter codes (the paste
+// normalisation, the reference and its pictures). Strings go in and out; each object owns every
+// buffer it uses in the module's memory, so callers never allocate there.
 const utf8Decoder = new TextDecoder();
 const utf8Encoder = new TextEncoder();
 
@@ -87,6 +89,34 @@ class SulamView {
   lastLetterCode() { return _sulam_last_letter_code(); }
   lastSignCode() { return _sulam_last_sign_code(); }
 
+  // The reference tables, from the core's rows (as the window's help shows them): what is typed,
+  // its picture, its Unicode with code points and names; and worked examples.
+  referenceTables() {
+    const kept = (width, height) => {
+      const picture = this.draw(width, height);
+      return { width: picture.width, height: picture.height, pixels: picture.pixels.slice() };
+    };
+    const tables = {
+      letter: { caption: 'Letters (with nothing after them they carry a sukun)', rows: [] },
+      mark: { caption: 'Marks, typed after their letter (here beh, b)', rows: [] },
+      sign: { caption: 'Signs', rows: [] },
+      digit: { caption: 'Digits', rows: [] },
+    };
+    for (const row of this.reference()) {
+      this.readCodes(Uint8Array.from(row.codes));
+      tables[row.kind].rows.push({
+        latin: row.spelling === ' ' ? 'space' : row.spelling, unicode: row.unicode,
+        codePoints: row.codePoints, name: row.name, picture: kept(row.kind === 'sign' ? 44 : 36, 34),
+      });
+    }
+    const examples = ['baab', 'nuur', 'biir', 'yaum', 'bait', 'bba~', 'kk_h', '[@l]kitaabu', '12,345'].map((text) => {
+      this.readLatin(text);
+      return { latin: text, unicode: this.unicode(), picture: kept(80, 34) };
+    });
+    return [tables.letter, tables.mark, tables.sign, tables.digit,
+      { caption: 'Long vowels, doubling, tilde, brackets, separator, numbers', rows: examples }];
+  }
+
   // The picture of the text at the given size, as canvas pixels (RGBA). The pixels lie in the
   // module's memory and are good until the next call on this view.
   draw(width, height) {
@@ -97,5 +127,104 @@ class SulamView {
   }
 }
 
+// A document of lines: the text typed (lines split at LF), read line by line; only the lines an
+// edit changed are read and measured again. Its picture is as wide as setWidth says and as tall as
+// all its lines; any rows of it can be drawn.
+class SulamDocument {
+  constructor() {
+    this.document = _sulam_document_new();
+    this.text = '';
+  }
+
+  delete() {
+    _sulam_document_delete(this.document);
+    this.document = 0;
+  }
+
+  // The new text; the lines from the first that differs to the last that differs are replaced.
+  setText(text) {
+    const old = this.text;
+    if (old === text) return;
+    const shorter = Math.min(old.length, text.length);
+    // Compared a block at a time first (the engine compares strings natively), then by character.
+    const Block = 2048;
+    let start = 0;
+    while (start + Block <= shorter && old.slice(start, start + Block) === text.slice(start, start + Block)) start += Block;
+    while (start < shorter && old.charCodeAt(start) === text.charCodeAt(start)) ++start;
+    let end = 0;  // characters the same at the end, not reaching into the start's
+    const sameEnd = (size) => old.slice(old.length - end - size, old.length - end) ===
+      text.slice(text.length - end - size, text.length - end);
+    while (end + Block <= shorter - start && sameEnd(Block)) end += Block;
+    while (end < shorter - start &&
+           old.charCodeAt(old.length - 1 - end) === text.charCodeAt(text.length - 1 - end)) ++end;
+    const lineStart = start === 0 ? 0 : old.lastIndexOf('\n', start - 1) + 1;
+    let first = 0;
+    for (let at = old.indexOf('\n'); at >= 0 && at < lineStart; at = old.indexOf('\n', at + 1)) ++first;
+    let oldEnd = old.indexOf('\n', old.length - end);
+    if (oldEnd < 0) oldEnd = old.length;
+    let removed = 1;
+    for (let at = old.indexOf('\n', lineStart); at >= 0 && at < oldEnd; at = old.indexOf('\n', at + 1)) ++removed;
+    const lines = text.slice(lineStart, oldEnd - old.length + text.length);
+    const room = _sulam_document_input(this.document, lines.length);
+    readerBytes(lines, HEAPU8.subarray(room, room + lines.length));
+    _sulam_document_replace_lines(this.document, first, removed);
+    this.text = text;
+  }
+
+  setWidth(width) { _sulam_document_set_width(this.document, width); }
+  width() { return _sulam_document_width(this.document); }
+  lineCount() { return _sulam_document_line_count(this.document) >>> 0; }
+  // The first picture row of the line (from 0); of the line after the last, the whole height.
+  lineTop(line) { return _sulam_document_line_top(this.document, Math.min(line, this.lineCount())); }
+  rows() { return this.lineTop(this.lineCount()); }
+  // The top row of the picture line showing the word at character `offset` of the line.
+  rowOf(line, offset) { return _sulam_document_row_of(this.document, line, offset); }
+  // The character of the text where the word drawn at (x, row) begins, or the nearest one's.
+  placeAt(x, row) { return _sulam_document_place_at(this.document, x, row); }
+  linePitch() { return _sulam_line_pitch(); }
+
+  // Rows firstRow.. of the picture, height of them, at the document's width, as canvas pixels.
+  draw(width, height, firstRow) {
+    this.setWidth(width);
+    const at = _sulam_document_draw(this.document, height, firstRow);
+    width = this.width();
+    height = _sulam_document_drawn_height(this.document);
+    return { width, height, pixels: new Uint8ClampedArray(HEAPU8.buffer, at, width * height * 4) };
+  }
+
+  output(size) {
+    const at = _sulam_document_output(this.document);
+    return HEAPU8.subarray(at, at + size);
+  }
+
+  tally() { return utf8Decoder.decode(this.output(_sulam_document_write_tally(this.document) >>> 0)); }
+  // "(count)sum=sum(", at no cost however long the document.
+  tallyHead() { return utf8Decoder.decode(this.output(_sulam_document_write_tally_head(this.document) >>> 0)); }
+  // options.digits: one of DigitSets' values (Arabic-Indic unless said).
+  unicode(options = {}) {
+    const digits = Math.max(0, DigitSets.findIndex((set) => set.value === options.digits));
+    return utf8Decoder.decode(this.output(_sulam_document_write_unicode(this.document, digits) >>> 0));
+  }
+  latin() { return utf8Decoder.decode(this.output(_sulam_document_write_latin(this.document) >>> 0)); }
+
+  // The whole document as a PNG (bytes) or SVG (text) at zoom, at most maxRows rows: as many
+  // whole lines as fit. `lines` says how many it holds.
+  picture(format, zoom, maxRows) {
+    const size = _sulam_document_write_picture(this.document, format === 'svg' ? 1 : 0, zoom, maxRows) >>> 0;
+    const bytes = this.output(size);
+    const data = format === 'svg' ? utf8Decoder.decode(bytes) : bytes.slice();
+    return { data, lines: _sulam_document_picture_lines(this.document) >>> 0 };
+  }
+}
+
+// The digits the Unicode text can write its numbers in, in the module's order.
+const DigitSets = [
+  { value: 'arabic', label: 'Arabic-Indic \u0661\u0662\u0663' },
+  { value: 'european', label: 'European 123' },
+  { value: 'persian', label: 'Persian \u06f1\u06f2\u06f3' },
+];
+
 Module['SulamView'] = SulamView;
+Module['DigitSets'] = DigitSets;
+Module['SulamDocument'] = SulamDocument;
 Module['onRuntimeInitialized'] = () => _sulam_start();

@@ -18,6 +18,8 @@
 #include "font/font.h"
 #include "font/font_loader.h"
 #include "font/glyphs.h"
+#include "image/png_encode.h"
+#include "layout/document_layout.h"
 #include "layout/line_layout.h"
 #include "translit/abjad_tally.h"
 #include "translit/codetext.h"
@@ -139,6 +141,17 @@ std::string ReferenceJson() {
 
 }  // namespace
 
+// A document of lines, its width in columns, and what it last wrote or drew for the page.
+struct WebDocument {
+  std::string input;
+  Document document;
+  std::int32_t width = 1;
+  std::string output;
+  Bitmap picture;
+  std::vector<std::uint32_t> rgba;
+  std::size_t picture_lines = 0;  // lines in the last exported picture
+};
+
 struct WebView {
   std::string input;   // bytes written by the page
   CodeText codes;      // the text last read
@@ -256,6 +269,228 @@ EMSCRIPTEN_KEEPALIVE std::int32_t sulam_view_width(const WebView* view) {
 
 EMSCRIPTEN_KEEPALIVE std::int32_t sulam_view_height(const WebView* view) {
   return view->picture.Height();
+}
+
+}  // extern "C"
+
+// ---- The document ----
+
+namespace sulam::web {
+namespace {
+
+// Each line of the document written by `write`, with a line break between lines.
+template <typename Write>
+std::size_t WriteLines(WebDocument* web, Write write) {
+  const Document& document = web->document;
+  web->output.clear();
+  for (std::size_t i = 0; i < document.LineCount(); ++i) {
+    if (i > 0) web->output += '\n';
+    write(document.Codes(i), web->output);
+  }
+  return web->output.size();
+}
+
+// The picture as SVG: each run of black pixels in a row one rectangle of the path, each picture
+// pixel zoom units of the drawing.
+void WriteSvg(const Bitmap& picture, std::int32_t zoom, std::string& out) {
+  out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+      "width=\"" +
+      std::to_string(picture.Width() * zoom) + "\" height=\"" +
+      std::to_string(picture.Height() * zoom) + "\" viewBox=\"0 0 " +
+      std::to_string(picture.Width()) + " " + std::to_string(picture.Height()) +
+      "\" shape-rendering=\"crispEdges\">\n<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n"
+      "<path fill=\"#000\" d=\"";
+  for (std::int32_t y = 0; y < picture.Height(); ++y) {
+    for (std::int32_t x = 0; x < picture.Width();) {
+      if (!picture.IsBlack(x, y)) {
+        ++x;
+        continue;
+      }
+      std::int32_t end = x + 1;
+      while (end < picture.Width() && picture.IsBlack(end, y)) ++end;
+      out += "M" + std::to_string(x) + " " + std::to_string(y) + "h" + std::to_string(end - x) +
+             "v1h-" + std::to_string(end - x) + "z";
+      x = end;
+    }
+  }
+  out += "\"/>\n</svg>\n";
+}
+
+// The picture with each pixel zoom x zoom.
+Bitmap Scaled(const Bitmap& picture, std::int32_t zoom) {
+  if (zoom == 1) return picture;
+  Bitmap scaled(picture.Width() * zoom, picture.Height() * zoom);
+  for (std::int32_t y = 0; y < picture.Height(); ++y) {
+    for (std::int32_t x = 0; x < picture.Width(); ++x) {
+      if (!picture.IsBlack(x, y)) continue;
+      for (std::int32_t dy = 0; dy < zoom; ++dy) {
+        for (std::int32_t dx = 0; dx < zoom; ++dx) scaled.SetBlack(x * zoom + dx, y * zoom + dy);
+      }
+    }
+  }
+  return scaled;
+}
+
+}  // namespace
+}  // namespace sulam::web
+
+using sulam::web::WebDocument;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE WebDocument* sulam_document_new() {
+  return std::make_unique<WebDocument>().release();
+}
+
+EMSCRIPTEN_KEEPALIVE void sulam_document_delete(WebDocument* web) {
+  std::unique_ptr<WebDocument> owned(web);
+}
+
+EMSCRIPTEN_KEEPALIVE char* sulam_document_input(WebDocument* web, std::size_t size) {
+  web->input.resize(size);
+  return web->input.data();
+}
+
+// Lines first .. first + removed - 1 become the lines of the input; the last keeps the end of
+// the last line replaced.
+EMSCRIPTEN_KEEPALIVE void sulam_document_replace_lines(WebDocument* web, std::size_t first,
+                                                       std::size_t removed) {
+  const std::size_t count = web->document.LineCount();
+  first = std::min(first, count);
+  removed = std::min(removed, count - first);
+  web->document.ReplaceLines(first, removed, web->input);
+}
+
+EMSCRIPTEN_KEEPALIVE void sulam_document_set_width(WebDocument* web, std::int32_t width) {
+  web->width = sulam::web::PictureSide(width);
+}
+
+EMSCRIPTEN_KEEPALIVE std::int32_t sulam_document_width(const WebDocument* web) {
+  return web->width;
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_line_count(const WebDocument* web) {
+  return web->document.LineCount();
+}
+
+// The first picture row of a line; of the line after the last, the whole document's height.
+// (Doubles: a document may be taller than 2^31 rows.)
+EMSCRIPTEN_KEEPALIVE double sulam_document_line_top(const WebDocument* web, std::size_t line) {
+  const sulam::Document& document = web->document;
+  return static_cast<double>(line < document.LineCount()
+                                 ? document.LineTop(line, sulam::web::ModuleFont(), web->width)
+                                 : document.PictureHeight(sulam::web::ModuleFont(), web->width));
+}
+
+// The top row of the picture line that shows the word holding character `offset` of the line:
+// for keeping the caret in view, also in a line of many picture lines.
+EMSCRIPTEN_KEEPALIVE double sulam_document_row_of(const WebDocument* web, std::size_t line,
+                                                  std::size_t offset) {
+  const sulam::Document& document = web->document;
+  if (line >= document.LineCount())
+    return static_cast<double>(document.PictureHeight(sulam::web::ModuleFont(), web->width));
+  const sulam::TextPlace place{line, std::min(offset, document.Latin(line).size())};
+  return static_cast<double>(document.RowOf(place, sulam::web::ModuleFont(), web->width));
+}
+
+// Where in the text (characters from its start, each line ended by one LF, as the page's text box
+// holds it) the word drawn at (x, row) of the picture begins, or the one nearest it: for a click
+// on the picture to put the caret there.
+EMSCRIPTEN_KEEPALIVE double sulam_document_place_at(const WebDocument* web, std::int32_t x,
+                                                    double row) {
+  const sulam::Document& document = web->document;
+  const sulam::TextPlace place =
+      document.PlaceAt(x, static_cast<std::int64_t>(row), sulam::web::ModuleFont(), web->width);
+  std::size_t offset = place.latin_offset;
+  for (std::size_t i = 0; i < place.line; ++i) offset += document.Latin(i).size() + 1;
+  return static_cast<double>(offset);
+}
+
+EMSCRIPTEN_KEEPALIVE std::int32_t sulam_line_pitch() { return sulam::LinePitch; }
+
+// Rows first_row .. first_row + height - 1 of the document's picture at its width, as RGBA.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* sulam_document_draw(WebDocument* web, std::int32_t height,
+                                                              double first_row) {
+  height = sulam::web::PictureSide(height);
+  if (web->picture.Width() != web->width || web->picture.Height() != height) {
+    web->picture = sulam::Bitmap(web->width, height);
+  }
+  sulam::ClearCanvas(web->picture);
+  sulam::DrawDocument(web->picture, sulam::web::ModuleFont(), web->document,
+                      static_cast<std::int64_t>(first_row));
+  sulam::web::ExpandToRgba(web->picture, web->rgba);
+  return web->rgba.data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::int32_t sulam_document_drawn_height(const WebDocument* web) {
+  return web->picture.Height();
+}
+
+// The tally of all lines; its head alone, "(count)sum=sum(", costs nothing however long the text.
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_tally(WebDocument* web) {
+  web->output = web->document.TallyText();
+  return web->output.size();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_tally_head(WebDocument* web) {
+  web->output = sulam::AbjadTallyHead(web->document.Tally());
+  return web->output.size();
+}
+
+// The document as Unicode Arabic, line by line, its numbers in the digit set asked for (0
+// Arabic-Indic, 1 European, 2 Persian; another is Arabic-Indic).
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_unicode(WebDocument* web, int digits) {
+  sulam::UnicodeOptions options;
+  if (digits == 1) options.digits = sulam::DigitSet::European;
+  if (digits == 2) options.digits = sulam::DigitSet::Persian;
+  return sulam::web::WriteLines(web, [&options](sulam::CodeView codes, std::string& out) {
+    out += sulam::CodesToUnicodeWith(codes, options);
+  });
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_latin(WebDocument* web) {
+  return sulam::web::WriteLines(
+      web, [](sulam::CodeView codes, std::string& out) { out += sulam::CodesToLatin(codes); });
+}
+
+// The whole document as one picture (format 0 PNG, 1 SVG) at zoom: as many whole lines as
+// max_rows rows hold at that zoom (at least the first line, cut to max_rows).
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_picture(WebDocument* web, int format,
+                                                              std::int32_t zoom,
+                                                              std::int32_t max_rows) {
+  const sulam::Document& document = web->document;
+  const sulam::Font& font = sulam::web::ModuleFont();
+  zoom = std::clamp(zoom, 1, 16);
+  const std::int64_t most = std::max(1, std::min(max_rows, sulam::MaxPictureSide) / zoom);
+  std::size_t lines = 0;
+  while (lines < document.LineCount() &&
+         document.LineTop(lines, font, web->width) + document.LineHeight(lines, font, web->width) <=
+             most) {
+    ++lines;
+  }
+  const std::int64_t rows = lines == document.LineCount()
+                                ? document.PictureHeight(sulam::web::ModuleFont(), web->width)
+                            : lines == 0 ? most
+                                         : document.LineTop(lines, font, web->width);
+  web->picture_lines = std::max<std::size_t>(lines, 1);
+  sulam::Bitmap picture(web->width, static_cast<std::int32_t>(std::max<std::int64_t>(rows, 1)));
+  sulam::DrawDocument(picture, font, document, 0);
+  if (format == 1) {
+    sulam::web::WriteSvg(picture, zoom, web->output);
+  } else {
+    const std::vector<std::uint8_t> png = sulam::PngBytes(sulam::web::Scaled(picture, zoom));
+    web->output.assign(png.begin(), png.end());
+  }
+  return web->output.size();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_picture_lines(const WebDocument* web) {
+  return web->picture_lines;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* sulam_document_output(const WebDocument* web) {
+  return web->output.data();
 }
 
 }  // extern "C"

@@ -1,13 +1,17 @@
 // Line-by-line conversion of standard input on several threads, in memory that does not grow
 // with the input: a line longer than a batch is converted in pieces.
+#include <malloc.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <algorithm>
-#include <barrier>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -20,8 +24,7 @@
 namespace sulam::cli {
 namespace {
 
-constexpr std::size_t BatchPerWorker = 1 << 16;
-constexpr unsigned MaxWorkers = 14;
+constexpr unsigned MaxWorkers = 15;
 
 // As many as the CPUs this process may run on (taskset, cgroups' cpusets), not the machine's.
 unsigned WorkerCount() {
@@ -155,6 +158,260 @@ bool ConvertLongLine(Batch& batch, std::size_t line_number, const LineConverter&
   return true;
 }
 
+// Batches of input converted at once: large enough that handing one over costs little beside
+// converting it, small enough that every worker gets many of a large input and a slow one holds
+// up no other for long.
+constexpr std::size_t BatchSize = 1 << 16;
+// Batches in flight for each worker: one being converted and one waiting for it, and two more
+// for the reader and the writer, each going at its own pace.
+constexpr unsigned BatchesPerWorker = 2;
+
+// Under a limit of the address space (ulimit -v), each thread's malloc arena would reserve 64 MB
+// of it at the thread's first allocation, which a few workers exhaust: the threads then share
+// the main arena. Without a limit, each keeps its own and none waits for another's lock.
+void BoundMallocArenas() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    ::mallopt(M_ARENA_MAX, 1);
+}
+
+// A batch of whole lines in flight.
+struct Slot {
+  explicit Slot(std::size_t capacity) : input(capacity) {}
+  Batch input;
+  std::string_view lines;  // the whole lines of input
+  LinePlace place;         // where they are in the input, for InputLineNumberOf
+  std::string output;
+  bool converted = false;
+};
+
+// The reader (the calling thread) fills batches and hands them over in the order of the input;
+// the workers take them as they come, each converting one alone; the writer writes them out in
+// their order, each as soon as it and those before it are converted, and gives it back to the
+// reader. A fixed number of batches is in flight, so memory stays bounded whatever the input.
+class Pipeline {
+ public:
+  Pipeline(unsigned workers, const LineConverterMaker& make_converter);
+  Pipeline(const Pipeline&) = delete;
+  Pipeline& operator=(const Pipeline&) = delete;
+  ~Pipeline() { StopThreads(); }
+
+  // Reads all of standard input, converts and writes it; returns the exit status.
+  int Run();
+
+ private:
+  Slot* TakeFree();
+  void HandOver(Slot* slot);
+  void WaitUntilAllWritten();
+  void Work();
+  void Write();
+  void WriteSlot(Slot* slot);
+  void StopThreads();
+
+  const LineConverterMaker& make_converter_;
+  Output out_;
+  std::vector<std::unique_ptr<Slot>> slots_;
+  std::mutex lock_;
+  std::condition_variable work_come_;   // to the workers
+  std::condition_variable converted_;   // to the writer
+  std::condition_variable slot_freed_;  // to the reader
+  std::vector<Slot*> free_;
+  std::deque<Slot*> to_convert_;
+  std::deque<Slot*> to_write_;  // in the order of the input
+  bool input_ended_ = false;
+  bool writer_idle_ = false;  // waiting for a batch, with all it wrote flushed
+  bool output_failed_ = false;
+  // No writer or no worker could start: the reader converts and writes each batch itself.
+  bool alone_ = false;
+  Converter alone_converter_;
+  std::jthread writer_;
+  std::vector<std::jthread> workers_;
+};
+
+Pipeline::Pipeline(unsigned workers, const LineConverterMaker& make_converter)
+    : make_converter_(make_converter) {
+  for (unsigned k = 0; k < workers * BatchesPerWorker + 2; ++k) {
+    slots_.push_back(std::make_unique<Slot>(BatchSize));
+    free_.push_back(slots_.back().get());
+  }
+  // On one CPU this thread does all the work itself: a reader, a worker and a writer taking turns
+  // on it only add the switches between them (6% on 10 MB). A thread's stack is address space
+  // too: under a limit (ulimit -v) only some may start, and the lines are then shared among those.
+  try {
+    if (workers > 1) {
+      writer_ = std::jthread([this] { Write(); });
+      for (unsigned k = 0; k < workers; ++k) workers_.emplace_back([this] { Work(); });
+    }
+  } catch (const std::system_error&) {
+  }
+  if (workers_.empty()) {
+    StopThreads();
+    alone_ = true;
+    alone_converter_ = make_converter_();
+  }
+}
+
+void Pipeline::StopThreads() {
+  {
+    const std::lock_guard hold(lock_);
+    input_ended_ = true;
+  }
+  work_come_.notify_all();
+  converted_.notify_all();
+  if (writer_.joinable()) writer_.join();
+  workers_.clear();  // joins them
+}
+
+Slot* Pipeline::TakeFree() {
+  std::unique_lock hold(lock_);
+  slot_freed_.wait(hold, [this] { return !free_.empty(); });
+  Slot* const slot = free_.back();
+  free_.pop_back();
+  return slot;
+}
+
+void Pipeline::HandOver(Slot* slot) {
+  if (alone_) {
+    slot->output.clear();
+    ConvertLinesAt(slot->lines, slot->place, alone_converter_, slot->output);
+    out_.Write(slot->output);
+    out_.Flush();  // before this thread waits for more input: a typed line is answered at once
+    const std::lock_guard hold(lock_);
+    free_.push_back(slot);
+    return;
+  }
+  {
+    const std::lock_guard hold(lock_);
+    slot->converted = false;
+    to_convert_.push_back(slot);
+    to_write_.push_back(slot);
+    writer_idle_ = false;
+  }
+  work_come_.notify_one();
+}
+
+// For a line longer than a batch, which this thread converts and writes itself: waits until the
+// writer has written and flushed everything before it, and waits for more.
+void Pipeline::WaitUntilAllWritten() {
+  if (alone_) return;
+  std::unique_lock hold(lock_);
+  slot_freed_.wait(hold, [this] { return (to_write_.empty() && writer_idle_) || output_failed_; });
+}
+
+void Pipeline::Work() {
+  // The converter is made in the thread, so that its buffers are its own.
+  const Converter convert = make_converter_();
+  while (true) {
+    Slot* slot = nullptr;
+    {
+      std::unique_lock hold(lock_);
+      work_come_.wait(hold, [this] { return !to_convert_.empty() || input_ended_; });
+      if (to_convert_.empty()) return;
+      slot = to_convert_.front();
+      to_convert_.pop_front();
+    }
+    // Into the batch's own output, which no other thread touches until it is marked converted.
+    slot->output.clear();
+    ConvertLinesAt(slot->lines, slot->place, convert, slot->output);
+    {
+      const std::lock_guard hold(lock_);
+      slot->converted = true;
+    }
+    converted_.notify_one();
+  }
+}
+
+void Pipeline::Write() {
+  bool flushed = true;
+  while (true) {
+    Slot* slot = nullptr;
+    {
+      std::unique_lock hold(lock_);
+      while (to_write_.empty() || !to_write_.front()->converted) {
+        if (to_write_.empty() && input_ended_) return;
+        if (!flushed) {  // what is converted goes out before waiting: a typed line is answered
+          hold.unlock();
+          out_.Flush();
+          hold.lock();
+          flushed = true;
+          output_failed_ = output_failed_ || out_.Failed();
+          continue;
+        }
+        writer_idle_ = true;
+        slot_freed_.notify_all();
+        converted_.wait(hold);
+      }
+      writer_idle_ = false;
+      slot = to_write_.front();
+      to_write_.pop_front();
+    }
+    out_.Write(slot->output);
+    flushed = false;
+    {
+      const std::lock_guard hold(lock_);
+      output_failed_ = output_failed_ || out_.Failed();
+      free_.push_back(slot);
+    }
+    slot_freed_.notify_all();
+  }
+}
+
+int Pipeline::Run() {
+  const LineConverter convert_long = make_converter_().line;  // for lines longer than a batch
+  std::size_t first_line = 1;
+  std::string failure;    // why a long line could not be converted
+  bool line_cut = false;  // a read error came inside a long line
+  Slot* current = TakeFree();
+  current->input.Fill(/*wait=*/true);
+  while (true) {
+    {
+      const std::lock_guard hold(lock_);
+      if (output_failed_) break;
+    }
+    const std::string_view lines = current->input.Lines();
+    if (lines.empty()) {
+      if (current->input.AtEnd() || current->input.Error() != 0) break;
+      if (!current->input.Full()) {
+        current->input.Fill(/*wait=*/true);
+        continue;
+      }
+      WaitUntilAllWritten();
+      if (out_.Failed()) break;
+      try {
+        line_cut = !ConvertLongLine(current->input, first_line, convert_long, out_);
+        ++first_line;
+      } catch (const std::runtime_error& e) {
+        failure = e.what();
+        break;
+      }
+      out_.Flush();
+      continue;
+    }
+    Slot* const next = TakeFree();
+    current->input.HandRestTo(next->input);
+    current->lines = lines;
+    current->place = {lines.data(), first_line};
+    first_line += CountLineEnds(lines);
+    HandOver(current);
+    current = next;
+    current->input.Fill(/*wait=*/true);
+  }
+  const int input_error = current->input.Error();
+  StopThreads();  // the writer writes all that was handed over
+  if (!failure.empty()) {
+    out_.Finish();
+    return Failure(failure);
+  }
+  if (input_error != 0 && !out_.Failed()) {
+    errno = input_error;
+    ReportInputError();
+    out_.Finish();
+    if (line_cut) Failure("the last line is cut: its output so far is written without a line end");
+    return ExitFailure;
+  }
+  return out_.Finish();
+}
+
 }  // namespace
 
 std::size_t InputLineNumberOf(std::string_view line) {
@@ -186,109 +443,9 @@ int ConvertTextOrLines(std::string_view command, Args args,
   if (auto status = ParseTextArgument(command, args, text)) return *status;
   if (text) return ConvertText(*text, make_converter().line);
 
-  const unsigned workers = WorkerCount();
-
-  // The workers stay for the whole run and meet this thread twice per batch: once when the
-  // batch is ready (or there is none left), once when it is converted. Meanwhile this thread
-  // writes the previous batch's output and reads what input is waiting.
-  std::vector<std::string_view> parts(workers);
-  std::vector<std::size_t> part_lines(workers);  // counted by each worker, for the line numbers
-  LinePlace batch_place;                         // of the batch being converted
-  std::vector<std::string> outputs(workers);
-  std::vector<std::string> previous_outputs(workers);
-  bool finished = false;
-  std::barrier meeting(static_cast<std::ptrdiff_t>(workers) + 1);
-  std::vector<std::jthread> threads;
-  auto work = [&](unsigned k) {
-    // Converted into a string of the thread's own, and only then handed over: strings of
-    // neighbouring workers share cache lines, and appending to them there would make the
-    // workers fight over those lines at every line converted.
-    // The converter, too, is made in the thread, so that its buffers are its own.
-    std::string output;
-    const Converter convert = make_converter();
-    while (true) {
-      meeting.arrive_and_wait();  // a batch is ready, or none is left
-      if (finished) return;
-      output.clear();
-      ConvertLinesAt(parts[k], batch_place, convert, output);
-      part_lines[k] = CountLineEnds(parts[k]);
-      std::swap(output, outputs[k]);
-      meeting.arrive_and_wait();  // converted
-    }
-  };
-  // A thread's stack is address space too: under a limit (ulimit -v) only some may start, and
-  // the lines are then shared among those. None at all is memory run out, as anywhere else.
-  unsigned started = 0;
-  try {
-    for (; started < workers; ++started) threads.emplace_back(work, started);
-  } catch (const std::system_error&) {
-    if (started == 0) return Failure("out of memory");
-    for (unsigned k = started; k < workers; ++k) meeting.arrive_and_drop();
-  }
-
-  Output out;
-  const LineConverter convert_long = make_converter().line;  // for lines longer than a batch
-  bool have_previous = false;
-  std::string failure;    // why a long line could not be converted
-  bool line_cut = false;  // a read error came inside a long line
-  auto write_previous = [&] {
-    if (have_previous) {
-      for (const std::string& output : previous_outputs) out.Write(output);
-    }
-    have_previous = false;
-  };
-  Batch current(workers * BatchPerWorker);
-  Batch next(workers * BatchPerWorker);
-  current.Fill(/*wait=*/true);
-  while (!out.Failed()) {
-    const std::string_view lines = current.Lines();
-    if (lines.empty()) {
-      if (current.AtEnd() || current.Error() != 0) break;
-      write_previous();
-      if (current.Full()) {
-        try {
-          line_cut = !ConvertLongLine(current, batch_place.first_line, convert_long, out);
-          ++batch_place.first_line;
-        } catch (const std::runtime_error& e) {
-          failure = e.what();
-          break;
-        }
-      } else {
-        out.Flush();  // all that was typed is answered before waiting for more
-        current.Fill(/*wait=*/true);
-      }
-      continue;
-    }
-    const std::vector<std::string_view> split = SplitAtLineEnds(lines, started);
-    batch_place.begin = lines.data();
-    std::fill(parts.begin(), parts.end(), std::string_view());
-    std::copy(split.begin(), split.end(), parts.begin());
-    current.HandRestTo(next);
-    meeting.arrive_and_wait();  // start converting
-    write_previous();
-    next.Fill(/*wait=*/false);
-    meeting.arrive_and_wait();  // converted
-    for (const std::size_t n : part_lines) batch_place.first_line += n;
-    std::swap(outputs, previous_outputs);
-    have_previous = true;
-    std::swap(current, next);
-  }
-  finished = true;
-  meeting.arrive_and_wait();  // let the workers go
-  threads.clear();
-  write_previous();
-  if (!failure.empty()) {
-    out.Finish();
-    return Failure(failure);
-  }
-  if (current.Error() != 0) {
-    errno = current.Error();
-    ReportInputError();
-    out.Finish();
-    if (line_cut) Failure("the last line is cut: its output so far is written without a line end");
-    return ExitFailure;
-  }
-  return out.Finish();
+  BoundMallocArenas();
+  Pipeline pipeline(WorkerCount(), make_converter);
+  return pipeline.Run();
 }
 
 }  // namespace sulam::cli

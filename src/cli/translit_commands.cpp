@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "translit/abjad_tally.h"
 #include "translit/latin_reader.h"
+#include "translit/latin_rewriter.h"
 #include "translit/latin_writer.h"
 #include "translit/unicode_text.h"
 
@@ -88,11 +89,14 @@ struct LatinWriter {
 
 struct UnicodeWriter {
   UnicodeOptions options;
-  void Whole(CodeView codes, std::string& out) { out += CodesToUnicodeWith(codes, options); }
+  void Whole(CodeView codes, std::string& out) { AppendCodesToUnicodeWith(codes, options, out); }
   void Piece(CodeView codes, std::string& out) { Whole(codes, out); }
   bool End(CodeView codes, std::string& out) {
     Whole(codes, out);
     return false;
+  }
+  void Lines(CodeView codes, std::span<const std::size_t> ends, std::string& out) {
+    AppendCodeLinesToUnicodeWith(codes, ends, options, out);
   }
 };
 
@@ -190,52 +194,65 @@ struct TallyWriter {
 // buffer for the letter codes, so that lines are converted without allocating anew, on as many
 // threads as there are converters. Many short lines are read at once, which is faster.
 template <typename Writer>
-int ConvertThroughCodes(std::string_view command, Args args, const Writer prototype = Writer()) {
-  return ConvertTextOrLines(command, args, [prototype] {
-    auto line = [codes = CodeText(), carry = LatinReaderCarry(), writer = prototype, prototype,
-                 in_line = false](std::string_view text, bool line_ends,
-                                  std::string& out) mutable -> std::size_t {
-      if (line_ends && !in_line) {  // a whole line
-        codes.clear();
-        AppendLatinToCodes(text, codes);
-        writer.Whole(codes, out);
-        return 0;
-      }
-      if (line_ends) {
-        AppendLatinEnd(text, codes, carry);
-        if (writer.End(codes, out)) {
-          codes.clear();
-          return 1;  // more to come
-        }
-        codes.clear();
-        writer = prototype;
-        in_line = false;
-        return 0;
-      }
-      // A piece of a long line: the codes that nothing later changes go out at once.
-      in_line = true;
-      const std::size_t used = AppendLatinPiece(text, codes, carry);
-      const std::size_t settled = carry.Settled(codes);
-      writer.Piece(CodeView(codes).substr(0, settled), out);
-      codes.erase(0, settled);
-      carry.Dropped(settled);
-      return used;
-    };
-    auto lines = [codes = CodeText(), ends = std::vector<std::size_t>(), writer = prototype](
-                     std::string_view text, std::string& out) mutable {
+Converter ThroughCodes(const Writer& prototype = Writer()) {
+  auto line = [codes = CodeText(), carry = LatinReaderCarry(), writer = prototype, prototype,
+               in_line = false](std::string_view text, bool line_ends,
+                                std::string& out) mutable -> std::size_t {
+    if (line_ends && !in_line) {  // a whole line
       codes.clear();
-      ends.clear();
-      AppendLatinLinesToCodes(text, codes, ends);
-      WriteLines(writer, codes, ends, out);
-    };
-    return Converter{std::move(line), std::move(lines)};
-  });
+      AppendLatinToCodes(text, codes);
+      writer.Whole(codes, out);
+      return 0;
+    }
+    if (line_ends) {
+      AppendLatinEnd(text, codes, carry);
+      if (writer.End(codes, out)) {
+        codes.clear();
+        return 1;  // more to come
+      }
+      codes.clear();
+      writer = prototype;
+      in_line = false;
+      return 0;
+    }
+    // A piece of a long line: the codes that nothing later changes go out at once.
+    in_line = true;
+    const std::size_t used = AppendLatinPiece(text, codes, carry);
+    const std::size_t settled = carry.Settled(codes);
+    writer.Piece(CodeView(codes).substr(0, settled), out);
+    codes.erase(0, settled);
+    carry.Dropped(settled);
+    return used;
+  };
+  auto lines = [codes = CodeText(), ends = std::vector<std::size_t>(), writer = prototype](
+                   std::string_view text, std::string& out) mutable {
+    codes.clear();
+    ends.clear();
+    AppendLatinLinesToCodes(text, codes, ends);
+    WriteLines(writer, codes, ends, out);
+  };
+  return Converter{std::move(line), std::move(lines)};
+}
+
+template <typename Writer>
+int ConvertThroughCodes(std::string_view command, Args args, const Writer& prototype = Writer()) {
+  return ConvertTextOrLines(command, args, [prototype] { return ThroughCodes(prototype); });
 }
 
 }  // namespace
 
 int RunCodes(Args args) { return ConvertThroughCodes<HexWriter>("codes", args); }
-int RunLatin(Args args) { return ConvertThroughCodes<LatinWriter>("latin", args); }
+// Many lines go in one pass from the typed Latin to the canonical, without the letter codes in
+// between; a line converted alone or in pieces goes through the codes, with the same output.
+int RunLatin(Args args) {
+  return ConvertTextOrLines("latin", args, [] {
+    Converter converter = ThroughCodes<LatinWriter>();
+    converter.lines = [](std::string_view text, std::string& out) {
+      AppendCanonicalLatinLines(text, out);
+    };
+    return converter;
+  });
+}
 int RunTally(Args args) { return ConvertThroughCodes<TallyWriter>("tally", args); }
 int RunUnicode(Args args) {
   UnicodeWriter writer;

@@ -7,6 +7,7 @@
 // search can only match on a pair boundary.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>

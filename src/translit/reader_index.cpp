@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <memory>
 
 #include "translit/codetext.h"
 #include "translit/search_index.h"
@@ -118,6 +119,16 @@ constexpr TReaderIndex TReaderIndex::Build() {
   return std::bit_cast<TReaderIndex>(built);
 }
 
+#if SULAM_READER_INDEX_AT_START
+// The web module is fetched over the network, where the index's 320 KB in the module's data
+// would cost far more than making it on first use (about a millisecond there). Made on the heap:
+// only its building needs it on the stack.
+const TReaderIndex& ReaderIndex() {
+  static const std::unique_ptr<const TReaderIndex> index =
+      std::make_unique<const TReaderIndex>(TReaderIndex::Build());
+  return *index;
+}
+#else
 namespace {
 
 // Built by the compiler: the program starts with it ready. Evaluating it takes more steps than
@@ -127,5 +138,6 @@ constinit const TReaderIndex reader_index = TReaderIndex::Build();
 }  // namespace
 
 const TReaderIndex& ReaderIndex() { return reader_index; }
+#endif
 
 }  // namespace sulam

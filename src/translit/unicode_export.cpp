@@ -1,6 +1,9 @@
 // Letter codes written as Unicode Arabic.
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <span>
 
 #include "translit/tables.h"
 #include "translit/unicode_combining_classes.h"
@@ -165,9 +168,145 @@ void AppendSignPair(std::string& out, const Spellings& s, CodeView typed, std::s
   }
 }
 
+// The writer at speed: the codes are read where they are, each number from its last pair to its
+// first (the order it was typed in), with no copy of them, into the caller's buffer. For the two
+// sets of options that `sulam unicode` writes with unless told otherwise, what each pair writes is
+// looked up in one table made at compile time from their spellings, as AppendLetterPair and
+// AppendSignPair put it together; the pairs those do not put together from the spellings alone (a
+// digit or separator, the hamza of a stroke, an open tanwin) take the rules' own way.
+
+// Up to fifteen bytes of UTF-8, copied as one block of sixteen.
+struct alignas(16) PairText {
+  char bytes[15] = {};
+  std::uint8_t size = 0;
+
+  constexpr void Add(const Utf8Text& text) {
+    for (std::size_t k = 0; k < text.size; ++k) {
+      if (size == sizeof bytes) throw "a pair's text is longer than PairText holds";
+      bytes[size++] = text.bytes[k];
+    }
+  }
+};
+
+// By letter byte less 0x80 (as LetterCodeOf reads it) and field: row 0 the signs. rare: the pair
+// takes the rules' way.
+struct PairTexts {
+  std::array<std::array<PairText, 64>, 128> texts{};
+  std::array<std::array<bool, 64>, 128> rare{};
+};
+
+constexpr PairTexts MakePairTexts(const Spellings& s) {
+  PairTexts t;
+  for (std::uint8_t sign = 0; sign < 64; ++sign) {
+    if (sign <= LastSignCode) t.texts[SignLetter][sign].Add(s.signs[sign]);
+    t.rare[SignLetter][sign] = IsDigitSign(sign) || IsNumberSeparatorSign(sign);
+  }
+  for (std::uint8_t letter = 1; letter <= LastLetterCode; ++letter) {
+    for (std::uint8_t field = 0; field < 64; ++field) {
+      const std::uint8_t mark_code = field & MarkCodeMask;
+      PairText& text = t.texts[letter][field];
+      text.Add(s.letters[letter]);
+      if (field & DoubledBit) text.Add(s.shadda);
+      text.Add(s.marks[mark_code]);
+      if (field & TildeBit) text.Add(s.maddah);
+      t.rare[letter][field] =
+          letter == TatweelHamza ||
+          (s.open_tanwin_apart && mark_code >= FathatanMark && mark_code <= KasratanMark);
+    }
+  }
+  return t;
+}
+constexpr UnicodeOptions NaskhOptions{};
+constexpr UnicodeOptions QuranicOptions{QuranicConvention::A, {}, {}};
+constexpr PairTexts NaskhTexts = MakePairTexts(AllSpellings[OptionsIndex(NaskhOptions)]);
+constexpr PairTexts QuranicTexts = MakePairTexts(AllSpellings[OptionsIndex(QuranicOptions)]);
+
+// Appends pair i of codes (whole pairs) as the rules write it, a number whole; returns the pair
+// after what it wrote.
+[[gnu::noinline]] std::size_t AppendByTheRules(std::string& out, const Spellings& s, CodeView codes,
+                                               std::size_t i) {
+  const CodePair p = PairAt(codes, i);
+  if (!IsSignPair(p)) {
+    AppendLetterPair(out, s, codes, i);  // the further marks after it are no number
+    return i + 1;
+  }
+  if (!IsDigitSign(FieldOf(p))) {
+    // Outside a number a period or comma stands where it was typed, between the same pairs.
+    AppendSignPair(out, s, codes, i);
+    return i + 1;
+  }
+  // The number, stored from its last pair to its first: a separator in it stands between two
+  // digits in either order.
+  const std::size_t end = DigitRunEnd(codes, i);
+  for (std::size_t k = end; k-- > i;) {
+    const std::uint8_t sign = FieldOf(PairAt(codes, k));
+    if (sign == PeriodSign || sign == CommaSign) {
+      (sign == PeriodSign ? s.decimal_separator : s.thousands_separator).AppendTo(out);
+    } else {
+      s.signs[sign].AppendTo(out);
+    }
+  }
+  return end;
+}
+
+// The most one pair writes from the tables, and what is copied beyond it.
+constexpr std::size_t MostPerPair = sizeof(PairText::bytes);
+constexpr std::size_t CopySlack = sizeof(PairText);
+
+// A rare pair's rules write no more than MostPerPair bytes a pair either (a digit two, a stroke's
+// hamza with a shadda, two marks and maddah twelve), so the room of the codes' pairs holds it all.
+void AppendWithTable(std::string& out, const Spellings& s, const PairTexts& table, CodeView codes) {
+  const std::size_t pairs = PairCount(codes);
+  const std::size_t old_size = out.size();
+  out.resize(old_size + pairs * MostPerPair + CopySlack);
+  char* at = out.data() + old_size;
+  std::string rare;  // what the rules write, before it goes into the room
+  for (std::size_t i = 0; i < pairs;) {
+    const unsigned row = static_cast<std::uint8_t>(codes[2 * i]) & 0x7F;
+    const unsigned field = static_cast<std::uint8_t>(codes[2 * i + 1]) & FieldMask;
+    if (table.rare[row][field]) [[unlikely]] {
+      rare.clear();
+      i = AppendByTheRules(rare, s, codes, i);
+      at = std::copy(rare.begin(), rare.end(), at);
+      continue;
+    }
+    const PairText& text = table.texts[row][field];
+    std::memcpy(at, text.bytes, sizeof text.bytes);
+    at += text.size;
+    ++i;
+  }
+  out.resize(static_cast<std::size_t>(at - out.data()));
+}
+
 }  // namespace
 
+void AppendCodesToUnicodeWith(CodeView codes, const UnicodeOptions& options, std::string& out) {
+  codes = codes.substr(0, codes.size() & ~std::size_t{1});
+  const std::size_t index = OptionsIndex(options);
+  const Spellings& s = AllSpellings[index];
+  if (index == OptionsIndex(NaskhOptions)) return AppendWithTable(out, s, NaskhTexts, codes);
+  if (index == OptionsIndex(QuranicOptions)) return AppendWithTable(out, s, QuranicTexts, codes);
+  for (std::size_t i = 0; i < PairCount(codes);) i = AppendByTheRules(out, s, codes, i);
+}
+
+void AppendCodeLinesToUnicodeWith(CodeView codes, std::span<const std::size_t> line_ends,
+                                  const UnicodeOptions& options, std::string& out) {
+  std::size_t begin = 0;
+  for (const std::size_t end : line_ends) {
+    const std::size_t stop = std::max(begin, std::min(end, codes.size()));
+    AppendCodesToUnicodeWith(codes.substr(begin, stop - begin), options, out);
+    out += '\n';
+    begin = stop;
+  }
+}
+
 std::string CodesToUnicodeWith(CodeView codes, const UnicodeOptions& options) {
+  std::string out;
+  AppendCodesToUnicodeWith(codes, options, out);
+  return out;
+}
+
+std::string CodesToUnicodeStepByStep(CodeView codes, const UnicodeOptions& options) {
   CodeText typed(codes.substr(0, codes.size() & ~std::size_t{1}));
   ReverseDigitRuns(typed);  // undoes the reader's reversal: the numbers as they were typed
   const Spellings& s = AllSpellings[OptionsIndex(options)];

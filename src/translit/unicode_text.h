@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,15 @@ std::string CodesToUnicodeAs(CodeView codes, UnicodeStyle style);
 // The Naskh spelling, and the Qur'anic one (convention A).
 std::string CodesToUnicode(CodeView codes);
 std::string CodesToQuranicUnicode(CodeView codes);
+// The same, appended to out; and many lines, each as written alone and followed by "\n": line k's
+// codes run from line_ends[k - 1] (0 for the first) to line_ends[k], in bytes.
+void AppendCodesToUnicodeWith(CodeView codes, const UnicodeOptions& options, std::string& out);
+void AppendCodeLinesToUnicodeWith(CodeView codes, std::span<const std::size_t> line_ends,
+                                  const UnicodeOptions& options, std::string& out);
+// The same as CodesToUnicodeWith, pair by pair as the rules have it from a copy of the codes with
+// the numbers turned back, without the table of what each pair writes; for tests that the two
+// agree.
+std::string CodesToUnicodeStepByStep(CodeView codes, const UnicodeOptions& options);
 
 // A character that the reader could not read, or a byte that is not well-formed UTF-8.
 struct DroppedCharacter {

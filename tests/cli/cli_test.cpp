@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -262,6 +263,38 @@ TEST_F(CliTest, MemoryStaysBoundedWhateverTheInput) {
   }
 }
 
+// Twenty megabytes of short lines through a pipe, on eight CPUs, in 400 MB of address space: a
+// malloc arena for each worker took 64 MB of it, and the output was cut short by "out of memory".
+TEST_F(CliTest, ManyWorkersInBoundedAddressSpaceWriteEveryLine) {
+  if (sulam::testing_support::UnderAddressSanitizer())
+    GTEST_SKIP() << "the address space is not limited under the sanitizer";
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  std::string eight;  // the first eight CPUs this test may run on, for taskset
+  for (int cpu = 0, found = 0; cpu < CPU_SETSIZE && found < 8; ++cpu) {
+    if (!CPU_ISSET(cpu, &allowed)) continue;
+    if (found++ > 0) eight += ',';
+    eight += std::to_string(cpu);
+  }
+  if (std::count(eight.begin(), eight.end(), ',') < 7) GTEST_SKIP() << "fewer than eight CPUs";
+  const std::string source = "yes 'kitaabun [@l]llaAHi 1' | head -c 20000000 | ";
+  for (const char* command : {"latin", "codes", "unicode"}) {
+    SCOPED_TRACE(command);
+    const std::string sulam = ShellQuoted(SULAM_BINARY) + " " + command;
+    const std::string free_run = source + sulam + " | md5sum > " + process_.QuotedPath("free");
+    const std::string bounded = "ulimit -v 400000; " + source + "taskset -c " + eight + " " +
+                                sulam + " 2> " + process_.QuotedPath("err") + " | md5sum > " +
+                                process_.QuotedPath("bounded") + "; exit ${PIPESTATUS[3]}";
+    ASSERT_EQ(std::system(("bash -c " + ShellQuoted(free_run)).c_str()), 0);
+    const int raw = std::system(("bash -c " + ShellQuoted(bounded)).c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0) << ReadWholeFile(process_.Dir() / "err");
+    EXPECT_EQ(ReadWholeFile(process_.Dir() / "err"), "");
+    EXPECT_EQ(ReadWholeFile(process_.Dir() / "bounded"), ReadWholeFile(process_.Dir() / "free"));
+  }
+}
+
 // Memory that runs out (here a picture of 32 MB in 25 MB of address space) ends the tool with a
 // message and status 1, never an abort.
 TEST_F(CliTest, OutOfMemoryIsAMessageAndStatusOne) {
@@ -400,7 +433,7 @@ TEST_F(CliTest, ATerminalIsAnsweredLineByLine) {
     run.Type("ba\n");
     const std::string first = run.Answer(1);
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1);
-    EXPECT_EQ(run.Threads(), 2) << "this thread and one worker";
+    EXPECT_EQ(run.Threads(), 1) << "on one CPU, this thread reads, converts and writes";
     run.Type("b\nbi\nbu\nkh\n");
     const std::string all = run.Answer(5);
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 5) << all;

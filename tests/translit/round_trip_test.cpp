@@ -8,6 +8,7 @@
 
 #include "pair_notation.h"
 #include "translit/latin_reader.h"
+#include "translit/latin_rewriter.h"
 #include "translit/latin_writer.h"
 #include "translit/tables.h"
 
@@ -175,6 +176,118 @@ TEST_F(RoundTripTest, ReadAndWrittenInPiecesAsWhole) {
     ASSERT_EQ(Notation(all_codes), Notation(whole)) << '"' << text << '"';
     ASSERT_EQ(latin, CodesToLatin(whole)) << '"' << text << '"';
     ASSERT_TRUE(LatinToCodes(latin) == whole) << '"' << text << '"';
+  }
+}
+
+// The one-pass rewriting must write what the reader's rules then the writer's rules write.
+std::string ByTheRules(std::string_view typed) {
+  return CodesToLatinStepByStep(LatinToCodesStepByStep(typed));
+}
+
+// Every piece before and after every other: each decision between two steps, in and out of
+// bracket mode, at the start, in the middle and at the end of a text.
+TEST_F(RoundTripTest, OnePassRewritesAsReaderThenWriterAroundEveryPiece) {
+  const std::vector<std::string> pieces = Pieces();
+  for (const std::string& before : pieces) {
+    for (const char* mode : {"", "["}) {
+      std::string typed = mode;
+      for (const std::string& after : pieces) typed += before + after + before;
+      ASSERT_EQ(CanonicalLatin(typed), ByTheRules(typed)) << '"' << typed << '"';
+      for (const std::string& after : pieces) {
+        const std::string short_text = before + after;
+        ASSERT_EQ(CanonicalLatin(short_text), ByTheRules(short_text)) << '"' << short_text << '"';
+      }
+    }
+  }
+}
+
+TEST_F(RoundTripTest, OnePassRewritesAsReaderThenWriterOnRandomTexts) {
+  const std::vector<std::string> pieces = Pieces();
+  std::mt19937 random(27);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> length(0, 60), long_length(1500, 4000);
+  std::vector<std::string> texts;
+  for (int n = 0; n < 5000; ++n) {
+    std::string typed;
+    for (int k = n % 50 == 0 ? long_length(random) : length(random); k > 0; --k)
+      typed += pieces[pick(random)];
+    texts.push_back(typed);
+  }
+  // Numbers longer than MaxNumberPairs, which the reader reverses in parts and the writer back.
+  texts.push_back(std::string("x").append(MaxNumberPairs + 5, '7').append("3 b"));
+  texts.push_back(std::string(MaxNumberPairs - 1, '1').append(",").append(10, '2').append("."));
+  // Runs of further marks longer than a letter keeps, after a letter and after none, broken by a
+  // character no rule reads (which does not end a run) and by a letter (which does).
+  std::string marks = "kataba";
+  for (int k = 0; k < 1100; ++k) marks += k % 300 == 7 ? "^m\t" : "^a";
+  marks += " ";
+  for (int k = 0; k < 1030; ++k) marks += "^o";
+  marks += "b";
+  for (int k = 0; k < 1030; ++k) marks += "^-";
+  texts.push_back(marks);
+  for (const std::string& text : texts) {
+    std::string appended = "x";
+    AppendCanonicalLatin(text, appended);
+    ASSERT_EQ(appended.substr(0, 1), "x");
+    ASSERT_EQ(appended.substr(1), ByTheRules(text)) << '"' << text << '"';
+  }
+}
+
+// Many lines at once: each as rewritten alone and followed by an LF, with nothing carried from
+// one line to the next, CRs before LFs dropped, and lines that end near the end of the text or
+// run past the blocks that are rewritten at once.
+TEST_F(RoundTripTest, OnePassRewritesLinesAsEachAlone) {
+  const std::vector<std::string> pieces = Pieces();
+  std::mt19937 random(28);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> line_length(0, 50), lines_in_text(1, 40);
+  std::vector<std::string> texts = {
+      "",
+      "\n",
+      "\n\n",
+      "b",
+      "b\n",
+      "\nb",
+      "[b\nb",
+      "[b]\nb]",
+      "12\n34",
+      "1.\n2",
+      "b\r\nb\r",
+      "_\n_",
+      "~\n~",
+      "aa\naa",
+      "bb\nb",
+      "#\n^",
+      std::string(40000, 'b') + "\n[" + std::string(20000, '1') + "\nkataba\n",
+      [] {
+        std::string run = "b";
+        for (int k = 0; k < 1030; ++k) run += "^a";
+        return run + "\n" + run + "\n^o^o";
+      }(),
+  };
+  for (int n = 0; n < 2000; ++n) {
+    std::string typed;
+    for (int line = lines_in_text(random); line > 0; --line) {
+      for (int k = n % 100 == 0 ? 700 : line_length(random); k > 0; --k)
+        typed += pieces[pick(random)];
+      typed += n % 7 == 0 ? "\r\n" : "\n";
+    }
+    if (n % 3 == 0) typed.pop_back();  // no LF at the end, or a CR alone
+    texts.push_back(typed);
+  }
+  for (const std::string& text : texts) {
+    std::string alone = "x";
+    std::string_view rest = text;
+    while (!rest.empty()) {
+      const std::size_t lf = rest.find('\n');
+      std::string_view line = rest.substr(0, lf);
+      if (line.ends_with('\r')) line.remove_suffix(1);
+      alone += ByTheRules(line) + "\n";
+      rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
+    }
+    std::string together = "x";
+    AppendCanonicalLatinLines(text, together);
+    ASSERT_EQ(together, alone) << '"' << text << '"';
   }
 }
 

@@ -101,6 +101,81 @@ TEST_F(UnicodeText, WritesTheHamzaOfAStrokeInCanonicalOrder) {
   }
 }
 
+// The writer at speed (its table of what each pair writes for the two usual sets of options, its
+// walk of the numbers backwards for all) must write what the rules write pair by pair from a copy
+// with the numbers turned back: every pair before and after every other, then random codes with
+// numbers, separators, further marks after tanwin, the hamza of a stroke and stray bytes, under
+// every set of options.
+TEST_F(UnicodeText, WriterAtSpeedWritesAsThePairByPairRules) {
+  auto pair = [](int letter, int field) {
+    return std::string{static_cast<char>(LetterByteBase | letter),
+                       static_cast<char>(MarkByteBase | field)};
+  };
+  std::vector<UnicodeOptions> all;
+  for (int q = 0; q < 3; ++q) {
+    for (int d = 0; d < 3; ++d) {
+      for (int m = 0; m < 3; ++m) {
+        all.push_back({static_cast<QuranicConvention>(q), static_cast<DigitSet>(d),
+                       static_cast<Vocalisation>(m)});
+      }
+    }
+  }
+  std::vector<std::string> pairs;
+  for (int letter = 0; letter <= LastLetterCode + 1; ++letter) {
+    for (int field = 0; field < 64; ++field) pairs.push_back(pair(letter, field));
+  }
+  const UnicodeOptions quranic{QuranicConvention::A, {}, {}};
+  const UnicodeOptions other{QuranicConvention::B, DigitSet::European, Vocalisation::Light};
+  for (const UnicodeOptions& options : {UnicodeOptions{}, quranic, other}) {
+    for (const std::string& before : pairs) {
+      std::string codes;
+      for (const std::string& after : pairs) codes += before + after + before;
+      ASSERT_EQ(Hex(CodesToUnicodeWith(codes, options)),
+                Hex(CodesToUnicodeStepByStep(codes, options)))
+          << Hex(before);
+    }
+  }
+  std::mt19937 random(24);
+  std::uniform_int_distribution<int> kind(0, 9), letter(1, LastLetterCode), field(0, 63),
+      digit(FirstDigitSign, LastDigitSign), byte(0, 255), length(0, 60);
+  for (int n = 0; n < 2000; ++n) {
+    std::string codes;
+    for (int k = length(random); k > 0; --k) {
+      const int what = kind(random);
+      if (what <= 2) {
+        codes += pair(SignLetter, digit(random));
+      } else if (what == 3) {
+        const int separators[] = {PeriodSign, CommaSign, ColonSign, SolidusSign};
+        codes += pair(SignLetter, separators[random() % 4]);
+      } else if (what == 4) {
+        codes += pair(SignLetter, OpenTanwinSign - 1 + static_cast<int>(random() % 4));
+      } else if (what == 5 && n % 4 == 0) {
+        codes += static_cast<char>(byte(random));
+      } else if (what == 6) {
+        codes += pair(random() % 3 == 0 ? TatweelHamza : SignLetter, field(random));
+      } else {
+        codes += pair(letter(random), 5 + static_cast<int>(random() % 3) + (what == 7 ? 16 : 0));
+        if (what == 9) codes.back() = static_cast<char>(MarkByteBase | field(random));
+      }
+    }
+    for (const UnicodeOptions& options : all) {
+      std::string appended = "x";
+      AppendCodesToUnicodeWith(codes, options, appended);
+      ASSERT_EQ(appended.substr(0, 1), "x");
+      ASSERT_EQ(Hex(appended.substr(1)), Hex(CodesToUnicodeStepByStep(codes, options)))
+          << Hex(codes);
+    }
+  }
+  // Many lines at once, each as written alone.
+  const CodeText one = LatinToCodes("kitaabun 12,5");
+  const CodeText two = LatinToCodes("3.");
+  const std::string lines = one + two;
+  const std::size_t ends[] = {one.size(), one.size(), lines.size(), lines.size() + 8};
+  std::string out;
+  AppendCodeLinesToUnicodeWith(lines, ends, {}, out);
+  EXPECT_EQ(out, CodesToUnicode(one) + "\n\n" + CodesToUnicode(two) + "\n\n");
+}
+
 TEST_F(UnicodeText, InitialTextIsTheVocalisedBasmala) {
   EXPECT_EQ(CodesToUnicode(LatinToCodes("bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi")),
             "\u0628\u0650\u0633\u0652\u0640\u0640\u0640\u0640\u0640\u0645\u0650 "

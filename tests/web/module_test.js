@@ -5,11 +5,16 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
+const fs = require('node:fs');
 const { SulamCli, rgbaBits, pictureDifference, longText } = require('./sulam_cli.js');
 
 const [siteDir, sulamProgram] = process.argv.slice(2);
 const cli = new SulamCli(sulamProgram);
-const loading = require(path.resolve(siteDir, 'sulam.js'))();
+// The module's bytes are handed over: Node's fetch takes no file names (a single-file build has
+// them inside sulam.js).
+const wasmFile = path.resolve(siteDir, 'sulam.wasm');
+const loading = require(path.resolve(siteDir, 'sulam.js'))(
+  fs.existsSync(wasmFile) ? { wasmBinary: fs.readFileSync(wasmFile) } : {});
 
 // Typed texts: letters, marks, long vowels, doubling, tilde, brackets, separator, signs, digits.
 const Texts = [
@@ -170,6 +175,74 @@ test('views are independent', async () => {
   assert.equal(second.tally(), cli.line('tally', 'baab'));
   first.delete();
   second.delete();
+});
+
+// A document edited anywhere, a line or many at a time, is the document of its new text read
+// afresh: only the lines an edit touched are read again, and they must be the right ones.
+test('a document edited piece by piece is the document of its whole new text', async () => {
+  const module = await loading;
+  const edited = new module.SulamDocument();
+  let seed = 7;
+  const random = (n) => { seed = (seed * 1103515245 + 12345) % 2147483648; return (seed >> 8) % n; };
+  const pieces = ['\n', '\n\n', 'kitaabun', ' ', 'qalamun\nbaab', 'b', 'a', '\r\n', '[@l]', '12,3', ''];
+  let text = 'bis#####mi\n\nkitaabun qalamun\nbaab';
+  for (let round = 0; round < 300; ++round) {
+    const start = random(text.length + 1);
+    const end = Math.min(text.length, start + random(12));
+    text = text.slice(0, start) + pieces[random(pieces.length)] + text.slice(end);
+    edited.setText(text);
+    edited.setWidth(round % 50 === 0 ? 40 + random(200) : edited.width());
+    const fresh = new module.SulamDocument();
+    fresh.setWidth(edited.width());
+    fresh.setText(text);
+    const what = JSON.stringify(text);
+    assert.equal(edited.lineCount(), text.split('\n').length, what);
+    assert.equal(edited.rows(), fresh.rows(), what);
+    assert.equal(edited.latin(), fresh.latin(), what);
+    assert.equal(edited.tally(), fresh.tally(), what);
+    const rows = Math.max(1, fresh.rows());
+    assert.equal(rgbaBits(edited.draw(edited.width(), rows, 0).pixels), rgbaBits(fresh.draw(fresh.width(), rows, 0).pixels), what);
+    fresh.delete();
+  }
+  edited.delete();
+});
+
+test('a document\'s lines, tally and Unicode are the tool\'s, and its picture is drawn from any row', async () => {
+  const module = await loading;
+  const document = new module.SulamDocument();
+  const text = 'kitaabun qalamun\n\nbis#####mi [@l]llaAHi\r\n12,345 baab';
+  document.setText(text);
+  document.setWidth(120);
+  assert.equal(document.unicode(), cli.line('unicode', text).replace(/\r/g, ''));
+  assert.equal(document.tally(), cli.line('tally', text.replace(/\r?\n/g, ' ')));
+  assert.equal(document.latin(), cli.line('latin', text).replace(/\r/g, ''));
+  const whole = rgbaBits(document.draw(120, document.rows(), 0).pixels);
+  for (const first of [0, 1, 29, 30, 45, document.rows() - 1]) {
+    const part = rgbaBits(document.draw(120, 17, first).pixels);
+    const expected = whole.slice(first * 120, (first + 17) * 120).padEnd(17 * 120, '0');
+    assert.equal(pictureDifference(part, expected, 120), '', `from row ${first}`);
+  }
+  document.delete();
+});
+
+test('a picture of the whole document holds as many whole lines as its rows allow, at the zoom', async () => {
+  const module = await loading;
+  const document = new module.SulamDocument();
+  document.setWidth(90);
+  document.setText(Array.from({ length: 100 }, (_, i) => `kitaabun ${i}`).join('\n'));
+  const pngSize = (png) => [png.readUInt32BE(16), png.readUInt32BE(20)];  // IHDR's width, height
+  const cases = [  // [zoom, most rows, lines held]
+    [1, 16384, 100], [2, 1000, 16], [3, 16384, 100], [8, 16384, 68], [2, 59, 1],
+  ];
+  for (const [zoom, rows, lines] of cases) {
+    const png = document.picture('png', zoom, rows);
+    assert.equal(png.lines, lines, `${zoom}x, ${rows} rows`);
+    assert.deepEqual(pngSize(Buffer.from(png.data)), [90 * zoom, Math.min(lines * 30, Math.floor(rows / zoom)) * zoom]);
+    const svg = document.picture('svg', zoom, rows);
+    assert.equal(svg.lines, lines);
+    assert.match(svg.data, new RegExp(`^<\\?xml[^]*<svg [^>]*width="${90 * zoom}"`));
+  }
+  document.delete();
 });
 
 test.after(() => cli.remove());
