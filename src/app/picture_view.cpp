@@ -51,11 +51,11 @@ PictureView::PictureView(QWidget* parent) : QAbstractScrollArea(parent) {
   setAccessibleName(QStringLiteral("Arabic picture"));
 }
 
-// The view's size in the picture's pixels, less a blank margin at the right edge, so that the
-// first letter of a line does not touch the frame.
+// The view's size in the picture's pixels. The blank margin at the right edge is the picture's
+// own, as in every picture of the text, so that what is copied, saved and printed has it too.
 QSize PictureView::CanvasSizeNow() const {
   const double ratio = viewport()->devicePixelRatioF();
-  return {std::max(0, static_cast<int>(viewport()->width() * ratio) / zoom_ - PictureRightMargin),
+  return {std::max(0, static_cast<int>(viewport()->width() * ratio) / zoom_),
           static_cast<int>(viewport()->height() * ratio) / zoom_ + 1};
 }
 
@@ -110,7 +110,7 @@ void PictureView::Redraw() {
 }
 
 // The picture scaled by whole device pixels without smoothing, so it stays crisp black and
-// white; right of it lie the margin and less than one zoomed pixel, white like the picture.
+// white; right of it lies less than one zoomed pixel, white like the picture.
 void PictureView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   if (image_.isNull()) {

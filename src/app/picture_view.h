@@ -16,10 +16,6 @@
 
 namespace sulam {
 
-// Blank columns at the picture's right edge, so that the first letter of a line does not touch the
-// frame.
-inline constexpr int PictureRightMargin = 3;
-
 class PictureView : public QAbstractScrollArea {
   Q_OBJECT
 

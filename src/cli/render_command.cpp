@@ -69,9 +69,11 @@ class LineRenderer {
     carry_ = {};
     // A line far below the largest picture is never seen, nor can its marks reach up into it:
     // it is laid out there, wherever it would be.
+    const std::int32_t line_width = TextWidth(picture_.Width());
     layout_.emplace(
-        picture_, font_, picture_.Width() - 1,
-        static_cast<std::int32_t>(std::min<std::int64_t>(top, std::int64_t{4} * MaxPictureSide)));
+        picture_, font_, line_width - 1,
+        static_cast<std::int32_t>(std::min<std::int64_t>(top, std::int64_t{4} * MaxPictureSide)),
+        line_width);
   }
   void LaySettled() {
     const std::size_t laid = layout_->LayWords(CodeView(codes_).substr(0, carry_.Settled(codes_)));

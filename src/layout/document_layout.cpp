@@ -267,7 +267,7 @@ std::string Document::TallyStart(std::size_t bytes) const {
 std::int64_t Document::MeasureLine(const LineWalk& walk, const Line& line,
                                    std::vector<std::size_t>& starts) const {
   starts.clear();
-  const std::int64_t picture_lines = walk.CountLines(line.codes, width_, &starts);
+  const std::int64_t picture_lines = walk.CountLines(line.codes, TextWidth(width_), &starts);
   if (picture_lines > LinesWithStarts) {
     line.starts = starts;
   } else {
@@ -351,7 +351,7 @@ TextPlace Document::PlaceAt(std::int32_t x, std::int64_t row, const Font& font,
   std::size_t word_begin = begin;
   const LineWalk walk(*font_);
   walk.Walk(
-      CodeView(line.codes).substr(begin), width_,
+      CodeView(line.codes).substr(begin), TextWidth(width_),
       [&](const LineWalk::Word& word) {
         const std::int64_t on = first_line + word.line;
         if (on > wanted) return false;
@@ -382,7 +382,7 @@ std::int64_t Document::RowOf(TextPlace place, const Font& font, std::int32_t wid
         std::upper_bound(line.starts.begin(), line.starts.end(), begin) - line.starts.begin();
   } else {
     const LineWalk walk(*font_);
-    walk.Walk(line.codes, width_, [&](const LineWalk::Word& word) {
+    walk.Walk(line.codes, TextWidth(width_), [&](const LineWalk::Word& word) {
       picture_line = word.line;
       return word.begin < begin;
     });
@@ -397,6 +397,7 @@ void DrawDocument(Bitmap& canvas, const Font& font, const Document& document,
   if (width <= 0 || height <= 0) return;
   document.Measure(font, width);
   document.KeepTops();
+  const std::int32_t line_width = TextWidth(width);
   const InkReach reach = font.Reach();
   // The first line whose lowest ink, reach.bottom below the top of its last picture line, reaches
   // first_row: its picture lines end at or below this one.
@@ -409,7 +410,7 @@ void DrawDocument(Bitmap& canvas, const Font& font, const Document& document,
     std::int64_t top = document.TopOf(index) - first_row;
     if (top + reach.top >= height) break;
     CodeView codes = line.codes;
-    std::int32_t x = width - 1;
+    std::int32_t x = line_width - 1;
     // Of a line of many picture lines, those whose ink ends above the canvas are not laid out:
     // the layout starts from column -1 of the line above the first that can show, so that its
     // first word wraps onto it as it did when the line was laid out whole, however wide.
@@ -422,7 +423,7 @@ void DrawDocument(Bitmap& canvas, const Font& font, const Document& document,
         x = -1;
       }
     }
-    LineLayout layout(canvas, font, x, static_cast<std::int32_t>(top));
+    LineLayout layout(canvas, font, x, static_cast<std::int32_t>(top), line_width);
     const std::size_t used = layout.LayWords(codes);
     layout.LayLastWord(codes.substr(used));
   }

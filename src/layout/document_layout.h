@@ -85,9 +85,10 @@ class Document {
   std::uint64_t LinesRead() const { return lines_read_; }
 
   // The picture of the document drawn with the font on a canvas `width` columns wide (at least
-  // 1), each line from the canvas's last column. The lines' heights are measured once for a font
-  // and width and kept: asking with another measures the document again (so a const Document is
-  // not to be shared between threads). Rows count from the top of the first line.
+  // 1), each line from the last column left of the PictureRightMargin, wrapping at the left edge.
+  // The lines' heights are measured once for a font and width and kept: asking with another
+  // measures the document again (so a const Document is not to be shared between threads). Rows
+  // count from the top of the first line.
   std::int64_t PictureHeight(const Font& font, std::int32_t width) const;
   std::int64_t LineTop(std::size_t line, const Font& font, std::int32_t width) const;
   // Rows the line takes: LinePitch for each picture line it wraps onto.

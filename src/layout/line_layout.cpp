@@ -18,7 +18,11 @@ constexpr std::size_t LongWord = 1 << 12;
 }  // namespace
 
 LineLayout::LineLayout(Bitmap& canvas, const Font& font, std::int32_t x, std::int32_t y)
-    : canvas_(canvas),
+    : LineLayout(canvas, font, x, y, canvas.Width()) {}
+
+LineLayout::LineLayout(Bitmap& canvas, const Font& font, std::int32_t x, std::int32_t y,
+                       std::int32_t line_width)
+    : line_width_(line_width),
       font_(font),
       painter_(std::make_unique<const GlyphPainter>(canvas, font_)),
       words_(std::make_unique<WordLayout>(*painter_, font_)),
@@ -71,10 +75,10 @@ void LineLayout::LayWord(CodeView word) {
   // Every word is measured and drawn whole, however long. Only a width beyond the reach of both
   // this line and a new one is left inexact: such a word starts a new line and leaves the column
   // negative, so the next word starts another one whatever the exact width.
-  const std::int64_t width = words_->Measure(word, WrapLimit(canvas_.Width(), column_));
+  const std::int64_t width = words_->Measure(word, WrapLimit(line_width_, column_));
   // A word that would reach column -1 or beyond starts a new line; one wider than the whole line
   // is drawn from the right edge all the same and runs off the left.
-  if (WrapFor(width, canvas_.Width(), column_, line_top_) && OutOfSight()) return;
+  if (WrapFor(width, line_width_, column_, line_top_) && OutOfSight()) return;
   // A line whose ink ends above the canvas is only measured: a text scrolled far down costs
   // no drawing for what lies above.
   if (line_top_ + reach_.bottom >= 0) words_->DrawMeasured(column_, line_top_, reach_.right);

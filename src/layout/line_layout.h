@@ -16,6 +16,15 @@ inline constexpr std::int32_t LinePitch = 30;
 // The largest width or height of a picture that the tool and the page lay a text out on: large
 // enough for any screen, small enough that a typo cannot ask for gigabytes.
 inline constexpr std::int32_t MaxPictureSide = 16384;
+// Blank columns at the right edge of every picture of a text (the window's, `sulam render`'s, the
+// page's, and what they copy, save and print), so that the first letter of a line does not touch
+// the frame. The text wraps at the left edge as before.
+inline constexpr std::int32_t PictureRightMargin = 3;
+// The columns a picture `picture_width` wide lays its text out on: those left of the margin, and
+// at least one, so that a picture narrower than the margin still shows the first letter's end.
+constexpr std::int32_t TextWidth(std::int32_t picture_width) {
+  return picture_width - PictureRightMargin > 1 ? picture_width - PictureRightMargin : 1;
+}
 
 // Draws the text on canvas with the font: words split at the space pair, the first one starting
 // at column x of the line whose top row is y, each word that would reach column -1 moved to a new
@@ -50,6 +59,11 @@ inline std::int64_t WrapLimit(std::int32_t canvas_width, std::int64_t column) {
 class LineLayout {
  public:
   LineLayout(Bitmap& canvas, const Font& font, std::int32_t x, std::int32_t y);
+  // Lines after the first start at column line_width - 1 and wrap where a word would reach
+  // column -1: a text `line_width` columns wide at the canvas's left, for a picture with a margin
+  // right of its text.
+  LineLayout(Bitmap& canvas, const Font& font, std::int32_t x, std::int32_t y,
+             std::int32_t line_width);
   LineLayout(Bitmap& canvas, std::int32_t x, std::int32_t y);  // with the default font
   ~LineLayout();
   LineLayout(const LineLayout&) = delete;
@@ -73,9 +87,9 @@ class LineLayout {
   // Draws a word of pause marks above the end of the word before, if that one is on this line.
   bool LayPauseMarks(CodeView word);
   // The column a new line starts at.
-  std::int64_t LineStart() const { return canvas_.Width() - 1; }
+  std::int64_t LineStart() const { return line_width_ - 1; }
 
-  Bitmap& canvas_;
+  std::int32_t line_width_;  // a new line starts at its last column
   // A copy, which shares the font's rows: they stay as they are however the default font changes.
   Font font_;
   // Kept out of this header, which the window's code includes: the joining tables' names are

@@ -54,11 +54,11 @@ QByteArray FileBytes(const QString& path) {
 TEST_F(WindowTest, ZoomScalesThePictureByWholePixelsAndIsRememberedWithTheSize) {
   EXPECT_EQ(window_.Zoom(), 1);
   const int view = window_.Image1.viewport()->width();
-  EXPECT_EQ(Picture().Width(), view - PictureRightMargin);
+  EXPECT_EQ(Picture().Width(), view);
   QTest::keyClick(&window_.edtKata, Qt::Key_Equal, Qt::ControlModifier);
   ASSERT_EQ(window_.Zoom(), 2);
   // Half as wide in the picture's pixels: the text wraps at the view's width divided by 2.
-  EXPECT_EQ(Picture().Width(), view / 2 - PictureRightMargin);
+  EXPECT_EQ(Picture().Width(), view / 2);
   const int width = Picture().Width();
   ExpectShows(Initial);
   // On screen, each pixel is a 2 x 2 square, nothing smoothed.
