@@ -250,8 +250,8 @@ EMSCRIPTEN_KEEPALIVE const char* sulam_view_output(const WebView* view) {
 }
 
 // Draws the codes last read as the window does: a white picture of the given size (each side held
-// to 1..16384), the first line from its rightmost column on row 0. Returns the pixels as RGBA,
-// Width() x Height() of them, row by row.
+// to 1..16384), the first line on row 0 from the last column left of the picture's margin.
+// Returns the pixels as RGBA, Width() x Height() of them, row by row.
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* sulam_view_draw(WebView* view, std::int32_t width,
                                                           std::int32_t height) {
   width = sulam::web::PictureSide(width);
@@ -260,7 +260,9 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* sulam_view_draw(WebView* view, std::in
     view->picture = sulam::Bitmap(width, height);
   }
   sulam::ClearCanvas(view->picture);
-  sulam::DrawCodeText(view->picture, sulam::web::ModuleFont(), width - 1, 0, view->codes);
+  const std::int32_t line_width = sulam::TextWidth(width);
+  sulam::DrawCodeText(view->picture, sulam::web::ModuleFont(), line_width - 1, 0, view->codes,
+                      line_width);
   sulam::web::ExpandToRgba(view->picture, view->rgba);
   return view->rgba.data();
 }

@@ -126,7 +126,12 @@ void LineLayout::LayLastWord(CodeView word) {
 }
 
 void DrawCodeText(Bitmap& canvas, const Font& font, std::int32_t x, std::int32_t y, CodeView text) {
-  LineLayout layout(canvas, font, x, y);
+  DrawCodeText(canvas, font, x, y, text, canvas.Width());
+}
+
+void DrawCodeText(Bitmap& canvas, const Font& font, std::int32_t x, std::int32_t y, CodeView text,
+                  std::int32_t line_width) {
+  LineLayout layout(canvas, font, x, y, line_width);
   const std::size_t used = layout.LayWords(text);
   layout.LayLastWord(text.substr(used));
 }

@@ -34,6 +34,9 @@ constexpr std::int32_t TextWidth(std::int32_t picture_width) {
 void DrawCodeText(Bitmap& canvas, const Font& font, std::int32_t x, std::int32_t y, CodeView text);
 // With the default font.
 void DrawCodeText(Bitmap& canvas, std::int32_t x, std::int32_t y, CodeView text);
+// With new lines from column line_width - 1 (see LineLayout).
+void DrawCodeText(Bitmap& canvas, const Font& font, std::int32_t x, std::int32_t y, CodeView text,
+                  std::int32_t line_width);
 
 class GlyphPainter;
 class GlyphSteps;

@@ -260,7 +260,8 @@ TEST(CullingTest, ADocumentDrawnFromAnyRowDrawsAsTheWhole) {
     std::int64_t top = 0;
     const std::size_t shown = document.LineCount() - (document.EndsWithLineBreak() ? 1 : 0);
     for (std::size_t i = 0; i < shown; ++i) {
-      LineLayout layout(tall, font, width - 1, static_cast<std::int32_t>(Margin + top));
+      LineLayout layout(tall, font, TextWidth(width) - 1, static_cast<std::int32_t>(Margin + top),
+                        TextWidth(width));
       const std::size_t used = layout.LayWords(document.Codes(i));
       layout.LayLastWord(document.Codes(i).substr(used));
       top = layout.LineTop() - Margin + LinePitch;

@@ -160,7 +160,7 @@ TEST_F(DocumentTest, TallyStartIsTheStartOfTheTally) {
 TEST_F(DocumentTest, LinesTakeThePictureLinesTheLayoutGivesThem) {
   struct Case {
     std::string_view text;
-    std::int32_t width;
+    std::int32_t width;  // of the text: the picture is PictureRightMargin wider
     std::vector<int> picture_lines;  // of each line
   };
   const std::vector<Case> cases = {
@@ -173,14 +173,15 @@ TEST_F(DocumentTest, LinesTakeThePictureLinesTheLayoutGivesThem) {
   };
   for (const Case& c : cases) {
     const Document document(c.text);
+    const std::int32_t picture = c.width + PictureRightMargin;
     std::int64_t top = 0;
     for (std::size_t i = 0; i < document.LineCount(); ++i) {
-      EXPECT_EQ(document.LineTop(i, font_, c.width), top) << c.text << " line " << i;
-      EXPECT_EQ(document.LineHeight(i, font_, c.width), c.picture_lines[i] * LinePitch)
+      EXPECT_EQ(document.LineTop(i, font_, picture), top) << c.text << " line " << i;
+      EXPECT_EQ(document.LineHeight(i, font_, picture), c.picture_lines[i] * LinePitch)
           << c.text << " line " << i;
       top += c.picture_lines[i] * LinePitch;
     }
-    EXPECT_EQ(document.PictureHeight(font_, c.width), top) << c.text;
+    EXPECT_EQ(document.PictureHeight(font_, picture), top) << c.text;
     // The line layout agrees: drawn alone, a line's last word goes on its last picture line.
     for (std::size_t i = 0; i < document.LineCount(); ++i) {
       if (c.picture_lines[i] == 0) continue;
@@ -194,10 +195,10 @@ TEST_F(DocumentTest, LinesTakeThePictureLinesTheLayoutGivesThem) {
 }
 
 TEST_F(DocumentTest, LineAtRowAndPlaceAt) {
-  // Width 40: "## ###" is one picture line (22 + 4 + 33 > 40, so "###" wraps: two lines), then
-  // an empty line, then "#".
+  // Text 40 wide: "## ###" is one picture line (22 + 4 + 33 > 40, so "###" wraps: two lines),
+  // then an empty line, then "#". The margin right of the text moves no column.
   const Document document("## ###\n\n#\n");
-  const std::int32_t w = 40;
+  const std::int32_t w = 40 + PictureRightMargin;
   EXPECT_EQ(document.LineAtRow(-5, font_, w), 0u);
   EXPECT_EQ(document.LineAtRow(2 * LinePitch - 1, font_, w), 0u);
   EXPECT_EQ(document.LineAtRow(2 * LinePitch, font_, w), 1u);
@@ -240,9 +241,10 @@ TEST_F(DocumentTest, LineAtRowAndPlaceAt) {
   EXPECT_EQ(long_line.PictureHeight(font_, w), 41 * LinePitch);
   // Two words on one picture line at a wider width: "##" 69..48, space, "###" 43..11.
   const Document wide("## ###");
-  EXPECT_EQ(wide.PlaceAt(48, 0, font_, 70).latin_offset, 0u);
-  EXPECT_EQ(wide.PlaceAt(45, 0, font_, 70).latin_offset, 3u);  // the space goes with the next word
-  EXPECT_EQ(wide.PlaceAt(11, 0, font_, 70).latin_offset, 3u);
+  const std::int32_t wide_w = 70 + PictureRightMargin;
+  EXPECT_EQ(wide.PlaceAt(48, 0, font_, wide_w).latin_offset, 0u);
+  EXPECT_EQ(wide.PlaceAt(45, 0, font_, wide_w).latin_offset, 3u);  // the space goes with the next
+  EXPECT_EQ(wide.PlaceAt(11, 0, font_, wide_w).latin_offset, 3u);
 }
 
 }  // namespace

@@ -42,11 +42,18 @@ class RenderCliTest : public ::testing::Test {
   testing_support::ProgramRun last_;
 };
 
+// A text drawn as in every picture of it: from the last column left of the margin, new lines
+// there too.
+void DrawInPicture(Bitmap& picture, int top, CodeView codes) {
+  const std::int32_t line_width = TextWidth(picture.Width());
+  DrawCodeText(picture, DefaultFont(), line_width - 1, top, codes, line_width);
+}
+
 // The window's picture of the text.
 Bitmap Expected(std::string_view latin, int width, int height) {
   Bitmap picture(width, height);
   ClearCanvas(picture);
-  DrawCodeText(picture, width - 1, 0, LatinToCodes(latin));
+  DrawInPicture(picture, 0, LatinToCodes(latin));
   return picture;
 }
 
@@ -87,6 +94,14 @@ TEST_F(RenderCliTest, PbmIsTheWindowsPictureAtTheDefaultSize) {
   EXPECT_EQ(written.Height(), 174);
   EXPECT_TRUE(HasInk(written));
   EXPECT_TRUE(SamePixels(written, Expected(InitialText, 328, 174)));
+  // The first letter ends at the margin: blank columns at the right edge, ink just left of them.
+  const auto column_has_ink = [&written](int x) {
+    for (int y = 0; y < written.Height(); ++y)
+      if (written.IsBlack(x, y)) return true;
+    return false;
+  };
+  for (int x = 328 - PictureRightMargin; x < 328; ++x) EXPECT_FALSE(column_has_ink(x)) << x;
+  EXPECT_TRUE(column_has_ink(328 - PictureRightMargin - 1));
 }
 
 // The picture of lines that each fit on one picture line: line k drawn alone from row 30 k.
@@ -94,7 +109,7 @@ Bitmap ExpectedLines(std::initializer_list<std::string_view> lines, int width, i
   Bitmap picture(width, height);
   int top = 0;
   for (const std::string_view line : lines) {
-    DrawCodeText(picture, width - 1, top, LatinToCodes(line));
+    DrawInPicture(picture, top, LatinToCodes(line));
     top += LinePitch;
   }
   return picture;
@@ -257,7 +272,7 @@ TEST_F(RenderCliTest, EndlessInputIsReadOnlyAsFarAsThePictureShows) {
   for (int k = 0; k < 20000; ++k) word += "ba";
   Bitmap lines(328, MaxPictureSide);
   for (int top = 0; top < MaxPictureSide; top += LinePitch)
-    DrawCodeText(lines, 327, top, LatinToCodes("kitaabun"));
+    DrawInPicture(lines, top, LatinToCodes("kitaabun"));
   struct Case {
     const char* source;
     const char* args;
