@@ -42,7 +42,9 @@ void CheckView(const sulam::Document& document, const sulam::Font& font, int wid
   std::int64_t top = Margin;
   const std::size_t shown = document.LineCount() - (document.EndsWithLineBreak() ? 1 : 0);
   for (std::size_t i = 0; i < shown; ++i) {
-    sulam::LineLayout layout(whole, font, width - 1, static_cast<std::int32_t>(top));
+    const std::int32_t line_width = sulam::TextWidth(width);
+    sulam::LineLayout layout(whole, font, line_width - 1, static_cast<std::int32_t>(top),
+                             line_width);
     const std::size_t used = layout.LayWords(document.Codes(i));
     layout.LayLastWord(document.Codes(i).substr(used));
     top = layout.LineTop() + sulam::LinePitch;
