@@ -238,8 +238,8 @@ std::string RandomLatin(std::mt19937& random, int pieces) {
 
 // A document drawn from any row on, on a canvas of any height, gives the rows of its whole
 // picture, which the line layout draws here line by line on one tall canvas left of the picture's
-// margin, each line starting one LinePitch below the last line the layout used for the line before. Lines of more than a
-// handful of picture lines are laid out from the first that shows.
+// margin, each line starting one LinePitch below the last line the layout used for the line before.
+// Lines of more than a handful of picture lines are laid out from the first that shows.
 TEST(CullingTest, ADocumentDrawnFromAnyRowDrawsAsTheWhole) {
   std::mt19937 random(2101);
   constexpr std::int32_t Margin = 100;  // room for the first line's ink above its top

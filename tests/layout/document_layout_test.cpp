@@ -160,7 +160,7 @@ TEST_F(DocumentTest, TallyStartIsTheStartOfTheTally) {
 TEST_F(DocumentTest, LinesTakeThePictureLinesTheLayoutGivesThem) {
   struct Case {
     std::string_view text;
-    std::int32_t width;  // of the text: the picture is PictureRightMargin wider
+    std::int32_t width;              // of the text: the picture is PictureRightMargin wider
     std::vector<int> picture_lines;  // of each line
   };
   const std::vector<Case> cases = {
