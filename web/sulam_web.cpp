@@ -27,6 +27,7 @@
 #include "translit/latin_writer.h"
 #include "translit/pasted_text.h"
 #include "translit/reference_rows.h"
+#include "translit/table_at_start.h"
 #include "translit/unicode_text.h"
 
 #include "arabfont_text.h"
@@ -39,7 +40,7 @@ constexpr std::uint32_t BlackRgba = 0xFF000000u;  // little-endian: R, G, B = 0,
 
 // The eight canvas pixels of each byte of a bitmap row, least significant bit first.
 using PixelsOfByte = std::array<std::uint32_t, 8>;
-constexpr std::array<PixelsOfByte, 256> PixelsOfBytes = [] {
+constexpr std::array<PixelsOfByte, 256> MakePixelsOfBytes() {
   std::array<PixelsOfByte, 256> table{};
   for (unsigned byte = 0; byte < 256; ++byte) {
     for (unsigned bit = 0; bit < 8; ++bit) {
@@ -47,7 +48,7 @@ constexpr std::array<PixelsOfByte, 256> PixelsOfBytes = [] {
     }
   }
   return table;
-}();
+}
 
 std::int32_t PictureSide(std::int32_t side) { return std::clamp(side, 1, MaxPictureSide); }
 
@@ -56,14 +57,15 @@ void ExpandToRgba(const Bitmap& picture, std::vector<std::uint32_t>& rgba) {
   const auto width = static_cast<std::size_t>(picture.Width());
   rgba.resize(width * static_cast<std::size_t>(picture.Height()));
   const std::size_t whole_bytes = width / 8;
+  const auto& pixels_of_bytes = TableOf<MakePixelsOfBytes>();
   std::uint32_t* pixel = rgba.data();
   for (std::int32_t y = 0; y < picture.Height(); ++y) {
     const std::uint8_t* row = picture.Row(y);
     for (std::size_t i = 0; i < whole_bytes; ++i, pixel += 8) {
-      std::copy_n(PixelsOfBytes[row[i]].data(), 8, pixel);
+      std::copy_n(pixels_of_bytes[row[i]].data(), 8, pixel);
     }
     const std::size_t rest = width % 8;  // the row's last, partly used byte
-    if (rest > 0) pixel = std::copy_n(PixelsOfBytes[row[whole_bytes]].data(), rest, pixel);
+    if (rest > 0) pixel = std::copy_n(pixels_of_bytes[row[whole_bytes]].data(), rest, pixel);
   }
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "translit/table_at_start.h"
+
 namespace sulam {
 namespace {
 
@@ -22,7 +24,6 @@ constexpr CrcTables MakeCrcTables() {
       tables[k][n] = (tables[k - 1][n] >> 8) ^ tables[0][tables[k - 1][n] & 0xFFu];
   return tables;
 }
-constexpr CrcTables Crc = MakeCrcTables();
 
 // Adler-32 keeps its sums modulo 65521, the largest prime below 2^16; 5552 bytes is the most that
 // can be added up before the larger sum could pass 2^32 (RFC 1950's NMAX).
@@ -34,15 +35,16 @@ constexpr std::size_t AdlerStep = 32;
 
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
   crc = ~crc;
+  const CrcTables& table = TableOf<MakeCrcTables>();
   const std::uint8_t* p = bytes.data();
   std::size_t n = bytes.size();
   for (; n >= 8; n -= 8, p += 8) {
     const std::uint32_t low = crc ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
                                      std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);
-    crc = Crc[7][low & 0xFFu] ^ Crc[6][(low >> 8) & 0xFFu] ^ Crc[5][(low >> 16) & 0xFFu] ^
-          Crc[4][low >> 24] ^ Crc[3][p[4]] ^ Crc[2][p[5]] ^ Crc[1][p[6]] ^ Crc[0][p[7]];
+    crc = table[7][low & 0xFFu] ^ table[6][(low >> 8) & 0xFFu] ^ table[5][(low >> 16) & 0xFFu] ^
+          table[4][low >> 24] ^ table[3][p[4]] ^ table[2][p[5]] ^ table[1][p[6]] ^ table[0][p[7]];
   }
-  for (; n > 0; --n, ++p) crc = Crc[0][(crc ^ *p) & 0xFFu] ^ (crc >> 8);
+  for (; n > 0; --n, ++p) crc = table[0][(crc ^ *p) & 0xFFu] ^ (crc >> 8);
   return ~crc;
 }
 

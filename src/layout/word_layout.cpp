@@ -5,6 +5,7 @@
 
 #include "font/glyphs.h"
 #include "font/painter.h"
+#include "translit/table_at_start.h"
 
 namespace sulam {
 namespace {
@@ -81,8 +82,14 @@ constexpr LetterStepTable MakeLetterSteps(bool wasla_ligature) {
   return table;
 }
 // By whether the font has the wasla's ligature.
-constexpr std::array<LetterStepTable, 2> LetterSteps = {MakeLetterSteps(false),
-                                                        MakeLetterSteps(true)};
+// Made in a loop: the compiler would otherwise fold a call with constant arguments into the table
+// itself, in the module's data, where the web build makes it on first use.
+constexpr std::array<LetterStepTable, 2> MakeBothLetterSteps() {
+  std::array<LetterStepTable, 2> both{};
+  for (int wasla_ligature = 0; wasla_ligature < 2; ++wasla_ligature)
+    both[wasla_ligature] = MakeLetterSteps(wasla_ligature != 0);
+  return both;
+}
 
 // The next state after each letter code (the same with the wasla's ligature or without: an alif
 // joins nothing after it).
@@ -310,7 +317,7 @@ GlyphStep GlyphSteps::Step(std::uint8_t join_state, CodePair pair, std::uint8_t 
   if (code > LastLetterCode) [[unlikely]]
     return {};
   const LetterGlyphPair glyphs =
-      LetterSteps[wasla_ligature_][join_state][code][TableCode(next_code)];
+      TableOf<MakeBothLetterSteps>()[wasla_ligature_][join_state][code][TableCode(next_code)];
   return {GlyphStep::Kind::Letter, glyphs.drawn, FieldOf(pair), NoGlyph,
           letter_widths_[glyphs.sized]};
 }

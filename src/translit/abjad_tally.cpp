@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "translit/table_at_start.h"
+
 namespace sulam {
 namespace {
 
@@ -58,8 +60,6 @@ constexpr std::array<ByteTally, 256> MakeByteTallies() {
   return tallies;
 }
 
-constexpr std::array<ByteTally, 256> ByteTallies = MakeByteTallies();
-
 // The longest list n bytes can give: every byte a letter byte with a four-digit value.
 constexpr std::size_t ListBound(std::size_t n) { return 5 * n; }
 
@@ -70,13 +70,14 @@ void AppendValuesCounting(CodeView codes, std::string& line, AbjadTotals& totals
   constexpr std::size_t Block = 4096;
   std::uint64_t count = 0;
   std::uint64_t sum = 0;
+  const auto& tallies = TableOf<MakeByteTallies>();
   for (std::size_t begin = 0; begin < codes.size(); begin += Block) {
     const CodeView block = codes.substr(begin, Block);
     const std::size_t written = line.size();
     line.resize(written + ListBound(block.size()) + sizeof(ByteTally::text));
     char* out = line.data() + written;
     auto add = [&](char c) {
-      const ByteTally& t = ByteTallies[static_cast<unsigned char>(c)];
+      const ByteTally& t = tallies[static_cast<unsigned char>(c)];
       std::memcpy(out, t.text, sizeof t.text);
       out += t.length;
       count += t.length != 0;
@@ -126,8 +127,9 @@ std::string AbjadTally(CodeView codes) {
 
 AbjadTotals AbjadTotalsOf(CodeView codes) {
   AbjadTotals totals;
+  const auto& tallies = TableOf<MakeByteTallies>();
   for (const char c : codes) {
-    const ByteTally& t = ByteTallies[static_cast<unsigned char>(c)];
+    const ByteTally& t = tallies[static_cast<unsigned char>(c)];
     totals.count += t.length != 0;
     totals.sum += t.value;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -57,7 +58,7 @@ struct CursorPlace {
 // cursor that is reached through a pointer is read again after every byte written.
 [[gnu::always_inline]] inline void WriteStep(FastCursor& c) {
   const unsigned field = c.at[1] & FieldMask;
-  const FastPair& pair = (*FastRows[c.at[0]])[field];
+  const FastPair& pair = (*WriterShortcut().rows[c.at[0]])[field];
   if (!pair.rare) [[likely]] {
     WriteFastPair(c.s, pair, field);
     c.at += 2;
@@ -148,6 +149,30 @@ void WriteSideBySide(LineRun& first, LineRun& second) {
 }
 
 }  // namespace
+
+#if SULAM_TABLES_AT_START
+namespace writer_table {
+namespace {
+
+// The shortcut's tables, made from the spelling tables as the compiler makes them elsewhere; the
+// row pointers point into this copy's pairs, so it is made in place and never moved.
+struct BuiltShortcut {
+  DecisionTable decisions = MakeDecisions(MakeJoinBits());
+  FastPairTable pairs = MakeFastPairs(MakeBodies());
+  LongVowelEnd long_vowel_ends = MakeLongVowelEnds();
+  FastRowTable rows = MakeFastRows(pairs);
+  ShortcutTables tables{decisions, rows, long_vowel_ends};
+};
+
+}  // namespace
+
+const ShortcutTables& WriterShortcut() {
+  static const std::unique_ptr<const BuiltShortcut> built = std::make_unique<const BuiltShortcut>();
+  return built->tables;
+}
+
+}  // namespace writer_table
+#endif
 
 void AppendCodesToLatin(CodeView codes, std::string& out) {
   LatinWriterCarry fresh;

@@ -87,10 +87,11 @@ constexpr CurrentView CurrentViewOf(std::uint8_t letter, std::uint8_t field) {
 }
 
 // The separator rules on the two views.
-constexpr bool SeparatorBetween(const PreviousView& p, const CurrentView& c, bool bracket_mode) {
+constexpr bool SeparatorBetween(const PreviousView& p, const CurrentView& c, bool bracket_mode,
+                                const JoinBitsTable& join) {
   const bool letter_again = p.letter != 0xFF && RepeatsLetter[p.letter][c.letter];
   return SeparatorNeeded(
-      {join_bits[p.last & 127][c.first & 127], p.bits, c.next_bits, letter_again, bracket_mode});
+      {join[p.last & 127][c.first & 127], p.bits, c.next_bits, letter_again, bracket_mode});
 }
 
 // A decision: the long vowel row + 1 (0 for none) in the low bits; above them, for bracket mode
@@ -104,16 +105,18 @@ enum FrontBits : std::uint8_t {
 static_assert(LongVowels.size() < DecisionRowBits);
 
 // p is null where no letter pair is before.
-constexpr std::uint8_t FrontFor(const PreviousView* p, const CurrentView& c, unsigned mode) {
+constexpr std::uint8_t FrontFor(const PreviousView* p, const CurrentView& c, unsigned mode,
+                                const JoinBitsTable& join) {
   if ((c.switches >> mode) & 1) return BracketInFront;
-  return p != nullptr && SeparatorBetween(*p, c, mode != 0) ? SeparatorInFront : 0;
+  return p != nullptr && SeparatorBetween(*p, c, mode != 0, join) ? SeparatorInFront : 0;
 }
 
-constexpr std::uint8_t DecisionFor(const PreviousView* p, const CurrentView& c) {
+constexpr std::uint8_t DecisionFor(const PreviousView* p, const CurrentView& c,
+                                   const JoinBitsTable& join) {
   const unsigned rows = p != nullptr ? p->vowel_rows & c.long_rows : 0;
   if (rows != 0) return static_cast<std::uint8_t>(std::countr_zero(rows) + 1);
-  return static_cast<std::uint8_t>(FrontFor(p, c, 0) << FrontBitsAt | FrontFor(p, c, 1)
-                                                                          << (FrontBitsAt + 2));
+  return static_cast<std::uint8_t>(FrontFor(p, c, 0, join) << FrontBitsAt |
+                                   FrontFor(p, c, 1, join) << (FrontBitsAt + 2));
 }
 
 // Key 0 of the pairs before is "no letter pair before": only brackets to decide.
@@ -164,17 +167,18 @@ constexpr WriterKeys MakeWriterKeys() {
 inline constexpr WriterKeys Keys = MakeWriterKeys();
 
 using DecisionTable = std::array<std::array<std::uint8_t, MaxCurrentKeys>, MaxPreviousKeys>;
-constexpr DecisionTable MakeDecisions() {
+// The join bits are given, so that the web build can make the table from its own copy of them.
+constexpr DecisionTable MakeDecisions(const JoinBitsTable& join) {
   DecisionTable decisions{};
   for (std::size_t p = 0; p < Keys.previous_count; ++p) {
     for (std::size_t c = 0; c < Keys.current_count; ++c) {
       decisions[p][c] =
-          DecisionFor(p == 0 ? nullptr : &Keys.previous_views[p], Keys.current_views[c]);
+          DecisionFor(p == 0 ? nullptr : &Keys.previous_views[p], Keys.current_views[c], join);
     }
   }
   return decisions;
 }
-inline constexpr DecisionTable Decisions = MakeDecisions();
+inline constexpr DecisionTable Decisions = MakeDecisions(join_bits);
 
 // A pair for the shortcut: its text when nothing goes in front, its two keys and what it does
 // to brackets. Row 0 holds the signs, whose key as the pair being written decides nothing and
@@ -195,7 +199,7 @@ static_assert(Keys.current_count < MaxCurrentKeys);
 constexpr std::size_t RareRow = LetterCount;
 using FastPairRow = std::array<FastPair, 64>;
 using FastPairTable = std::array<FastPairRow, LetterCount + 1>;
-constexpr FastPairTable MakeFastPairs() {
+constexpr FastPairTable MakeFastPairs(const BodyTable& bodies) {
   FastPairTable pairs{};
   for (FastPair& pair : pairs[RareRow]) pair.rare = 1;
   for (std::uint8_t sign = 0; sign < 64; ++sign) {
@@ -210,7 +214,7 @@ constexpr FastPairTable MakeFastPairs() {
   }
   for (std::uint8_t letter = 1; letter <= LastLetterCode; ++letter) {
     for (std::uint8_t field = 0; field < 64; ++field) {
-      const Body& body = Bodies[letter][field];
+      const Body& body = bodies[letter][field];
       FastPair& pair = pairs[letter][field];
       for (std::size_t k = 0; k < sizeof pair.chars; ++k) pair.chars[k] = body.chars[k];
       pair.length = body.length;
@@ -220,19 +224,19 @@ constexpr FastPairTable MakeFastPairs() {
   }
   return pairs;
 }
-inline constexpr FastPairTable FastPairs = MakeFastPairs();
+inline constexpr FastPairTable FastPairs = MakeFastPairs(Bodies);
 
 // Each letter byte's row of FastPairs: one table read in place of a test of the byte.
 using FastRowTable = std::array<const FastPairRow*, 256>;
-constexpr FastRowTable MakeFastRows() {
+constexpr FastRowTable MakeFastRows(const FastPairTable& pairs) {
   FastRowTable rows{};
   for (unsigned byte = 0; byte < rows.size(); ++byte) {
     const unsigned code = byte - LetterByteBase;
-    rows[byte] = &FastPairs[code < LetterCount ? code : RareRow];
+    rows[byte] = &pairs[code < LetterCount ? code : RareRow];
   }
   return rows;
 }
-inline constexpr FastRowTable FastRows = MakeFastRows();
+inline constexpr FastRowTable FastRows = MakeFastRows(FastPairs);
 
 // What a long vowel's end writes and is as the pair before, by decision row (row 0: no long
 // vowel, never used), tilde and field.
@@ -250,6 +254,23 @@ constexpr LongVowelEnd MakeLongVowelEnds() {
 }
 inline constexpr LongVowelEnd LongVowelEnds = MakeLongVowelEnds();
 
+// The tables the shortcut reads as it writes.
+struct ShortcutTables {
+  const DecisionTable& decisions;
+  const FastRowTable& rows;
+  const LongVowelEnd& long_vowel_ends;
+};
+
+#if SULAM_TABLES_AT_START
+// The web module is fetched over the network: there the tables (about 80 KB) are made on first
+// use, in well under a millisecond, and left out of the module.
+const ShortcutTables& WriterShortcut();
+#else
+// Built by the compiler: the program starts with them ready.
+inline constexpr ShortcutTables Shortcut{Decisions, FastRows, LongVowelEnds};
+constexpr const ShortcutTables& WriterShortcut() { return Shortcut; }
+#endif
+
 struct FastState {
   char* out;
   unsigned bracket_mode;
@@ -261,13 +282,14 @@ struct FastState {
 // on the bracket mode measured slower.
 [[gnu::always_inline]] inline void WriteFastPair(FastState& s, const FastPair& pair,
                                                  unsigned field) {
-  const unsigned decision = Decisions[s.previous][pair.current];
+  const ShortcutTables& t = WriterShortcut();
+  const unsigned decision = t.decisions[s.previous][pair.current];
   const unsigned row = decision & DecisionRowBits;
   if (row != 0) [[unlikely]] {  // no bracket or separator goes in front
-    const Body& body = LongVowelEnds.bodies[row][(field & TildeBit) != 0];
+    const Body& body = t.long_vowel_ends.bodies[row][(field & TildeBit) != 0];
     std::memcpy(s.out, body.chars, sizeof body.chars);
     s.out += body.length;
-    s.previous = LongVowelEnds.previous[row][field];
+    s.previous = t.long_vowel_ends.previous[row][field];
     return;
   }
   const unsigned front = decision >> (FrontBitsAt + 2 * s.bracket_mode);

@@ -7,6 +7,7 @@
 
 #include "translit/codetext.h"
 #include "translit/search_index.h"
+#include "translit/table_at_start.h"
 #include "translit/tables.h"
 
 namespace sulam {
@@ -43,12 +44,11 @@ struct PackedReaderIndex {
 // The compiler remembers every call it evaluates with its arguments, so the loop over the 65536
 // pairs of characters calls nothing: it reads the rows of the search index for its first
 // character, and puts a word together before it stores it.
-constexpr TReaderIndex TReaderIndex::Build() {
+constexpr TReaderIndex TReaderIndex::Build(const TSearchIndex& index) {
   static_assert(std::endian::native == std::endian::little,
                 "the words hold their first byte lowest");
   static_assert(sizeof(PackedReaderIndex) == sizeof(TReaderIndex));
   PackedReaderIndex built;
-  const TSearchIndex& index = SearchIndex();
   constexpr SpellingList Lists[Tables] = {SpellingList::Signs, SpellingList::Letters,
                                           SpellingList::Marks};
 
@@ -125,7 +125,7 @@ constexpr TReaderIndex TReaderIndex::Build() {
 // only its building needs it on the stack.
 const TReaderIndex& ReaderIndex() {
   static const std::unique_ptr<const TReaderIndex> index =
-      std::make_unique<const TReaderIndex>(TReaderIndex::Build());
+      std::make_unique<const TReaderIndex>(TReaderIndex::Build(TableOf<TSearchIndex::Build>()));
   return *index;
 }
 #else
@@ -133,7 +133,7 @@ namespace {
 
 // Built by the compiler: the program starts with it ready. Evaluating it takes more steps than
 // the compilers allow by default (see this directory's CMakeLists.txt).
-constinit const TReaderIndex reader_index = TReaderIndex::Build();
+constinit const TReaderIndex reader_index = TReaderIndex::Build(SearchIndex());
 
 }  // namespace
 

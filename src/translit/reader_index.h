@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "translit/codetext.h"
+#include "translit/search_index.h"
 
 namespace sulam {
 
@@ -90,7 +91,7 @@ class TReaderIndex {
   // At the last character.
   TReaderMatch AtLast(ReaderTable table, unsigned char c) const { return last_[Slot(table)][c]; }
 
-  static constexpr TReaderIndex Build();
+  static constexpr TReaderIndex Build(const TSearchIndex& index);
 
  private:
   static constexpr int Tables = 3;

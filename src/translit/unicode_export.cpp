@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 
+#include "translit/table_at_start.h"
 #include "translit/tables.h"
 #include "translit/unicode_combining_classes.h"
 #include "translit/unicode_text.h"
@@ -95,7 +97,7 @@ constexpr std::size_t OptionsIndex(const UnicodeOptions& o) {
          static_cast<std::size_t>(o.marks);
 }
 
-inline constexpr auto AllSpellings = [] {
+constexpr std::array<Spellings, 27> MakeAllSpellings() {
   std::array<Spellings, 27> all{};
   for (std::uint8_t q = 0; q < 3; ++q) {
     for (std::uint8_t d = 0; d < 3; ++d) {
@@ -107,7 +109,13 @@ inline constexpr auto AllSpellings = [] {
     }
   }
   return all;
-}();
+}
+// The spellings under each set of options.
+#if SULAM_TABLES_AT_START
+const std::array<Spellings, 27>& AllSpellings() { return TableOf<MakeAllSpellings>(); }
+#else
+constexpr const std::array<Spellings, 27>& AllSpellings() { return TableOf<MakeAllSpellings>(); }
+#endif
 
 // Whether the further marks right after pair i make its tanwin the open one.
 bool HasOpenTanwin(CodeView codes, std::size_t i) {
@@ -218,8 +226,26 @@ constexpr PairTexts MakePairTexts(const Spellings& s) {
 }
 constexpr UnicodeOptions NaskhOptions{};
 constexpr UnicodeOptions QuranicOptions{QuranicConvention::A, {}, {}};
-constexpr PairTexts NaskhTexts = MakePairTexts(AllSpellings[OptionsIndex(NaskhOptions)]);
-constexpr PairTexts QuranicTexts = MakePairTexts(AllSpellings[OptionsIndex(QuranicOptions)]);
+#if SULAM_TABLES_AT_START
+// The web module is fetched over the network: there the two tables (280 KB) are made on first
+// use, in well under a millisecond, and left out of the module.
+const PairTexts& NaskhTexts() {
+  static const std::unique_ptr<const PairTexts> texts =
+      std::make_unique<const PairTexts>(MakePairTexts(AllSpellings()[OptionsIndex(NaskhOptions)]));
+  return *texts;
+}
+const PairTexts& QuranicTexts() {
+  static const std::unique_ptr<const PairTexts> texts = std::make_unique<const PairTexts>(
+      MakePairTexts(AllSpellings()[OptionsIndex(QuranicOptions)]));
+  return *texts;
+}
+#else
+// Built by the compiler: the program starts with them ready.
+constexpr PairTexts NaskhTextTable = MakePairTexts(AllSpellings()[OptionsIndex(NaskhOptions)]);
+constexpr PairTexts QuranicTextTable = MakePairTexts(AllSpellings()[OptionsIndex(QuranicOptions)]);
+constexpr const PairTexts& NaskhTexts() { return NaskhTextTable; }
+constexpr const PairTexts& QuranicTexts() { return QuranicTextTable; }
+#endif
 
 // Appends pair i of codes (whole pairs) as the rules write it, a number whole; returns the pair
 // after what it wrote.
@@ -283,9 +309,9 @@ void AppendWithTable(std::string& out, const Spellings& s, const PairTexts& tabl
 void AppendCodesToUnicodeWith(CodeView codes, const UnicodeOptions& options, std::string& out) {
   codes = codes.substr(0, codes.size() & ~std::size_t{1});
   const std::size_t index = OptionsIndex(options);
-  const Spellings& s = AllSpellings[index];
-  if (index == OptionsIndex(NaskhOptions)) return AppendWithTable(out, s, NaskhTexts, codes);
-  if (index == OptionsIndex(QuranicOptions)) return AppendWithTable(out, s, QuranicTexts, codes);
+  const Spellings& s = AllSpellings()[index];
+  if (index == OptionsIndex(NaskhOptions)) return AppendWithTable(out, s, NaskhTexts(), codes);
+  if (index == OptionsIndex(QuranicOptions)) return AppendWithTable(out, s, QuranicTexts(), codes);
   for (std::size_t i = 0; i < PairCount(codes);) i = AppendByTheRules(out, s, codes, i);
 }
 
@@ -309,7 +335,7 @@ std::string CodesToUnicodeWith(CodeView codes, const UnicodeOptions& options) {
 std::string CodesToUnicodeStepByStep(CodeView codes, const UnicodeOptions& options) {
   CodeText typed(codes.substr(0, codes.size() & ~std::size_t{1}));
   ReverseDigitRuns(typed);  // undoes the reader's reversal: the numbers as they were typed
-  const Spellings& s = AllSpellings[OptionsIndex(options)];
+  const Spellings& s = AllSpellings()[OptionsIndex(options)];
   std::string out;
   out.reserve(typed.size() * 2);
   for (std::size_t i = 0; i < PairCount(typed); ++i) {

@@ -1,17 +1,22 @@
 // The fcitx5 input method "sulam": a thin shell over WordComposer, as the IBus engine is. It
-// reads the same preferences' key file on every activation, so both frameworks write alike.
+// reads the same preferences' key file on every activation, so both frameworks write alike. Each
+// input context has a composer of its own: a word open in one program never goes on in another.
 #include <fcitx-utils/key.h>
 #include <fcitx-utils/keysym.h>
 #include <fcitx-utils/utf8.h>
 #include <fcitx/addonfactory.h>
 #include <fcitx/addoninstance.h>
 #include <fcitx/addonmanager.h>
+#include <fcitx/event.h>
 #include <fcitx/inputcontext.h>
+#include <fcitx/inputcontextmanager.h>
+#include <fcitx/inputcontextproperty.h>
 #include <fcitx/inputmethodengine.h>
 #include <fcitx/inputpanel.h>
 #include <fcitx/instance.h>
 #include <fcitx/text.h>
 
+#include <memory>
 #include <string>
 
 #include "ime/ime_settings.h"
@@ -96,6 +101,14 @@ Key KeyFrom(const fcitx::Key& pressed, const fcitx::Key& latin_commit) {
   return key;
 }
 
+struct SulamState final : public fcitx::InputContextProperty {
+  WordComposer composer;
+  fcitx::Key latin_commit;
+  // The word went to the program's own preedit, which fcitx (or the program) commits when the
+  // focus leaves; a preedit in fcitx's panel, as for programs without one, fcitx drops.
+  bool shown_by_program = false;
+};
+
 // "Shift+Escape" in the key file is fcitx's own key syntax as well.
 fcitx::Key LatinCommitKey(const std::string& name) {
   return name.empty() ? fcitx::Key() : fcitx::Key(name);
@@ -103,50 +116,67 @@ fcitx::Key LatinCommitKey(const std::string& name) {
 
 class SulamEngine final : public fcitx::InputMethodEngineV2 {
  public:
-  void activate(const fcitx::InputMethodEntry& /*entry*/,
-                fcitx::InputContextEvent& /*event*/) override {
-    const sulam::ime::ImeSettings settings = sulam::ime::LoadSettings(sulam::ime::SettingsPath());
-    composer_.SetOptions(settings.unicode);
-    composer_.SetLatinPreedit(settings.latin_preedit);
-    latin_commit_ = LatinCommitKey(settings.latin_commit_key);
+  explicit SulamEngine(fcitx::Instance& instance)
+      // fcitx owns each input context's state and deletes it with the context.
+      : states_(
+            [](fcitx::InputContext& /*ic*/) { return std::make_unique<SulamState>().release(); }) {
+    instance.inputContextManager().registerProperty("sulamState", &states_);
   }
 
-  // Switching away or a reset commits the word as it stands. When the focus leaves, fcitx has
-  // committed the preedit itself (all but what writes nothing yet), so the word is only forgotten.
+  void activate(const fcitx::InputMethodEntry& /*entry*/,
+                fcitx::InputContextEvent& event) override {
+    SulamState& state = State(*event.inputContext());
+    const sulam::ime::ImeSettings settings = sulam::ime::LoadSettings(sulam::ime::SettingsPath());
+    state.composer.SetOptions(settings.unicode);
+    state.composer.SetLatinPreedit(settings.latin_preedit);
+    state.latin_commit = LatinCommitKey(settings.latin_commit_key);
+  }
+
   void deactivate(const fcitx::InputMethodEntry& /*entry*/,
                   fcitx::InputContextEvent& event) override {
-    Finish(*event.inputContext(), event.type() != fcitx::EventType::InputContextFocusOut);
+    Finish(event);
   }
 
   void reset(const fcitx::InputMethodEntry& /*entry*/, fcitx::InputContextEvent& event) override {
-    Finish(*event.inputContext(), event.type() != fcitx::EventType::InputContextFocusOut);
+    Finish(event);
   }
 
   void keyEvent(const fcitx::InputMethodEntry& /*entry*/, fcitx::KeyEvent& event) override {
     if (event.isRelease()) return;
     fcitx::InputContext& ic = *event.inputContext();
+    SulamState& state = State(ic);
     // The raw key: the normalized one has Shift added to capitals, which Caps Lock makes too.
-    const Key key = KeyFrom(event.rawKey(), latin_commit_);
-    if (key.kind == KeyKind::Backspace && composer_.Latin().empty()) Reopen(ic);
-    const KeyOutcome outcome = composer_.Press(key);
+    const Key key = KeyFrom(event.rawKey(), state.latin_commit);
+    if (key.kind == KeyKind::Backspace && state.composer.Latin().empty()) Reopen(ic, state);
+    const KeyOutcome outcome = state.composer.Press(key);
     // The preedit goes first, so that the word is never shown twice.
-    if (outcome.preedit_changed) ShowPreedit(ic);
+    if (outcome.preedit_changed) ShowPreedit(ic, state);
     if (!outcome.commit.empty()) ic.commitString(outcome.commit);
     if (outcome.consumed) event.filterAndAccept();
   }
 
  private:
-  void Finish(fcitx::InputContext& ic, bool commit) {
-    if (composer_.Latin().empty() && composer_.LastCommit().empty()) return;
-    const std::string unicode = composer_.CommitPreedit();
-    if (commit && !unicode.empty()) ic.commitString(unicode);
-    ShowPreedit(ic);
+  SulamState& State(fcitx::InputContext& ic) { return *ic.propertyFor(&states_); }
+
+  // Switching away, a reset and the focus leaving commit the word as it stands, once: when the
+  // focus leaves, fcitx has committed a preedit the program showed itself (all but what writes
+  // nothing yet), so that word is only forgotten.
+  void Finish(fcitx::InputContextEvent& event) {
+    fcitx::InputContext& ic = *event.inputContext();
+    SulamState& state = State(ic);
+    WordComposer& composer = state.composer;
+    if (composer.Latin().empty() && composer.LastCommit().empty()) return;
+    const bool committed_by_fcitx =
+        event.type() == fcitx::EventType::InputContextFocusOut && state.shown_by_program;
+    const std::string unicode = composer.CommitPreedit();
+    if (!committed_by_fcitx && !unicode.empty()) ic.commitString(unicode);
+    ShowPreedit(ic, state);
   }
 
   // Backspace right after the last word committed takes it back into the preedit, where the
   // program tells the text before the cursor and it still ends with the word.
-  void Reopen(fcitx::InputContext& ic) {
-    const std::string& word = composer_.LastCommit();
+  static void Reopen(fcitx::InputContext& ic, SulamState& state) {
+    const std::string& word = state.composer.LastCommit();
     if (word.empty() || !ic.capabilityFlags().test(fcitx::CapabilityFlag::SurroundingText)) return;
     const fcitx::SurroundingText& surrounding = ic.surroundingText();
     if (!surrounding.isValid() || surrounding.cursor() != surrounding.anchor()) return;
@@ -159,21 +189,23 @@ class SulamEngine final : public fcitx::InputMethodEngineV2 {
       return;
     const auto characters = static_cast<int>(fcitx::utf8::length(word));
     ic.deleteSurroundingText(-characters, static_cast<unsigned int>(characters));
-    composer_.Reopen();
+    state.composer.Reopen();
   }
 
-  void ShowPreedit(fcitx::InputContext& ic) {
+  static void ShowPreedit(fcitx::InputContext& ic, SulamState& state) {
+    const WordComposer& composer = state.composer;
     fcitx::Text preedit;
-    const std::string& shown = composer_.Preedit();
-    const std::size_t held_bytes = composer_.HeldCharacters();  // held characters are ASCII
+    const std::string& shown = composer.Preedit();
+    const std::size_t held_bytes = composer.HeldCharacters();  // held characters are ASCII
     preedit.append(shown.substr(0, shown.size() - held_bytes), fcitx::TextFormatFlag::Underline);
     if (held_bytes > 0)
       preedit.append(shown.substr(shown.size() - held_bytes),
                      fcitx::TextFormatFlags{fcitx::TextFormatFlag::Underline,
                                             fcitx::TextFormatFlag::DontCommit});
     preedit.setCursor(static_cast<int>(fcitx::utf8::ncharByteLength(
-        shown.begin(), static_cast<int>(composer_.CursorInCharacters()))));
+        shown.begin(), static_cast<int>(composer.CursorInCharacters()))));
     const bool client = ic.capabilityFlags().test(fcitx::CapabilityFlag::Preedit);
+    state.shown_by_program = client && !shown.empty();
     if (client) {
       ic.inputPanel().setClientPreedit(preedit);
     } else {
@@ -183,14 +215,13 @@ class SulamEngine final : public fcitx::InputMethodEngineV2 {
     ic.updateUserInterface(fcitx::UserInterfaceComponent::InputPanel);
   }
 
-  WordComposer composer_;
-  fcitx::Key latin_commit_;
+  fcitx::FactoryFor<SulamState> states_;
 };
 
 class SulamEngineFactory final : public fcitx::AddonFactory {
   // fcitx takes the addon it is given and deletes it itself.
-  fcitx::AddonInstance* create(fcitx::AddonManager* /*manager*/) override {
-    return new SulamEngine();  // NOLINT(cppcoreguidelines-owning-memory)
+  fcitx::AddonInstance* create(fcitx::AddonManager* manager) override {
+    return std::make_unique<SulamEngine>(*manager->instance()).release();
   }
 };
 
