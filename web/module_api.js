@@ -200,10 +200,13 @@ class SulamDocument {
   tally() { return utf8Decoder.decode(this.output(_sulam_document_write_tally(this.document) >>> 0)); }
   // "(count)sum=sum(", at no cost however long the document.
   tallyHead() { return utf8Decoder.decode(this.output(_sulam_document_write_tally_head(this.document) >>> 0)); }
-  // options.digits: one of DigitSets' values (Arabic-Indic unless said).
+  // options.quranic, options.digits, options.marks: one of the values of QuranicConventions,
+  // DigitSets and Vocalisations (the first of each unless said).
   unicode(options = {}) {
-    const digits = Math.max(0, DigitSets.findIndex((set) => set.value === options.digits));
-    return utf8Decoder.decode(this.output(_sulam_document_write_unicode(this.document, digits) >>> 0));
+    const index = (list, value) => Math.max(0, list.findIndex((choice) => choice.value === value));
+    return utf8Decoder.decode(this.output(_sulam_document_write_unicode(this.document,
+      index(QuranicConventions, options.quranic), index(DigitSets, options.digits),
+      index(Vocalisations, options.marks)) >>> 0));
   }
   latin() { return utf8Decoder.decode(this.output(_sulam_document_write_latin(this.document) >>> 0)); }
 
@@ -217,7 +220,19 @@ class SulamDocument {
   }
 }
 
-// The digits the Unicode text can write its numbers in, in the module's order.
+// How the Unicode text can be written, each list in the module's order; the values are the
+// spellings `sulam unicode` takes (--quranic=a|b, --digits=..., --marks=...).
+const QuranicConventions = [
+  { value: 'off', label: 'Ordinary spelling' },
+  { value: 'a', label: 'Qur\'anic, convention A (\u06e1 sukun)' },
+  { value: 'b', label: 'Qur\'anic, convention B (\u0652 sukun)' },
+];
+const Vocalisations = [
+  { value: 'full', label: 'Full vocalisation' },
+  { value: 'light', label: 'Light vocalisation' },
+  { value: 'none', label: 'No vocalisation' },
+];
+// The digits the Unicode text can write its numbers in.
 const DigitSets = [
   { value: 'arabic', label: 'Arabic-Indic \u0661\u0662\u0663' },
   { value: 'european', label: 'European 123' },
@@ -226,5 +241,7 @@ const DigitSets = [
 
 Module['SulamView'] = SulamView;
 Module['DigitSets'] = DigitSets;
+Module['QuranicConventions'] = QuranicConventions;
+Module['Vocalisations'] = Vocalisations;
 Module['SulamDocument'] = SulamDocument;
 Module['onRuntimeInitialized'] = () => _sulam_start();

@@ -10,8 +10,16 @@ const sulamPage = (() => {
   const DefaultText = 'bis#####mi [@l]llaAHi [@l]rrahmaAni [@l]rrahii#####mi';
   const Stored = {
     text: 'sulam32.text', zoom: 'sulam32.zoom', digits: 'sulam32.digits',
+    quranic: 'sulam32.quranic', marks: 'sulam32.marks',
     before: 'sulam32.before-link',  // the kept text a link's text took the place of
   };
+  // The choices of how the Unicode text is written: each a select beside it, filled from the
+  // module's list of that name (hidden while the module offers none), kept under Stored[id].
+  const UnicodeChoices = [
+    { id: 'quranic', list: 'QuranicConventions' },
+    { id: 'digits', list: 'DigitSets' },
+    { id: 'marks', list: 'Vocalisations' },
+  ];
   const DefaultRows = 174;  // the frame's height as the window's picture was designed
   const MaxZoom = 8;
   const MaxPictureSide = 16384;  // rows or columns of one exported picture, as `sulam render`
@@ -365,8 +373,10 @@ const sulamPage = (() => {
   let summaryTimer = 0;
 
   function unicodeOptions() {
-    const digits = element('digits');
-    return { digits: digits && !digits.closest('[hidden]') ? digits.value : undefined };
+    return Object.fromEntries(UnicodeChoices.map(({ id }) => {
+      const select = element(id);
+      return [id, select && !select.closest('[hidden]') ? select.value : undefined];
+    }));
   }
 
   // The count and the sum at once, the values and the Unicode (for a long text) when typing pauses.
@@ -825,14 +835,16 @@ const sulamPage = (() => {
       setZoom(Number(element('zoom').value));
       saveNow();
     });
-    element('digits').addEventListener('change', () => {
-      try {
-        storage()?.setItem(Stored.digits, element('digits').value);
-      } catch (error) {
-        // not kept: the choice holds for this visit
-      }
-      showTallyAndUnicode();
-    });
+    for (const { id } of UnicodeChoices) {
+      element(id).addEventListener('change', () => {
+        try {
+          storage()?.setItem(Stored[id], element(id).value);
+        } catch (error) {
+          // not kept: the choice holds for this visit
+        }
+        showTallyAndUnicode();
+      });
+    }
     const commands = {
       'copy-unicode': copyUnicode, 'copy-picture': copyPicture, 'download-png': downloadPng,
       'download-svg': downloadSvg, 'download-text': downloadUnicode, print, share, rewrite,
@@ -902,12 +914,14 @@ const sulamPage = (() => {
     timing.loadMs = performance.now() - loadStart;
     performance.mark('sulam:module');
     program = { view: new module.SulamView(), document: new module.SulamDocument() };
-    if (module.DigitSets) {
-      const digits = element('digits');
-      digits.replaceChildren(...module.DigitSets.map(({ value, label }) => new Option(label, value)));
-      digits.value = stored(Stored.digits) ?? module.DigitSets[0].value;
-      if (digits.selectedIndex < 0) digits.selectedIndex = 0;
-      digits.closest('.digits').hidden = false;
+    for (const { id, list } of UnicodeChoices) {
+      const choices = module[list];
+      if (!choices) continue;
+      const select = element(id);
+      select.replaceChildren(...choices.map(({ value, label }) => new Option(label, value)));
+      select.value = stored(Stored[id]) ?? choices[0].value;
+      if (select.selectedIndex < 0) select.selectedIndex = 0;
+      select.closest('.choice').hidden = false;
     }
     tallyHead = element('tally').appendChild(document.createTextNode(''));
     tallyValues = element('tally').appendChild(document.createElement('span')).appendChild(document.createTextNode(''));

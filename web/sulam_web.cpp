@@ -442,12 +442,17 @@ EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_tally_head(WebDocument* we
   return web->output.size();
 }
 
-// The document as Unicode Arabic, line by line, its numbers in the digit set asked for (0
-// Arabic-Indic, 1 European, 2 Persian; another is Arabic-Indic).
-EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_unicode(WebDocument* web, int digits) {
-  sulam::UnicodeOptions options;
-  if (digits == 1) options.digits = sulam::DigitSet::European;
-  if (digits == 2) options.digits = sulam::DigitSet::Persian;
+// The document as Unicode Arabic, line by line, written as asked: each choice is its enum's
+// value (quranic 0 none, 1 A, 2 B; digits 0 Arabic-Indic, 1 European, 2 Persian; marks 0 full,
+// 1 light, 2 none), and a value out of range is the first.
+EMSCRIPTEN_KEEPALIVE std::size_t sulam_document_write_unicode(WebDocument* web, int quranic,
+                                                              int digits, int marks) {
+  const auto choice = [](int value) {
+    return static_cast<std::uint8_t>(value >= 0 && value <= 2 ? value : 0);
+  };
+  const sulam::UnicodeOptions options{static_cast<sulam::QuranicConvention>(choice(quranic)),
+                                      static_cast<sulam::DigitSet>(choice(digits)),
+                                      static_cast<sulam::Vocalisation>(choice(marks))};
   return sulam::web::WriteLines(web, [&options](sulam::CodeView codes, std::string& out) {
     out += sulam::CodesToUnicodeWith(codes, options);
   });

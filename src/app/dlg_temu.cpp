@@ -1,10 +1,12 @@
 #include "app/dlg_temu.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -83,7 +85,6 @@ constexpr char PngFilter[] = "PNG image, 1-bit (*.png)";
 constexpr char SvgFilter[] = "SVG drawing (*.svg)";
 constexpr char PdfFilter[] = "PDF document (*.pdf)";
 constexpr char NaskhFilter[] = "Unicode Arabic text (*.txt)";
-constexpr char QuranicFilter[] = "Unicode Arabic text, Qur'anic spelling (*.txt)";
 
 // Where the zoom, the window's size and the recent files are kept between runs.
 constexpr char SettingsOwner[] = "sulam32";
@@ -93,8 +94,66 @@ constexpr char RecentKey[] = "files/recent";
 constexpr char UnsavedFileKey[] = "unsaved/file";
 constexpr char UnsavedCrLfKey[] = "unsaved/crlf";
 
+// How Copy Unicode and Export Unicode Text write: one choice of each kind, kept under its key by
+// the spelling sulam unicode takes for it, so that a value this build does not know is the default.
+template <typename Choice>
+struct UnicodeChoiceRow {
+  Choice value;
+  const char* setting;
+  const char* label;
+};
+constexpr char QuranicKey[] = "unicode/quranic";
+constexpr std::array<UnicodeChoiceRow<QuranicConvention>, 3> QuranicRows{{
+    {QuranicConvention::None, "off", "&Ordinary Spelling"},
+    {QuranicConvention::A, "a", "Qur'anic, Convention &A (U+06E1 Sukun)"},
+    {QuranicConvention::B, "b", "Qur'anic, Convention &B (U+0652 Sukun)"},
+}};
+constexpr char DigitsKey[] = "unicode/digits";
+constexpr std::array<UnicodeChoiceRow<DigitSet>, 3> DigitRows{{
+    {DigitSet::ArabicIndic, "arabic", "Arabic-&Indic Digits"},
+    {DigitSet::European, "european", "&European Digits"},
+    {DigitSet::Persian, "persian", "&Persian Digits"},
+}};
+constexpr char MarksKey[] = "unicode/marks";
+constexpr std::array<UnicodeChoiceRow<Vocalisation>, 3> MarkRows{{
+    {Vocalisation::Full, "full", "&Full Vocalisation"},
+    {Vocalisation::Light, "light", "&Light Vocalisation"},
+    {Vocalisation::None, "none", "&No Vocalisation"},
+}};
+
 QSettings Settings() {
   return QSettings(QString::fromLatin1(SettingsOwner), QString::fromLatin1(SettingsOwner));
+}
+
+// A group of checkable items, one row each, that saves the one checked under key and starts from
+// the saved one.
+template <typename Choice>
+void AddChoiceGroup(QMenu& menu, const std::array<UnicodeChoiceRow<Choice>, 3>& rows,
+                    const char* key, std::array<QAction*, 3>& actions) {
+  auto* group = new QActionGroup(&menu);  // the menu owns the group
+  group->setExclusive(true);
+  const QString saved = Settings().value(QString::fromLatin1(key)).toString();
+  std::size_t checked = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    QAction* action = menu.addAction(QString::fromUtf8(rows[i].label));
+    action->setCheckable(true);
+    group->addAction(action);
+    const QString setting = QString::fromLatin1(rows[i].setting);
+    if (saved == setting) checked = i;
+    QObject::connect(action, &QAction::triggered, &menu,
+                     [key, setting] { Settings().setValue(QString::fromLatin1(key), setting); });
+    actions.at(i) = action;
+  }
+  actions.at(checked)->setChecked(true);
+}
+
+template <typename Choice>
+Choice CheckedChoice(const std::array<UnicodeChoiceRow<Choice>, 3>& rows,
+                     const std::array<QAction*, 3>& actions) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (actions.at(i)->isChecked()) return rows[i].value;
+  }
+  return rows[0].value;
 }
 
 // The text typed and not saved, kept in the user's data folder until it is saved or discarded.
@@ -290,7 +349,12 @@ void TdlgTemu::BuildEditMenu() {
   CopyUnicode1 = Edit1->addAction(QStringLiteral("Copy &Unicode"));
   // Ctrl+Shift+U starts Unicode input in the desktop's input methods.
   CopyUnicode1->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_U));
-  CopyQuranicUnicode1 = Edit1->addAction(QStringLiteral("Copy Unicode (&Qur'anic)"));
+  UnicodeOptions1 = Edit1->addMenu(QStringLiteral("Unicode &Options"));
+  AddChoiceGroup(*UnicodeOptions1, QuranicRows, QuranicKey, Quranic1);
+  UnicodeOptions1->addSeparator();
+  AddChoiceGroup(*UnicodeOptions1, DigitRows, DigitsKey, Digits1);
+  UnicodeOptions1->addSeparator();
+  AddChoiceGroup(*UnicodeOptions1, MarkRows, MarksKey, Marks1);
   CopyBitmap1 = Edit1->addAction(QStringLiteral("Copy &Bitmap"));
   CopyBitmap1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
   PasteText1 = Edit1->addAction(QStringLiteral("Paste Te&xt"));
@@ -359,7 +423,6 @@ void TdlgTemu::ConnectHandlers() {
   on_trigger(Exit1, &TdlgTemu::Exit1Click);
   on_trigger(CopyText1, &TdlgTemu::CopyText1Click);
   on_trigger(CopyUnicode1, &TdlgTemu::CopyUnicode1Click);
-  on_trigger(CopyQuranicUnicode1, &TdlgTemu::CopyQuranicUnicode1Click);
   on_trigger(CopyBitmap1, &TdlgTemu::CopyBitmap1Click);
   on_trigger(PasteText1, &TdlgTemu::PasteText1Click);
   on_trigger(Sulam1, &TdlgTemu::Sulam1Click);
@@ -528,21 +591,27 @@ void TdlgTemu::CopyText1Click() {
   ShowNotice(QStringLiteral("Copied the text (%1 lines)").arg(document_.LineCount()));
 }
 
-// The Arabic as text, for pasting into editors, browsers and chats rather than as a picture.
-void TdlgTemu::CopyUnicode1Click() { CopyUnicodeAs(UnicodeStyle::Naskh); }
+UnicodeOptions TdlgTemu::UnicodeChoice() const {
+  return UnicodeOptions{CheckedChoice(QuranicRows, Quranic1), CheckedChoice(DigitRows, Digits1),
+                        CheckedChoice(MarkRows, Marks1)};
+}
 
-// The same as the Uthmani editions of the Qur'an write it (U+06E1 for sukun, U+0671 for wasla).
-void TdlgTemu::CopyQuranicUnicode1Click() { CopyUnicodeAs(UnicodeStyle::Quranic); }
-
-void TdlgTemu::CopyUnicodeAs(UnicodeStyle style) {
+// Each line of the document written alone, as the Unicode options have it.
+QString TdlgTemu::UnicodeText() const {
+  const UnicodeOptions options = UnicodeChoice();
   QStringList lines;
   for (int i = 0; i < document_.LineCount(); ++i) {
-    lines << FromUtf8(CodesToUnicodeAs(document_.Codes(i), style));
+    lines << FromUtf8(CodesToUnicodeWith(document_.Codes(i), options));
   }
-  QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
-  ShowNotice(style == UnicodeStyle::Quranic
-                 ? QStringLiteral("Copied the Arabic as Unicode text in the Qur'anic spelling")
-                 : QStringLiteral("Copied the Arabic as Unicode text"));
+  return lines.join(QLatin1Char('\n'));
+}
+
+// The Arabic as text, for pasting into editors, browsers and chats rather than as a picture.
+void TdlgTemu::CopyUnicode1Click() {
+  QGuiApplication::clipboard()->setText(UnicodeText());
+  ShowNotice(UnicodeChoice().quranic == QuranicConvention::None
+                 ? QStringLiteral("Copied the Arabic as Unicode text")
+                 : QStringLiteral("Copied the Arabic as Unicode text in the Qur'anic spelling"));
 }
 
 WholePicture TdlgTemu::DrawWholePicture() const {
@@ -774,13 +843,8 @@ void TdlgTemu::SavePicture1Click() {
   SavePictureFile(PathWithSuffix(path, filter, SvgFilter));
 }
 
-bool TdlgTemu::ExportUnicodeFile(const QString& path, UnicodeStyle style) {
-  QStringList lines;
-  for (int i = 0; i < document_.LineCount(); ++i) {
-    lines << FromUtf8(CodesToUnicodeAs(document_.Codes(i), style));
-  }
-  if (const QString error = WriteTextFile(path, lines.join(QLatin1Char('\n')), line_ends_);
-      !error.isEmpty()) {
+bool TdlgTemu::ExportUnicodeFile(const QString& path) {
+  if (const QString error = WriteTextFile(path, UnicodeText(), line_ends_); !error.isEmpty()) {
     ShowFileError(QStringLiteral("save"), path, error);
     return false;
   }
@@ -795,12 +859,11 @@ void TdlgTemu::ExportUnicode1Click() {
           : QFileInfo(text_file_)
                 .dir()
                 .filePath(QFileInfo(text_file_).completeBaseName() + QStringLiteral(".arabic.txt"));
-  QString filter = NaskhFilter;
-  const QString path =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Export Unicode Text"), proposed,
-                                   NaskhFilter + QStringLiteral(";;") + QuranicFilter, &filter);
+  // Written as Edit > Unicode Options has it.
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export Unicode Text"),
+                                                    proposed, QString::fromLatin1(NaskhFilter));
   if (path.isEmpty()) return;
-  ExportUnicodeFile(path, filter == QuranicFilter ? UnicodeStyle::Quranic : UnicodeStyle::Naskh);
+  ExportUnicodeFile(path);
 }
 
 // Each page holds the lines that fit on it whole; a line taller than a page is broken between

@@ -2,6 +2,7 @@
 // and the tally line.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -70,6 +71,8 @@ class TdlgTemu : public QMainWindow {
   const Bitmap* Picture() const { return Image1.Canvas(); }
   Bitmap* Picture() { return Image1.Canvas(); }
   const DocumentPicture& Document() const { return document_; }
+  // How Copy Unicode and Export Unicode Text write, as checked in Edit > Unicode Options.
+  UnicodeOptions UnicodeChoice() const;
 
   int Zoom() const { return Image1.Zoom(); }
   void SetZoom(int zoom);  // kept between MinZoom and MaxZoom, and remembered
@@ -79,7 +82,7 @@ class TdlgTemu : public QMainWindow {
   bool OpenTextFile(const QString& path);
   bool SaveTextFile(const QString& path);
   bool SavePictureFile(const QString& path);
-  bool ExportUnicodeFile(const QString& path, UnicodeStyle style);
+  bool ExportUnicodeFile(const QString& path);  // as UnicodeChoice() has it
   bool ExportPdfFile(const QString& path);
   // Pages of the whole picture on a printer or a PDF writer, broken between lines.
   void PrintPages(QPagedPaintDevice& device);
@@ -99,7 +102,6 @@ class TdlgTemu : public QMainWindow {
   void edtKataChange();
   void CopyText1Click();
   void CopyUnicode1Click();
-  void CopyQuranicUnicode1Click();
   void PasteText1Click();
   void info1Click();
   void Sulam1Click();
@@ -125,7 +127,7 @@ class TdlgTemu : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  void CopyUnicodeAs(UnicodeStyle style);
+  QString UnicodeText() const;
   // The client area below the menu bar. The widgets are members, declared parent before child:
   // every child is destroyed before its parent, which then has nothing of ours left to delete.
   QWidget client_;
@@ -158,7 +160,12 @@ class TdlgTemu : public QMainWindow {
   QAction* SelectAll1 = nullptr;
   QAction* CopyText1 = nullptr;
   QAction* CopyUnicode1 = nullptr;
-  QAction* CopyQuranicUnicode1 = nullptr;
+  QMenu* UnicodeOptions1 = nullptr;
+  // Each group's items in the order of its enum: None, A, B; ArabicIndic, European, Persian;
+  // Full, Light, None.
+  std::array<QAction*, 3> Quranic1{};
+  std::array<QAction*, 3> Digits1{};
+  std::array<QAction*, 3> Marks1{};
   QAction* CopyBitmap1 = nullptr;
   QAction* PasteText1 = nullptr;
   QAction* Find1 = nullptr;

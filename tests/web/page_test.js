@@ -582,25 +582,36 @@ test('Copy Unicode, Copy Picture and the downloads give the text and the picture
   assert.equal(unicode, `${state.unicode}\n`);
 });
 
-test('the Unicode text writes its numbers in the digits chosen, and the choice is kept', async () => {
-  const text = 'kitaabun 12,345 3.14\nbaab 7';
+// Each choice beside the Unicode text, alone, as `sulam unicode` writes it; and each is kept.
+test('the Unicode text is written as the choices beside it say, and the choices are kept', async () => {
+  const text = 'kitaabun 12,345 3.14\n[^@l]rrahma^#aAni baab 7';
   await open(link(text));
-  for (const digits of ['european', 'persian', 'arabic']) {
-    await page.evaluate(`(() => {
-      const digits = document.getElementById('digits');
-      digits.value = '${digits}';
-      digits.dispatchEvent(new Event('change'));
-    })()`);
-    const expected = cli.run(['unicode', `--digits=${digits}`], text).toString('utf8').replace(/\n$/, '');
-    assert.equal((await shown()).unicode, expected, digits);
-  }
-  await page.evaluate(`(() => {
-    const digits = document.getElementById('digits');
-    digits.value = 'persian';
-    digits.dispatchEvent(new Event('change'));
+  const choose = (id, value) => page.evaluate(`(() => {
+    const select = document.getElementById('${id}');
+    select.value = '${value}';
+    select.dispatchEvent(new Event('change'));
   })()`);
+  const rows = [
+    ['digits', 'european', '--digits=european'], ['digits', 'persian', '--digits=persian'],
+    ['digits', 'arabic', '--digits=arabic'], ['quranic', 'a', '--quranic=a'],
+    ['quranic', 'b', '--quranic=b'], ['quranic', 'off', '--digits=arabic'],
+    ['marks', 'light', '--marks=light'], ['marks', 'none', '--marks=none'],
+    ['marks', 'full', '--marks=full'],
+  ];
+  for (const [id, value, option] of rows) {
+    await choose(id, value);
+    const expected = cli.run(['unicode', option], text).toString('utf8').replace(/\n$/, '');
+    assert.equal((await shown()).unicode, expected, `${id} ${value}`);
+  }
+  await choose('quranic', 'b');
+  await choose('digits', 'persian');
+  await choose('marks', 'none');
+  const expected = cli.run(['unicode', '--quranic=b', '--digits=persian', '--marks=none'], text)
+    .toString('utf8');
+  assert.equal((await downloaded('download-text', 'sulam32.txt')).toString('utf8'), expected);
   await open('', { forget: false });
-  assert.equal(await page.evaluate(`document.getElementById('digits').value`), 'persian');
+  assert.deepEqual(await page.evaluate(`['quranic', 'digits', 'marks']
+    .map((id) => document.getElementById(id).value)`), ['b', 'persian', 'none']);
 });
 
 test('Share copies a link, and for a text too long for one says so and offers a download', async () => {

@@ -1,5 +1,6 @@
 // The window as a user drives it: typing, the clipboard commands, the document's picture, resizing
 // and the hidden command.
+#include <array>
 #include <string>
 
 #include <QAccessible>
@@ -194,18 +195,70 @@ TEST_F(WindowTest, CopyUnicodePutsTheVocalisedArabicOnTheClipboard) {
   ExpectNotRedrawn();
 }
 
-TEST_F(WindowTest, CopyQuranicUnicodeWritesTheUthmaniConventions) {
-  SetText(QStringLiteral("[^@l]rrahma^#aAni ^`a"));
-  MarkStale();
-  window_.CopyQuranicUnicode1->trigger();
-  EXPECT_EQ(Clipboard().text(),
-            QString::fromUtf8(
-                "\u0671\u0644\u0631\u0651\u064E\u062D\u06E1\u0645\u064E\u0640\u0670\u0646\u0650 "
-                "\u0640\u064E\u0654"));
-  window_.CopyUnicode1->trigger();  // the Naskh spelling: alif and the ordinary sukun
-  EXPECT_TRUE(Clipboard().text().startsWith(
-      QString::fromUtf8("\u0627\u0644\u0631\u0651\u064E\u062D\u0652")));
-  ExpectNotRedrawn();
+// Each choice of Edit > Unicode Options, alone, as Copy Unicode and Export Unicode Text write
+// it; each is kept for the next run, and a value no build knows leaves the default.
+TEST_F(WindowTest, UnicodeOptionsShapeCopyAndExportAndAreKept) {
+  // The article's wasla, a sukun typed (h) and one implied (the last b), a number.
+  const QString text = QStringLiteral("[^@l]rrahma^#aAni baab 12");
+  const auto unicode = [](const char* utf8) { return QString::fromUtf8(utf8); };
+  const QString ordinary = unicode(
+      "\u0627\u0644\u0631\u0651\u064E\u062D\u0652\u0645\u064E\u0640\u0670\u0646\u0650 "
+      "\u0628\u064E\u0627\u0628\u0652 \u0661\u0662");
+  struct Row {
+    const char* name;
+    std::array<QAction*, 3> TdlgTemu::*group;
+    std::size_t index;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"convention A", &TdlgTemu::Quranic1, 1,
+       "\u0671\u0644\u0631\u0651\u064E\u062D\u06E1\u0645\u064E\u0640\u0670\u0646\u0650 "
+       "\u0628\u064E\u0627\u0628\u06E1 \u0661\u0662"},
+      {"convention B", &TdlgTemu::Quranic1, 2,
+       "\u0671\u0644\u0631\u0651\u064E\u062D\u0652\u0645\u064E\u0640\u0670\u0646\u0650 "
+       "\u0628\u064E\u0627\u0628\u0652 \u0661\u0662"},
+      {"European digits", &TdlgTemu::Digits1, 1,
+       "\u0627\u0644\u0631\u0651\u064E\u062D\u0652\u0645\u064E\u0640\u0670\u0646\u0650 "
+       "\u0628\u064E\u0627\u0628\u0652 12"},
+      {"Persian digits", &TdlgTemu::Digits1, 2,
+       "\u0627\u0644\u0631\u0651\u064E\u062D\u0652\u0645\u064E\u0640\u0670\u0646\u0650 "
+       "\u0628\u064E\u0627\u0628\u0652 \u06F1\u06F2"},
+      {"light vocalisation", &TdlgTemu::Marks1, 1,
+       "\u0627\u0644\u0631\u0651\u064E\u062D\u0645\u064E\u0640\u0670\u0646\u0650 "
+       "\u0628\u064E\u0627\u0628 \u0661\u0662"},
+      {"no vocalisation", &TdlgTemu::Marks1, 2,
+       "\u0627\u0644\u0631\u062D\u0645\u0640\u0646 \u0628\u0627\u0628 \u0661\u0662"},
+  };
+  const QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("arabic.txt"));
+  SetText(text);
+  window_.CopyUnicode1->trigger();
+  EXPECT_EQ(Clipboard().text(), ordinary);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    (window_.*row.group).at(row.index)->trigger();
+    window_.CopyUnicode1->trigger();
+    EXPECT_EQ(Clipboard().text(), unicode(row.expected));
+    ASSERT_TRUE(window_.ExportUnicodeFile(path));
+    QFile exported(path);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(exported.readAll()), unicode(row.expected) + QLatin1Char('\n'));
+    {
+      const TdlgTemu restarted;  // reads the settings as a new run does
+      EXPECT_TRUE((restarted.*row.group).at(row.index)->isChecked());
+    }
+    (window_.*row.group).at(0)->trigger();  // back to the default for the next row
+  }
+  window_.CopyUnicode1->trigger();
+  EXPECT_EQ(Clipboard().text(), ordinary);
+  EXPECT_EQ(window_.edtKata.text(), text);
+
+  QSettings(QStringLiteral("sulam32"), QStringLiteral("sulam32"))
+      .setValue(QStringLiteral("unicode/quranic"), QStringLiteral("c"));
+  const TdlgTemu unknown;
+  EXPECT_EQ(unknown.UnicodeChoice().quranic, QuranicConvention::None);
+  EXPECT_TRUE(unknown.Quranic1.at(0)->isChecked());
 }
 
 TEST_F(WindowTest, NarrowerWindowRebuildsPictureAtNewWidthAndWraps) {
@@ -346,9 +399,14 @@ TEST_F(WindowTest, MenusHoldTheirItemsAndShortcuts) {
   EXPECT_EQ(items(window_.Edit1->actions()),
             (QStringList{"&Undo Ctrl+Z", "&Redo " + QKeySequence(QKeySequence::Redo).toString(),
                          "-", "Cu&t Ctrl+X", "&Copy Ctrl+C", "&Paste Ctrl+V", "Select &All Ctrl+A",
-                         "-", "Copy T&ext", "Copy &Unicode Ctrl+Alt+U", "Copy Unicode (&Qur'anic)",
+                         "-", "Copy T&ext", "Copy &Unicode Ctrl+Alt+U", "Unicode &Options",
                          "Copy &Bitmap Ctrl+Shift+C", "Paste Te&xt", "-", "&Find\u2026 Ctrl+F",
                          "R&eplace\u2026 Ctrl+H", "&Go to Line\u2026 Ctrl+L"}));
+  EXPECT_EQ(items(window_.UnicodeOptions1->actions()),
+            (QStringList{"&Ordinary Spelling", "Qur'anic, Convention &A (U+06E1 Sukun)",
+                         "Qur'anic, Convention &B (U+0652 Sukun)", "-", "Arabic-&Indic Digits",
+                         "&European Digits", "&Persian Digits", "-", "&Full Vocalisation",
+                         "&Light Vocalisation", "&No Vocalisation"}));
   EXPECT_EQ(items(window_.View1->actions()),
             (QStringList{"Zoom &In Ctrl+= Ctrl++", "Zoom &Out Ctrl+-", "&Actual Size Ctrl+0"}));
   EXPECT_EQ(items(window_.Help1->actions()),
