@@ -5,6 +5,7 @@
 #include "translit/latin_writer.h"
 #include "translit/tables.h"
 #include "translit/unicode_text.h"
+#include "translit/utf8_codec.h"
 
 namespace sulam {
 namespace {
@@ -136,19 +137,6 @@ void Describe(ReferenceRow& row, std::string unicode) {
     row.code_points += CodePointText(c);
     if (!row.name.empty()) row.name += ", ";
     row.name += UnicodeNameOf(c);
-  }
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
 
