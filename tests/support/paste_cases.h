@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "utf8_text.h"
+
 namespace sulam::testing_support {
 
 struct PasteCase {
@@ -16,19 +18,6 @@ struct PasteCase {
   std::string put_in;
   std::string notice;
 };
-
-inline void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // Reads the JSON string that begins at text[at] (its opening quote) and moves at past it.
 inline std::string ReadJsonString(const std::string& text, std::size_t& at) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "utf8_text.h"
 #include "translit/codetext.h"
 #include "translit/tables.h"
 #include "translit/unicode_combining_classes.h"
@@ -219,20 +220,7 @@ TEST_F(UnicodeDataCheck, PresentationFormTableMatchesTheData) {
 }
 
 std::string Utf8(const std::u16string& s) {
-  std::string out;
-  for (char16_t c : s) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
+  return testing_support::Utf8Of(std::u16string_view(s));
 }
 
 // Every positional form and ligature of the letters this program writes reads as those letters.

@@ -1,4 +1,5 @@
 // CodeText to Unicode Arabic and back.
+#include "utf8_text.h"
 #include "translit/unicode_text.h"
 
 #include <gtest/gtest.h>
@@ -269,20 +270,7 @@ TEST_F(UnicodeText, CanonicallyEqualSpellingsReadAlike) {
       U"\u0655\u0656\u0657\u0670\u06DF\u06E1\u06E2\u06ED\u08F0\u065E"
       U"\u06E0\u06E4\u06E7\u06DC";
   const std::u32string letters = U"\u0628\u0627\u0648\u064A\u0649\u0640\u0671";
-  const auto utf8 = [](std::u32string_view text) {
-    std::string out;
-    for (const char32_t c : text) {
-      if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-      }
-    }
-    return out;
-  };
+  const auto utf8 = [](std::u32string_view text) { return testing_support::Utf8Of(text); };
   std::mt19937 rng(2024);
   for (int round = 0; round < 20000; ++round) {
     std::u32string spelling(1, letters[rng() % letters.size()]);
