@@ -62,6 +62,8 @@ class Output {
   // Commands may append to the buffer directly and then call FlushIfFull.
   std::string& Buffer() { return buffer_; }
   void Write(std::string_view text);
+  // Writes what is buffered, then the pieces in their order, without copying them.
+  void WriteEach(std::span<const std::string_view> pieces);
   void FlushIfFull();
   void Flush();
   bool Failed() const { return error_ != 0; }

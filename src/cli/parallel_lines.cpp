@@ -6,12 +6,14 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -24,16 +26,16 @@
 namespace sulam::cli {
 namespace {
 
-constexpr unsigned MaxWorkers = 15;
+constexpr unsigned MaxThreads = 15;
 
 // As many as the CPUs this process may run on (taskset, cgroups' cpusets), not the machine's.
-unsigned WorkerCount() {
+unsigned ThreadCount() {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   const int cpus = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
                        ? CPU_COUNT(&allowed)
                        : static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(static_cast<unsigned>(std::max(cpus, 1)), 1u, MaxWorkers);
+  return std::clamp(static_cast<unsigned>(std::max(cpus, 1)), 1u, MaxThreads);
 }
 
 // Whether a read of standard input would return at once (with data, the end or an error), or
@@ -159,12 +161,13 @@ bool ConvertLongLine(Batch& batch, std::size_t line_number, const LineConverter&
 }
 
 // Batches of input converted at once: large enough that handing one over costs little beside
-// converting it, small enough that every worker gets many of a large input and a slow one holds
+// converting it, small enough that every thread gets many of a large input and a slow one holds
 // up no other for long.
 constexpr std::size_t BatchSize = 1 << 16;
-// Batches in flight for each worker: one being converted and one waiting for it, and two more
-// for the reader and the writer, each going at its own pace.
-constexpr unsigned BatchesPerWorker = 2;
+// Batches in flight for each thread: one being converted and one converted, waiting for those
+// before it to be written, and two more: the one being read and one to read into next.
+constexpr unsigned BatchesPerThread = 2;
+constexpr std::size_t MaxSlots = MaxThreads * BatchesPerThread + 2;
 
 // Under a limit of the address space (ulimit -v), each thread's malloc arena would reserve 64 MB
 // of it at the thread's first allocation, which a few workers exhaust: the threads then share
@@ -181,232 +184,219 @@ struct Slot {
   Batch input;
   std::string_view lines;  // the whole lines of input
   LinePlace place;         // where they are in the input, for InputLineNumberOf
-  std::string output;
+  std::string output;      // cleared, not freed, from batch to batch: its pages stay mapped
   bool converted = false;
 };
 
-// The reader (the calling thread) fills batches and hands them over in the order of the input;
-// the workers take them as they come, each converting one alone; the writer writes them out in
-// their order, each as soon as it and those before it are converted, and gives it back to the
-// reader. A fixed number of batches is in flight, so memory stays bounded whatever the input.
+// Every thread, the calling one among them, does all three jobs in turn: it reads the next batch
+// (one thread at a time, since the input is one stream), converts it, and writes whatever is
+// converted in the order of the input, unless another thread is writing already, which then
+// writes this batch too. So no thread waits to be handed work or woken to write it: a thread
+// waits only for the input, and for a free batch when every one is converted and held up behind
+// one still being converted. A fixed number of batches is in flight, so memory stays bounded
+// whatever the input.
 class Pipeline {
  public:
-  Pipeline(unsigned workers, const LineConverterMaker& make_converter);
-  Pipeline(const Pipeline&) = delete;
-  Pipeline& operator=(const Pipeline&) = delete;
-  ~Pipeline() { StopThreads(); }
+  Pipeline(unsigned threads, const LineConverterMaker& make_converter);
 
   // Reads all of standard input, converts and writes it; returns the exit status.
   int Run();
 
  private:
-  Slot* TakeFree();
-  void HandOver(Slot* slot);
-  void WaitUntilAllWritten();
+  void WorkGuarded() noexcept;
   void Work();
-  void Write();
-  void WriteSlot(Slot* slot);
-  void StopThreads();
+  Slot* NextBatch(const LineConverter& convert);
+  Slot* TakeFree();
+  bool ConvertLongLineInOrder(const LineConverter& convert);
+  void Converted(Slot* slot);
 
+  const unsigned threads_;
   const LineConverterMaker& make_converter_;
-  Output out_;
+  Output out_;  // only the thread that has set writing_ touches it
   std::vector<std::unique_ptr<Slot>> slots_;
+
+  // The reading side, one thread at a time.
+  std::mutex input_lock_;
+  Slot* reading_ = nullptr;  // being filled; holds the start of the line after the last batch
+  std::size_t first_line_ = 1;
+  bool input_done_ = false;
+  bool line_cut_ = false;  // a read error came inside a long line
+  std::string failure_;    // why a long line could not be converted
+
+  // Taken after input_lock_ when both are taken.
   std::mutex lock_;
-  std::condition_variable work_come_;   // to the workers
-  std::condition_variable converted_;   // to the writer
-  std::condition_variable slot_freed_;  // to the reader
+  // To the one thread that may wait, the one reading: for a free batch, or for all to be written.
+  std::condition_variable changed_;
+  bool reader_waits_ = false;
   std::vector<Slot*> free_;
-  std::deque<Slot*> to_convert_;
-  std::deque<Slot*> to_write_;  // in the order of the input
-  bool input_ended_ = false;
-  bool writer_idle_ = false;  // waiting for a batch, with all it wrote flushed
-  bool output_failed_ = false;
-  // No writer or no worker could start: the reader converts and writes each batch itself.
-  bool alone_ = false;
-  Converter alone_converter_;
-  std::jthread writer_;
-  std::vector<std::jthread> workers_;
+  // The batches handed out and not yet written, each at its number modulo the size.
+  std::vector<Slot*> in_order_;
+  std::uint64_t handed_out_ = 0;
+  std::uint64_t written_ = 0;
+  bool writing_ = false;
+  bool stopped_ = false;  // the output failed, or a thread met an error it could not go on after
+  std::exception_ptr thrown_;
 };
 
-Pipeline::Pipeline(unsigned workers, const LineConverterMaker& make_converter)
-    : make_converter_(make_converter) {
-  for (unsigned k = 0; k < workers * BatchesPerWorker + 2; ++k) {
+Pipeline::Pipeline(unsigned threads, const LineConverterMaker& make_converter)
+    : threads_(threads), make_converter_(make_converter) {
+  const std::size_t count = std::min<std::size_t>(threads * BatchesPerThread + 2, MaxSlots);
+  for (std::size_t k = 0; k < count; ++k) {
     slots_.push_back(std::make_unique<Slot>(BatchSize));
     free_.push_back(slots_.back().get());
   }
-  // On one CPU this thread does all the work itself: a reader, a worker and a writer taking turns
-  // on it only add the switches between them (6% on 10 MB). A thread's stack is address space
-  // too: under a limit (ulimit -v) only some may start, and the lines are then shared among those.
-  try {
-    if (workers > 1) {
-      writer_ = std::jthread([this] { Write(); });
-      for (unsigned k = 0; k < workers; ++k) workers_.emplace_back([this] { Work(); });
-    }
-  } catch (const std::system_error&) {
-  }
-  if (workers_.empty()) {
-    StopThreads();
-    alone_ = true;
-    alone_converter_ = make_converter_();
-  }
-}
-
-void Pipeline::StopThreads() {
-  {
-    const std::lock_guard hold(lock_);
-    input_ended_ = true;
-  }
-  work_come_.notify_all();
-  converted_.notify_all();
-  if (writer_.joinable()) writer_.join();
-  workers_.clear();  // joins them
-}
-
-Slot* Pipeline::TakeFree() {
-  std::unique_lock hold(lock_);
-  slot_freed_.wait(hold, [this] { return !free_.empty(); });
-  Slot* const slot = free_.back();
+  in_order_.resize(count);
+  reading_ = free_.back();
   free_.pop_back();
-  return slot;
-}
-
-void Pipeline::HandOver(Slot* slot) {
-  if (alone_) {
-    slot->output.clear();
-    ConvertLinesAt(slot->lines, slot->place, alone_converter_, slot->output);
-    out_.Write(slot->output);
-    out_.Flush();  // before this thread waits for more input: a typed line is answered at once
-    const std::lock_guard hold(lock_);
-    free_.push_back(slot);
-    return;
-  }
-  {
-    const std::lock_guard hold(lock_);
-    slot->converted = false;
-    to_convert_.push_back(slot);
-    to_write_.push_back(slot);
-    writer_idle_ = false;
-  }
-  work_come_.notify_one();
-}
-
-// For a line longer than a batch, which this thread converts and writes itself: waits until the
-// writer has written and flushed everything before it, and waits for more.
-void Pipeline::WaitUntilAllWritten() {
-  if (alone_) return;
-  std::unique_lock hold(lock_);
-  slot_freed_.wait(hold, [this] { return (to_write_.empty() && writer_idle_) || output_failed_; });
 }
 
 void Pipeline::Work() {
   // The converter is made in the thread, so that its buffers are its own.
   const Converter convert = make_converter_();
-  while (true) {
-    Slot* slot = nullptr;
-    {
-      std::unique_lock hold(lock_);
-      work_come_.wait(hold, [this] { return !to_convert_.empty() || input_ended_; });
-      if (to_convert_.empty()) return;
-      slot = to_convert_.front();
-      to_convert_.pop_front();
-    }
+  while (Slot* slot = NextBatch(convert.line)) {
     // Into the batch's own output, which no other thread touches until it is marked converted.
     slot->output.clear();
     ConvertLinesAt(slot->lines, slot->place, convert, slot->output);
-    {
-      const std::lock_guard hold(lock_);
-      slot->converted = true;
-    }
-    converted_.notify_one();
+    Converted(slot);
   }
 }
 
-void Pipeline::Write() {
-  bool flushed = true;
-  while (true) {
-    Slot* slot = nullptr;
-    {
-      std::unique_lock hold(lock_);
-      while (to_write_.empty() || !to_write_.front()->converted) {
-        if (to_write_.empty() && input_ended_) return;
-        if (!flushed) {  // what is converted goes out before waiting: a typed line is answered
-          hold.unlock();
-          out_.Flush();
-          hold.lock();
-          flushed = true;
-          output_failed_ = output_failed_ || out_.Failed();
-          continue;
-        }
-        writer_idle_ = true;
-        slot_freed_.notify_all();
-        converted_.wait(hold);
-      }
-      writer_idle_ = false;
-      slot = to_write_.front();
-      to_write_.pop_front();
-    }
-    out_.Write(slot->output);
-    flushed = false;
-    {
-      const std::lock_guard hold(lock_);
-      output_failed_ = output_failed_ || out_.Failed();
-      free_.push_back(slot);
-    }
-    slot_freed_.notify_all();
+// Whatever a thread cannot go on after (memory running out) stops them all and is thrown again
+// by Run, once they have ended.
+void Pipeline::WorkGuarded() noexcept {
+  try {
+    Work();
+  } catch (...) {
+    // Not input_lock_: its holder may be waiting for this thread's batch to be written.
+    const std::lock_guard hold(lock_);
+    if (!thrown_) thrown_ = std::current_exception();
+    stopped_ = true;
+    changed_.notify_one();
   }
 }
 
-int Pipeline::Run() {
-  const LineConverter convert_long = make_converter_().line;  // for lines longer than a batch
-  std::size_t first_line = 1;
-  std::string failure;    // why a long line could not be converted
-  bool line_cut = false;  // a read error came inside a long line
-  Slot* current = TakeFree();
-  current->input.Fill(/*wait=*/true);
-  while (true) {
-    {
-      const std::lock_guard hold(lock_);
-      if (output_failed_) break;
-    }
-    const std::string_view lines = current->input.Lines();
+// A free batch, for the reading thread; nullptr once stopped.
+Slot* Pipeline::TakeFree() {
+  std::unique_lock hold(lock_);
+  reader_waits_ = true;
+  changed_.wait(hold, [this] { return !free_.empty() || stopped_; });
+  reader_waits_ = false;
+  if (stopped_) return nullptr;
+  Slot* const slot = free_.back();  // the last freed: its pages are the likeliest in cache
+  free_.pop_back();
+  return slot;
+}
+
+// Reads the next batch of whole lines for this thread to convert; nullptr when the input is done,
+// failed, or the output failed. A line longer than a batch is converted and written here.
+Slot* Pipeline::NextBatch(const LineConverter& convert) {
+  const std::lock_guard reading(input_lock_);
+  while (!input_done_) {
+    Batch& input = reading_->input;
+    input.Fill(/*wait=*/true);
+    const std::string_view lines = input.Lines();
     if (lines.empty()) {
-      if (current->input.AtEnd() || current->input.Error() != 0) break;
-      if (!current->input.Full()) {
-        current->input.Fill(/*wait=*/true);
-        continue;
-      }
-      WaitUntilAllWritten();
-      if (out_.Failed()) break;
-      try {
-        line_cut = !ConvertLongLine(current->input, first_line, convert_long, out_);
-        ++first_line;
-      } catch (const std::runtime_error& e) {
-        failure = e.what();
-        break;
-      }
-      out_.Flush();
+      if (input.AtEnd() || input.Error() != 0) break;
+      if (input.Full() && !ConvertLongLineInOrder(convert)) break;
       continue;
     }
     Slot* const next = TakeFree();
-    current->input.HandRestTo(next->input);
-    current->lines = lines;
-    current->place = {lines.data(), first_line};
-    first_line += CountLineEnds(lines);
-    HandOver(current);
-    current = next;
-    current->input.Fill(/*wait=*/true);
+    if (next == nullptr) break;
+    Slot* const slot = reading_;
+    slot->lines = lines;
+    slot->place = {lines.data(), first_line_};
+    first_line_ += CountLineEnds(lines);
+    input.HandRestTo(next->input);
+    reading_ = next;
+    const std::lock_guard hold(lock_);
+    in_order_[handed_out_++ % in_order_.size()] = slot;
+    return slot;
   }
-  const int input_error = current->input.Error();
-  StopThreads();  // the writer writes all that was handed over
-  if (!failure.empty()) {
+  input_done_ = true;
+  return nullptr;
+}
+
+// The batch being read is full and holds no line end: once everything before it is written, this
+// thread converts that line piece by piece and writes it, as no batch is handed out meanwhile.
+// Returns whether the input goes on after it.
+bool Pipeline::ConvertLongLineInOrder(const LineConverter& convert) {
+  {
+    std::unique_lock hold(lock_);
+    reader_waits_ = true;
+    changed_.wait(hold, [this] { return (written_ == handed_out_ && !writing_) || stopped_; });
+    reader_waits_ = false;
+    if (stopped_) return false;
+    writing_ = true;
+  }
+  bool goes_on = true;
+  try {
+    line_cut_ = !ConvertLongLine(reading_->input, first_line_, convert, out_);
+    ++first_line_;
+    out_.Flush();  // before this thread waits for more input: a typed line is answered at once
+  } catch (const std::runtime_error& e) {
+    failure_ = e.what();
+    goes_on = false;
+  }
+  const std::lock_guard hold(lock_);
+  writing_ = false;
+  stopped_ = stopped_ || out_.Failed();
+  return goes_on && !line_cut_ && !stopped_;
+}
+
+// Marks the slot converted and, unless another thread is writing, writes every converted batch
+// that is next in order, in as few writes as may be, and frees them.
+void Pipeline::Converted(Slot* slot) {
+  std::unique_lock hold(lock_);
+  slot->converted = true;
+  if (writing_) return;  // the thread writing comes to this one when its turn comes
+  writing_ = true;
+  std::array<std::string_view, MaxSlots> pieces;
+  while (true) {
+    std::size_t ready = 0;
+    while (written_ + ready < handed_out_ &&
+           in_order_[(written_ + ready) % in_order_.size()]->converted) {
+      pieces.at(ready) = in_order_[(written_ + ready) % in_order_.size()]->output;
+      ++ready;
+    }
+    if (ready == 0) break;
+    hold.unlock();
+    out_.WriteEach(std::span(pieces.data(), ready));
+    hold.lock();
+    for (std::size_t k = 0; k < ready; ++k) {
+      Slot* const done = in_order_[written_++ % in_order_.size()];
+      done->converted = false;
+      free_.push_back(done);
+    }
+    stopped_ = stopped_ || out_.Failed();
+    if (reader_waits_) changed_.notify_one();
+  }
+  writing_ = false;
+  if (reader_waits_) changed_.notify_one();
+}
+
+int Pipeline::Run() {
+  {
+    // On one CPU this thread does it all alone: more threads taking turns on it only add the
+    // switches between them. A thread's stack is address space too: under a limit (ulimit -v)
+    // only some may start, and the lines are then shared among those.
+    std::vector<std::jthread> others;
+    try {
+      for (unsigned k = 1; k < threads_; ++k) others.emplace_back([this] { WorkGuarded(); });
+    } catch (const std::system_error&) {
+    }
+    WorkGuarded();
+  }  // joins the others
+  if (thrown_) std::rethrow_exception(thrown_);
+  const int input_error = reading_->input.Error();
+  if (!failure_.empty()) {
     out_.Finish();
-    return Failure(failure);
+    return Failure(failure_);
   }
   if (input_error != 0 && !out_.Failed()) {
     errno = input_error;
     ReportInputError();
     out_.Finish();
-    if (line_cut) Failure("the last line is cut: its output so far is written without a line end");
+    if (line_cut_) Failure("the last line is cut: its output so far is written without a line end");
     return ExitFailure;
   }
   return out_.Finish();
@@ -444,7 +434,7 @@ int ConvertTextOrLines(std::string_view command, Args args,
   if (text) return ConvertText(*text, make_converter().line);
 
   BoundMallocArenas();
-  Pipeline pipeline(WorkerCount(), make_converter);
+  Pipeline pipeline(ThreadCount(), make_converter);
   return pipeline.Run();
 }
 
