@@ -203,7 +203,7 @@ class Pipeline {
   int Run();
 
  private:
-  void WorkGuarded() noexcept;
+  void StartAndWork(unsigned index) noexcept;
   void Work();
   Slot* NextBatch(const LineConverter& convert);
   Slot* TakeFree();
@@ -261,9 +261,21 @@ void Pipeline::Work() {
   }
 }
 
-// Whatever a thread cannot go on after (memory running out) stops them all and is thrown again
-// by Run, once they have ended.
-void Pipeline::WorkGuarded() noexcept {
+// Thread `index` of the tree of threads (0 is the calling one) starts its two children, then
+// works: starting them all takes the time of a few thread starts, not of all of them in a row,
+// and no thread waits for the others to start before it begins. A thread's stack is address
+// space too: under a limit (ulimit -v) only some may start, and the lines are then shared among
+// those. Whatever a thread cannot go on after (memory running out) stops them all and is thrown
+// again by Run, once they have ended.
+void Pipeline::StartAndWork(unsigned index) noexcept {
+  std::array<std::jthread, 2> children;  // joined last, once this thread is done or has stopped all
+  try {
+    for (unsigned k = 0; k < children.size(); ++k) {
+      const unsigned child = 2 * index + 1 + k;
+      if (child < threads_) children.at(k) = std::jthread([this, child] { StartAndWork(child); });
+    }
+  } catch (const std::system_error&) {
+  }
   try {
     Work();
   } catch (...) {
@@ -375,17 +387,9 @@ void Pipeline::Converted(Slot* slot) {
 }
 
 int Pipeline::Run() {
-  {
-    // On one CPU this thread does it all alone: more threads taking turns on it only add the
-    // switches between them. A thread's stack is address space too: under a limit (ulimit -v)
-    // only some may start, and the lines are then shared among those.
-    std::vector<std::jthread> others;
-    try {
-      for (unsigned k = 1; k < threads_; ++k) others.emplace_back([this] { WorkGuarded(); });
-    } catch (const std::system_error&) {
-    }
-    WorkGuarded();
-  }  // joins the others
+  // On one CPU this thread does it all alone: more threads taking turns on it only add the
+  // switches between them.
+  StartAndWork(0);
   if (thrown_) std::rethrow_exception(thrown_);
   const int input_error = reading_->input.Error();
   if (!failure_.empty()) {
