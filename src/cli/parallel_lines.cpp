@@ -160,6 +160,29 @@ bool ConvertLongLine(Batch& batch, std::size_t line_number, const LineConverter&
   return true;
 }
 
+// Tells the CPU that this thread is waiting in a loop, so that it gives way to the other thread
+// of its core, if any, and draws less power.
+inline void PauseInLoop() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// Takes the lock, trying again for a while (some tens of microseconds) before it sleeps. The
+// input lock is held for the few microseconds a batch takes to read, which is less than it takes
+// a thread that sleeps to be woken and run again: sleeping there cost 20% of each thread's time
+// on 15 CPUs.
+std::unique_lock<std::mutex> LockSoon(std::mutex& lock) {
+  constexpr int Tries = 2000;
+  for (int k = 0; k < Tries; ++k) {
+    if (lock.try_lock()) return {lock, std::adopt_lock};
+    PauseInLoop();
+  }
+  return std::unique_lock(lock);
+}
+
 // Batches of input converted at once: large enough that handing one over costs little beside
 // converting it, small enough that every thread gets many of a large input and a slow one holds
 // up no other for long.
@@ -182,10 +205,18 @@ void BoundMallocArenas() {
 struct Slot {
   explicit Slot(std::size_t capacity) : input(capacity) {}
   Batch input;
-  std::string_view lines;  // the whole lines of input
-  LinePlace place;         // where they are in the input, for InputLineNumberOf
-  std::string output;      // cleared, not freed, from batch to batch: its pages stay mapped
+  std::string_view lines;         // the whole lines of input
+  LinePlace place;                // where they are in the input, for InputLineNumberOf
+  std::string* output = nullptr;  // one of the pipeline's, while the batch is in flight
+  unsigned converter = 0;         // the thread converting it
   bool converted = false;
+};
+
+// An output buffer not in use, and the thread that filled it last: it goes back to that thread,
+// in whose cache it still is (converting a batch writes several times its size into it).
+struct FreeOutput {
+  std::string* text;
+  unsigned last_thread;
 };
 
 // Every thread, the calling one among them, does all three jobs in turn: it reads the next batch
@@ -204,8 +235,9 @@ class Pipeline {
 
  private:
   void StartAndWork(unsigned index) noexcept;
-  void Work();
-  Slot* NextBatch(const LineConverter& convert);
+  void Work(unsigned index);
+  Slot* NextBatch(const LineConverter& convert, unsigned index);
+  std::string* TakeOutput(unsigned index);
   Slot* TakeFree();
   bool ConvertLongLineInOrder(const LineConverter& convert);
   void Converted(Slot* slot);
@@ -214,6 +246,9 @@ class Pipeline {
   const LineConverterMaker& make_converter_;
   Output out_;  // only the thread that has set writing_ touches it
   std::vector<std::unique_ptr<Slot>> slots_;
+  // As many as the batches: one for each in flight. Cleared, not freed, from batch to batch, so
+  // that their pages stay mapped.
+  std::vector<std::string> outputs_;
 
   // The reading side, one thread at a time.
   std::mutex input_lock_;
@@ -229,6 +264,7 @@ class Pipeline {
   std::condition_variable changed_;
   bool reader_waits_ = false;
   std::vector<Slot*> free_;
+  std::vector<FreeOutput> free_outputs_;
   // The batches handed out and not yet written, each at its number modulo the size.
   std::vector<Slot*> in_order_;
   std::uint64_t handed_out_ = 0;
@@ -246,17 +282,19 @@ Pipeline::Pipeline(unsigned threads, const LineConverterMaker& make_converter)
     free_.push_back(slots_.back().get());
   }
   in_order_.resize(count);
+  outputs_.resize(count);
+  for (std::string& output : outputs_) free_outputs_.push_back({&output, 0});
   reading_ = free_.back();
   free_.pop_back();
 }
 
-void Pipeline::Work() {
+void Pipeline::Work(unsigned index) {
   // The converter is made in the thread, so that its buffers are its own.
   const Converter convert = make_converter_();
-  while (Slot* slot = NextBatch(convert.line)) {
+  while (Slot* slot = NextBatch(convert.line, index)) {
     // Into the batch's own output, which no other thread touches until it is marked converted.
-    slot->output.clear();
-    ConvertLinesAt(slot->lines, slot->place, convert, slot->output);
+    slot->output->clear();
+    ConvertLinesAt(slot->lines, slot->place, convert, *slot->output);
     Converted(slot);
   }
 }
@@ -277,7 +315,7 @@ void Pipeline::StartAndWork(unsigned index) noexcept {
   } catch (const std::system_error&) {
   }
   try {
-    Work();
+    Work(index);
   } catch (...) {
     // Not input_lock_: its holder may be waiting for this thread's batch to be written.
     const std::lock_guard hold(lock_);
@@ -299,10 +337,21 @@ Slot* Pipeline::TakeFree() {
   return slot;
 }
 
+// An output buffer for thread `index`, its own last one if it is free. One is always free, as there
+// are as many as batches and the one being read has none. Under lock_.
+std::string* Pipeline::TakeOutput(unsigned index) {
+  const auto own = std::find_if(free_outputs_.rbegin(), free_outputs_.rend(),
+                                [index](const FreeOutput& o) { return o.last_thread == index; });
+  if (own != free_outputs_.rend()) std::iter_swap(own, free_outputs_.rbegin());
+  std::string* const output = free_outputs_.back().text;
+  free_outputs_.pop_back();
+  return output;
+}
+
 // Reads the next batch of whole lines for this thread to convert; nullptr when the input is done,
 // failed, or the output failed. A line longer than a batch is converted and written here.
-Slot* Pipeline::NextBatch(const LineConverter& convert) {
-  const std::lock_guard reading(input_lock_);
+Slot* Pipeline::NextBatch(const LineConverter& convert, unsigned index) {
+  const std::unique_lock reading = LockSoon(input_lock_);
   while (!input_done_) {
     Batch& input = reading_->input;
     input.Fill(/*wait=*/true);
@@ -321,6 +370,8 @@ Slot* Pipeline::NextBatch(const LineConverter& convert) {
     input.HandRestTo(next->input);
     reading_ = next;
     const std::lock_guard hold(lock_);
+    slot->output = TakeOutput(index);
+    slot->converter = index;
     in_order_[handed_out_++ % in_order_.size()] = slot;
     return slot;
   }
@@ -367,7 +418,7 @@ void Pipeline::Converted(Slot* slot) {
     std::size_t ready = 0;
     while (written_ + ready < handed_out_ &&
            in_order_[(written_ + ready) % in_order_.size()]->converted) {
-      pieces.at(ready) = in_order_[(written_ + ready) % in_order_.size()]->output;
+      pieces.at(ready) = *in_order_[(written_ + ready) % in_order_.size()]->output;
       ++ready;
     }
     if (ready == 0) break;
@@ -377,6 +428,8 @@ void Pipeline::Converted(Slot* slot) {
     for (std::size_t k = 0; k < ready; ++k) {
       Slot* const done = in_order_[written_++ % in_order_.size()];
       done->converted = false;
+      free_outputs_.push_back({done->output, done->converter});
+      done->output = nullptr;
       free_.push_back(done);
     }
     stopped_ = stopped_ || out_.Failed();
