@@ -190,6 +190,9 @@ constexpr std::size_t BatchSize = 1 << 16;
 // Batches in flight for each thread: one being converted and one converted, waiting for those
 // before it to be written, and two more: the one being read and one to read into next.
 constexpr unsigned BatchesPerThread = 2;
+// What the converters write for a batch at the most, with the room they take to write it: a
+// little over 4 times the input for the Latin one (the most).
+constexpr std::size_t OutputRoom = 5 * BatchSize;
 constexpr std::size_t MaxSlots = MaxThreads * BatchesPerThread + 2;
 
 // Under a limit of the address space (ulimit -v), each thread's malloc arena would reserve 64 MB
@@ -293,7 +296,10 @@ void Pipeline::Work(unsigned index) {
   const Converter convert = make_converter_();
   while (Slot* slot = NextBatch(convert.line, index)) {
     // Into the batch's own output, which no other thread touches until it is marked converted.
+    // Room for what the converters write is taken at once, by the thread that fills it: grown
+    // step by step, each step was a new mapping, a copy and an unmapping.
     slot->output->clear();
+    slot->output->reserve(OutputRoom);
     ConvertLinesAt(slot->lines, slot->place, convert, *slot->output);
     Converted(slot);
   }
