@@ -172,8 +172,8 @@ inline void PauseInLoop() {
 
 // Takes the lock, trying again for a while (some tens of microseconds) before it sleeps. The
 // input lock is held for the few microseconds a batch takes to read, which is less than it takes
-// a thread that sleeps to be woken and run again: sleeping there cost 20% of each thread's time
-// on 15 CPUs.
+// a thread that sleeps to be woken and run again: on 15 CPUs, threads that slept there waited 20%
+// of their time for it, against 3% trying again.
 std::unique_lock<std::mutex> LockSoon(std::mutex& lock) {
   constexpr int Tries = 2000;
   for (int k = 0; k < Tries; ++k) {
