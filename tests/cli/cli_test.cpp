@@ -446,6 +446,9 @@ TEST_F(CliTest, ATerminalIsAnsweredLineByLine) {
       run.Type("ba\n");
       const std::string first = run.Answer(1);
       EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1);
+      // The threads start one another: the last may come a little after the first answer.
+      for (int k = 0; k < 100 && run.Threads() < threads; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
       EXPECT_EQ(run.Threads(), threads);
       run.Type("b\nbi\nbu\nkh\n");
       const std::string all = run.Answer(5);
