@@ -1,0 +1,413 @@
+// Makes the transducer that lets `sulam latin` copy typed Latin that is already canonical at the
+// speed of a table walk: src/translit/latin_transducer_table.h.
+//
+//   make_latin_transducer > src/translit/latin_transducer_table.h
+//
+// The machine reads a line a byte at a time. It follows the rewriting's quick step over the
+// reader's index (what a step takes: an underscore and a bracket, a letter or sign of one or two
+// characters, its doubling, its vowel) and the writer's decision table (what goes in front of a
+// step), and it stays in a live state only while every step it has finished is written exactly as
+// it was typed. Any other step (one the quick step leaves to the careful step, one written
+// differently, a tilde, one whose end is known only after re-reading what followed it) takes it to
+// the dead state, row 0, where the rewriting takes over. A state is what a byte-by-byte reader
+// must remember: the writer's key of the pair before, the bracket modes, and the characters of the
+// step begun; the states reached from the line's start are found one by one, then merged where no
+// line can tell them apart.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "translit/latin_rewriter_tables.h"
+#include "translit/reader_index.h"
+#include "translit/tables.h"
+
+namespace {
+
+using namespace sulam;                   // NOLINT(google-build-using-namespace): a tool of its own
+using namespace sulam::rewriter_tables;  // NOLINT(google-build-using-namespace)
+
+// The longest step the quick step reads: an underscore, a bracket, a two-character letter doubled,
+// a two-character vowel and the tilde's place.
+constexpr std::size_t LongestStep = 9;
+
+struct Mode {
+  std::uint8_t previous = 0;  // the writer's key of the pair written last
+  std::uint8_t writer = 0;    // the writer's bracket mode
+  std::uint8_t reader = 0;    // the reader's
+  auto operator<=>(const Mode&) const = default;
+};
+
+// A step that ended: how many characters it took, and the mode after it.
+struct Ended {
+  std::size_t used = 0;
+  Mode after;
+};
+enum class Verdict { NeedsMore, Dead, Ends };
+struct StepOutcome {
+  Verdict verdict = Verdict::Dead;
+  Ended ended;
+};
+
+// The characters of a step known so far; a lookup that would read past them needs more.
+class KnownText {
+ public:
+  explicit KnownText(const std::string& chars) : chars_(chars) {}
+  bool Has(std::size_t k) const { return k < chars_.size(); }
+  unsigned char At(std::size_t k) const { return static_cast<unsigned char>(chars_[k]); }
+  std::size_t Size() const { return chars_.size(); }
+
+ private:
+  const std::string& chars_;
+};
+
+// Whether the answer of a two-character lookup is the same whatever the second character is.
+template <typename Lookup>
+std::array<bool, 256> FirstCharacterDecides(Lookup lookup) {
+  std::array<bool, 256> decides{};
+  for (unsigned c1 = 0; c1 < 256; ++c1) {
+    decides[c1] = true;
+    for (unsigned c2 = 1; c2 < 256 && decides[c1]; ++c2) decides[c1] = lookup(c1, c2) == lookup(c1, 0);
+  }
+  return decides;
+}
+
+class StepReader {
+ public:
+  StepReader()
+      : index_(ReaderIndex()) {
+    for (const ReaderTable table : {ReaderTable::Signs, ReaderTable::Letters, ReaderTable::Vowels}) {
+      decided_[static_cast<std::size_t>(table)] = FirstCharacterDecides(
+          [&](unsigned a, unsigned b) { return index_.AtTwo(table, static_cast<unsigned char>(a), static_cast<unsigned char>(b)).bits; });
+    }
+  }
+
+  // What the rewriting does with a step that begins with chars in mode m: the reader's step as
+  // its rules take it (the quick step takes the same where it can), then the writer's shortcut
+  // for each pair the step makes.
+  StepOutcome Read(const std::string& chars, Mode m) const {
+    const KnownText text(chars);
+    std::size_t pos = 0;
+    unsigned brackets = m.reader;
+    if (!text.Has(pos)) return {Verdict::NeedsMore, {}};
+    if (text.At(pos) == '_') ++pos;
+    if (!text.Has(pos)) return {Verdict::NeedsMore, {}};
+    if (text.At(pos) == '[' || text.At(pos) == ']') {
+      brackets = text.At(pos) == '[' ? 1 : 0;
+      ++pos;
+    }
+    if (!text.Has(pos)) return {Verdict::NeedsMore, {}};
+    const std::size_t start = pos;
+    std::vector<std::pair<unsigned, unsigned>> pairs;  // letter code, field
+    const std::optional<TReaderMatch> sign = Look(ReaderTable::Signs, text, pos);
+    if (!sign) return {Verdict::NeedsMore, {}};
+    if (sign->found()) {
+      // A further mark counts its run, which the machine does not follow. A digit is written as
+      // typed, as any sign is.
+      if (IsAttachedSign(sign->code())) return {Verdict::Dead, {}};
+      pairs.emplace_back(SignLetter, sign->code());
+      pos += sign->length();
+    } else {
+      const std::optional<TReaderMatch> letter = Look(ReaderTable::Letters, text, pos);
+      if (!letter) return {Verdict::NeedsMore, {}};
+      if (letter->code() == MarkedTatweelRead) return {Verdict::Dead, {}};
+      const unsigned code = letter->code();
+      pos += letter->length();
+      unsigned mark = 0;
+      if (code != Tatweel) {
+        const reader_steps::OwnSpelling& own = reader_steps::OwnSpellings[code];
+        bool doubled = false;
+        if (own.mask != 0) {
+          if (!text.Has(pos)) return {Verdict::NeedsMore, {}};
+          doubled = text.At(pos) == (own.chars & 0xFF);
+          if (doubled && own.length == 2) {
+            if (!text.Has(pos + 1)) return {Verdict::NeedsMore, {}};
+            doubled = text.At(pos + 1) == (own.chars >> 8);
+          }
+        }
+        if (doubled) {
+          mark += DoubledBit;
+          pos += own.length;
+        }
+        unsigned current = code;
+        if (brackets == 0) {
+          const std::optional<TReaderMatch> vowel = Look(ReaderTable::Vowels, text, pos);
+          if (!vowel) return {Verdict::NeedsMore, {}};
+          if (vowel->code() >= LongVowelCode) {
+            const TLongVowel& v = LongVowels[vowel->code() - LongVowelCode];
+            pairs.emplace_back(code, mark + v.VowelMark);
+            current = v.NextLetter;
+            mark = v.NextMark;
+          } else {
+            mark += vowel->code();
+          }
+          pos += vowel->length();
+        }
+        if (!text.Has(pos)) return {Verdict::NeedsMore, {}};
+        if (text.At(pos) == '~') {
+          mark += TildeBit;
+          ++pos;
+        }
+        pairs.emplace_back(current, mark);
+      } else {
+        pairs.emplace_back(code, 0);
+      }
+      if (pos == start) return {Verdict::Dead, {}};  // no rule reads this character
+    }
+    std::string written;
+    Mode after = m;
+    for (const auto& [letter, field] : pairs) WritePair(letter, field, after, written);
+    after.reader = static_cast<std::uint8_t>(brackets);
+    if (written != chars.substr(0, pos)) return {Verdict::Dead, {}};
+    return {Verdict::Ends, {pos, after}};
+  }
+
+  // The writer's shortcut for one pair, as the rewriting takes it.
+  static void WritePair(unsigned letter, unsigned field, Mode& m, std::string& out) {
+    const writer_table::FastPair& pair = FastPairs[letter][field];
+    const unsigned decision = Decisions[m.previous][pair.current];
+    if (const unsigned row = decision & DecisionRowBits; row != 0) {
+      const auto& body = LongVowelEnds.bodies[row][(field & TildeBit) != 0];
+      out.append(body.chars, body.length);
+      m.previous = LongVowelEnds.previous[row][field];
+      return;
+    }
+    const Front& front = Fronts[decision][m.writer];
+    out.append(front.chars, front.length);
+    out.append(pair.chars, pair.length);
+    m.writer = front.mode;
+    m.previous = pair.previous;
+  }
+
+ private:
+  // A lookup of the reader's index at k: the two characters there, or the first alone where
+  // it decides; nullopt where that needs a character not known yet.
+  std::optional<TReaderMatch> Look(ReaderTable table, const KnownText& text, std::size_t k) const {
+    if (!text.Has(k)) return std::nullopt;
+    if (!text.Has(k + 1)) {
+      if (!decided_[static_cast<std::size_t>(table)][text.At(k)]) return std::nullopt;
+      return index_.AtTwo(table, text.At(k), 0);
+    }
+    return index_.AtTwo(table, text.At(k), text.At(k + 1));
+  }
+
+  const TReaderIndex& index_;
+  std::array<std::array<bool, 256>, 3> decided_;
+};
+
+// Bytes that every table answers alike, and that no text writes or one writes alike, are one
+// class: the machine's columns.
+std::vector<std::uint8_t> ByteClasses(const TReaderIndex& index, int& count) {
+  std::map<std::vector<unsigned>, int> classes;
+  std::vector<std::uint8_t> of(256);
+  std::array<bool, 256> written{};
+  for (const auto& row : StepTexts)
+    for (const StepText& t : row)
+      for (std::size_t k = 0; k < t.length; ++k) written[static_cast<unsigned char>(t.chars[k])] = true;
+  for (const auto& row : Fronts)
+    for (const Front& f : row)
+      for (std::size_t k = 0; k < f.length; ++k) written[static_cast<unsigned char>(f.chars[k])] = true;
+  for (unsigned b = 0; b < 256; ++b) {
+    std::vector<unsigned> signature;
+    for (unsigned x = 0; x < 256; ++x) {
+      signature.push_back(index.HeadsAtWord(b | x << 8));
+      signature.push_back(index.HeadsAtWord(x | b << 8));
+      signature.push_back(index.AtWord(ReaderTable::Vowels, b | x << 8).bits);
+      signature.push_back(index.AtWord(ReaderTable::Vowels, x | b << 8).bits);
+      for (const ReaderTable table : {ReaderTable::Signs, ReaderTable::Letters}) {
+        signature.push_back(index.AtTwo(table, static_cast<unsigned char>(b), static_cast<unsigned char>(x)).bits);
+        signature.push_back(index.AtTwo(table, static_cast<unsigned char>(x), static_cast<unsigned char>(b)).bits);
+      }
+    }
+    const bool special = b == '_' || b == '[' || b == ']' || b == '~' || b == '\n';
+    for (const auto& own : reader_steps::OwnSpellings) {
+      signature.push_back(own.mask != 0 && (b == (own.chars & 0xFF) || b == (own.chars >> 8)));
+    }
+    signature.push_back(special || written[b] ? b : 256);
+    const auto [it, added] = classes.emplace(signature, static_cast<int>(classes.size()));
+    of[b] = static_cast<std::uint8_t>(it->second);
+  }
+  count = static_cast<int>(classes.size());
+  return of;
+}
+
+struct Machine {
+  std::vector<std::uint8_t> byte_class;
+  int classes = 0;
+  std::vector<std::vector<int>> next;  // state 0 is dead
+  std::vector<int> roots;              // the line's start, after a space in bracket mode
+};
+
+// Finds the states reachable from the roots, a byte class at a time.
+Machine Explore(const StepReader& reader, const std::vector<std::uint8_t>& byte_class, int classes,
+                const std::vector<Mode>& roots) {
+  std::vector<unsigned char> sample(static_cast<std::size_t>(classes));
+  for (int b = 255; b >= 0; --b) sample[byte_class[static_cast<std::size_t>(b)]] = static_cast<unsigned char>(b);
+  using Key = std::tuple<Mode, std::string>;
+  std::map<Key, int> ids;
+  std::vector<Key> keys{Key{}};  // the dead state
+  Machine m;
+  m.byte_class = byte_class;
+  m.classes = classes;
+  m.next.emplace_back(static_cast<std::size_t>(classes), 0);
+  auto id_of = [&](const Key& key) {
+    const auto [it, added] = ids.emplace(key, static_cast<int>(keys.size()));
+    if (added) {
+      keys.push_back(key);
+      m.next.emplace_back(static_cast<std::size_t>(classes), 0);
+    }
+    return it->second;
+  };
+  for (const Mode& root : roots) m.roots.push_back(id_of(Key{root, ""}));
+  const int line_start = m.roots[0];
+  // From a step begun with begun in mode, the character c: where the machine goes.
+  auto step = [&](const Mode& mode, const std::string& begun, unsigned char c) -> int {
+    if (c == '\n') {
+      if (begun.empty()) return line_start;
+      const StepOutcome o = reader.Read(begun + '\n', mode);
+      return o.verdict == Verdict::Ends && o.ended.used == begun.size() ? line_start : 0;
+    }
+    const std::string text = begun + static_cast<char>(c);
+    const StepOutcome o = reader.Read(text, mode);
+    if (o.verdict == Verdict::NeedsMore) return text.size() < LongestStep ? id_of(Key{mode, text}) : 0;
+    if (o.verdict == Verdict::Dead) return 0;
+    if (o.ended.used == text.size()) return id_of(Key{o.ended.after, ""});
+    if (o.ended.used != begun.size()) return 0;  // the rest would be read again
+    // The step ended before c, which begins the next one.
+    const StepOutcome next = reader.Read(std::string(1, static_cast<char>(c)), o.ended.after);
+    if (next.verdict == Verdict::NeedsMore) return id_of(Key{o.ended.after, std::string(1, static_cast<char>(c))});
+    if (next.verdict == Verdict::Ends && next.ended.used == 1) return id_of(Key{next.ended.after, ""});
+    return 0;
+  };
+  for (std::size_t s = 1; s < keys.size(); ++s) {
+    for (int k = 0; k < classes; ++k) {
+      const auto [mode, begun] = keys[s];
+      const int target = step(mode, begun, sample[static_cast<std::size_t>(k)]);
+      m.next[s][static_cast<std::size_t>(k)] = target;
+    }
+  }
+  std::fprintf(stderr, "make_latin_transducer: %zu states found, %d byte classes\n", keys.size(), classes);
+  return m;
+}
+
+// Merges the states that no text tells apart (Moore's refinement), the dead state staying 0.
+Machine Minimise(const Machine& m) {
+  const std::size_t n = m.next.size();
+  std::vector<int> block(n, 1);
+  block[0] = 0;
+  int blocks = 2;
+  for (;;) {
+    std::map<std::vector<int>, int> signatures;
+    std::vector<int> refined(n);
+    signatures.emplace(std::vector<int>{0}, 0);  // the dead state keeps block 0
+    for (std::size_t s = 0; s < n; ++s) {
+      std::vector<int> signature{block[s]};
+      if (s == 0) {
+        refined[s] = 0;
+        continue;
+      }
+      signature.push_back(1);
+      for (int target : m.next[s]) signature.push_back(block[static_cast<std::size_t>(target)]);
+      const auto [it, added] = signatures.emplace(signature, static_cast<int>(signatures.size()));
+      refined[s] = it->second;
+    }
+    const int count = static_cast<int>(signatures.size());
+    block = refined;
+    if (count == blocks) break;
+    blocks = count;
+  }
+  Machine out;
+  out.byte_class = m.byte_class;
+  out.classes = m.classes;
+  out.next.assign(static_cast<std::size_t>(blocks), std::vector<int>(static_cast<std::size_t>(m.classes), 0));
+  for (std::size_t s = 0; s < n; ++s) {
+    for (int k = 0; k < m.classes; ++k)
+      out.next[static_cast<std::size_t>(block[s])][static_cast<std::size_t>(k)] =
+          block[static_cast<std::size_t>(m.next[s][static_cast<std::size_t>(k)])];
+  }
+  for (int root : m.roots) out.roots.push_back(block[static_cast<std::size_t>(root)]);
+  return out;
+}
+
+// Merges the byte classes that every state answers alike.
+Machine MergeColumns(const Machine& m) {
+  std::map<std::vector<int>, int> columns;
+  std::vector<int> column_of(static_cast<std::size_t>(m.classes));
+  for (int k = 0; k < m.classes; ++k) {
+    std::vector<int> column;
+    for (const auto& row : m.next) column.push_back(row[static_cast<std::size_t>(k)]);
+    column_of[static_cast<std::size_t>(k)] = columns.emplace(column, static_cast<int>(columns.size())).first->second;
+  }
+  Machine out = m;
+  out.classes = static_cast<int>(columns.size());
+  for (auto& c : out.byte_class) c = static_cast<std::uint8_t>(column_of[c]);
+  for (std::size_t s = 0; s < m.next.size(); ++s) {
+    out.next[s].assign(static_cast<std::size_t>(out.classes), 0);
+    for (int k = 0; k < m.classes; ++k)
+      out.next[s][static_cast<std::size_t>(column_of[static_cast<std::size_t>(k)])] =
+          m.next[s][static_cast<std::size_t>(k)];
+  }
+  return out;
+}
+
+void Print(const Machine& m) {
+  const std::size_t states = m.next.size();
+  const std::size_t width = static_cast<std::size_t>(m.classes);
+  if (states * width > 65535) {
+    std::fprintf(stderr, "make_latin_transducer: %zu states of %zu columns do not fit 16 bits\n",
+                 states, width);
+    std::exit(1);
+  }
+  std::printf(
+      "// Made by tools/make_latin_transducer from the reader's index and the writer's tables: do not\n"
+      "// edit. What the states are is said there.\n"
+      "#pragma once\n\n#include <array>\n#include <cstddef>\n#include <cstdint>\n\n"
+      "namespace sulam::latin_transducer {\n\n");
+  std::printf("inline constexpr std::size_t ClassCount = %zu;\n", width);
+  std::printf("inline constexpr std::size_t StateCount = %zu;\n", states);
+  std::printf("// A state is the offset of its row in Next; row 0 is the dead state.\n");
+  std::printf("inline constexpr std::uint16_t LineStart = %zu;\n", static_cast<std::size_t>(m.roots[0]) * width);
+  std::printf("// clang-format off\ninline constexpr std::array<std::uint8_t, 256> ByteClass = {");
+  for (std::size_t b = 0; b < 256; ++b) std::printf("%s%u,", b % 16 == 0 ? "\n    " : " ", m.byte_class[b]);
+  std::printf("\n};\n\ninline constexpr std::array<std::uint16_t, StateCount * ClassCount> Next = {");
+  for (std::size_t s = 0; s < states; ++s) {
+    for (std::size_t k = 0; k < width; ++k) {
+      std::printf("%s%zu,", k % 12 == 0 ? "\n    " : " ",
+                  static_cast<std::size_t>(m.next[s][k]) * width);
+    }
+  }
+  std::printf("\n};\n\n// Where the machine begins between two steps: by the writer's key of the pair before, its\n"
+              "// bracket mode and the reader's, at 4 key + 2 writer + reader.\n");
+  std::printf("inline constexpr std::array<std::uint16_t, %zu> Between = {", m.roots.size() - 1);
+  for (std::size_t k = 1; k < m.roots.size(); ++k)
+    std::printf("%s%zu,", (k - 1) % 12 == 0 ? "\n    " : " ", static_cast<std::size_t>(m.roots[k]) * width);
+  std::printf("\n};\n// clang-format on\n\n}  // namespace sulam::latin_transducer\n");
+}
+
+}  // namespace
+
+int main() {
+  const StepReader reader;
+  int classes = 0;
+  const std::vector<std::uint8_t> byte_class = ByteClasses(ReaderIndex(), classes);
+  // Roots: the line's start, then every state of the writer and the reader between steps, where
+  // the rewriting hands back to the machine.
+  std::vector<Mode> roots{Mode{}};
+  for (std::size_t previous = 0; previous < Keys.previous_count; ++previous) {
+    for (std::uint8_t writer = 0; writer < 2; ++writer) {
+      for (std::uint8_t reader = 0; reader < 2; ++reader)
+        roots.push_back(Mode{static_cast<std::uint8_t>(previous), writer, reader});
+    }
+  }
+  const Machine found = Explore(reader, byte_class, classes, roots);
+  const Machine merged = MergeColumns(Minimise(found));
+  std::fprintf(stderr, "make_latin_transducer: %zu states, %d byte classes after merging\n",
+               merged.next.size(), merged.classes);
+  Print(merged);
+  return 0;
+}
