@@ -47,6 +47,7 @@ struct Mode {
 struct Ended {
   std::size_t used = 0;
   Mode after;
+  std::string written;  // what the rewriting writes for it
 };
 enum class Verdict { NeedsMore, Dead, Ends };
 struct StepOutcome {
@@ -163,8 +164,7 @@ class StepReader {
     Mode after = m;
     for (const auto& [letter, field] : pairs) WritePair(letter, field, after, written);
     after.reader = static_cast<std::uint8_t>(brackets);
-    if (written != chars.substr(0, pos)) return {Verdict::Dead, {}};
-    return {Verdict::Ends, {pos, after}};
+    return {Verdict::Ends, {pos, after, written}};
   }
 
   // The writer's shortcut for one pair, as the rewriting takes it.
@@ -236,11 +236,37 @@ std::vector<std::uint8_t> ByteClasses(const TReaderIndex& index, int& count) {
   return of;
 }
 
+// A step written otherwise than typed: the machine writes text in place of the back characters
+// before the byte it is reading, and of that byte too where take is 1.
+struct Emission {
+  std::size_t back = 0;
+  std::size_t take = 0;
+  std::string text;
+  Mode after;  // the writer and the reader after it
+  auto operator<=>(const Emission&) const = default;
+};
+
+// The steps written otherwise that the machine writes itself: where the typed step's first
+// character is an alif the writer leaves out (the carrier under a vowel is not spelled).
+bool Kept(const std::string& typed, const std::string& written) {
+  if (typed.size() < 2 || typed[0] != '@') return false;
+  const std::string rest = typed.substr(1);
+  return written == rest || written == "_" + rest;
+}
+
+// Where a byte takes the machine, and what it writes there (-1: nothing but the copy).
+struct Move {
+  int target = 0;
+  int emission = -1;
+  auto operator<=>(const Move&) const = default;
+};
+
 struct Machine {
   std::vector<std::uint8_t> byte_class;
   int classes = 0;
-  std::vector<std::vector<int>> next;  // state 0 is dead
-  std::vector<int> roots;              // the line's start, after a space in bracket mode
+  std::vector<std::vector<Move>> next;  // state 0 is dead
+  std::vector<Emission> emissions;
+  std::vector<int> roots;  // the line's start, then every state between two steps
 };
 
 // Finds the states reachable from the roots, a byte class at a time.
@@ -251,51 +277,79 @@ Machine Explore(const StepReader& reader, const std::vector<std::uint8_t>& byte_
   using Key = std::tuple<Mode, std::string>;
   std::map<Key, int> ids;
   std::vector<Key> keys{Key{}};  // the dead state
+  std::map<Emission, int> emission_ids;
   Machine m;
   m.byte_class = byte_class;
   m.classes = classes;
-  m.next.emplace_back(static_cast<std::size_t>(classes), 0);
+  m.next.emplace_back(static_cast<std::size_t>(classes));
   auto id_of = [&](const Key& key) {
     const auto [it, added] = ids.emplace(key, static_cast<int>(keys.size()));
     if (added) {
       keys.push_back(key);
-      m.next.emplace_back(static_cast<std::size_t>(classes), 0);
+      m.next.emplace_back(static_cast<std::size_t>(classes));
     }
+    return it->second;
+  };
+  auto emission_of = [&](std::size_t back, std::size_t take, const std::string& typed,
+                         const Ended& ended) {
+    if (!Kept(typed, ended.written)) return -2;
+    const Emission e{back, take, ended.written, ended.after};
+    const auto [it, added] = emission_ids.emplace(e, static_cast<int>(m.emissions.size()));
+    if (added) m.emissions.push_back(e);
     return it->second;
   };
   for (const Mode& root : roots) m.roots.push_back(id_of(Key{root, ""}));
   const int line_start = m.roots[0];
-  // From a step begun with begun in mode, the character c: where the machine goes.
-  auto step = [&](const Mode& mode, const std::string& begun, unsigned char c) -> int {
+  // From a step begun with begun in mode, the character c: where the machine goes. At most one
+  // step may be written otherwise than typed on one byte.
+  auto step = [&](const Mode& mode, const std::string& begun, unsigned char c) -> Move {
+    const auto differs = [](const Ended& e, const std::string& typed) {
+      return e.written != typed.substr(0, e.used);
+    };
     if (c == '\n') {
-      if (begun.empty()) return line_start;
+      if (begun.empty()) return {line_start, -1};
       const StepOutcome o = reader.Read(begun + '\n', mode);
-      return o.verdict == Verdict::Ends && o.ended.used == begun.size() ? line_start : 0;
+      if (o.verdict != Verdict::Ends || o.ended.used != begun.size()) return {};
+      if (!differs(o.ended, begun)) return {line_start, -1};
+      return {line_start, emission_of(begun.size(), 0, begun, o.ended)};
     }
     const std::string text = begun + static_cast<char>(c);
     const StepOutcome o = reader.Read(text, mode);
-    if (o.verdict == Verdict::NeedsMore) return text.size() < LongestStep ? id_of(Key{mode, text}) : 0;
-    if (o.verdict == Verdict::Dead) return 0;
-    if (o.ended.used == text.size()) return id_of(Key{o.ended.after, ""});
-    if (o.ended.used != begun.size()) return 0;  // the rest would be read again
+    if (o.verdict == Verdict::NeedsMore) return {text.size() < LongestStep ? id_of(Key{mode, text}) : 0, -1};
+    if (o.verdict == Verdict::Dead) return {};
+    if (o.ended.used == text.size()) {
+      const int target = id_of(Key{o.ended.after, ""});
+      if (!differs(o.ended, text)) return {target, -1};
+      return {target, emission_of(begun.size(), 1, text, o.ended)};
+    }
+    if (o.ended.used != begun.size()) return {};  // the rest would be read again
     // The step ended before c, which begins the next one.
-    const StepOutcome next = reader.Read(std::string(1, static_cast<char>(c)), o.ended.after);
-    if (next.verdict == Verdict::NeedsMore) return id_of(Key{o.ended.after, std::string(1, static_cast<char>(c))});
-    if (next.verdict == Verdict::Ends && next.ended.used == 1) return id_of(Key{next.ended.after, ""});
-    return 0;
+    int emission = differs(o.ended, text) ? emission_of(begun.size(), 0, begun, o.ended) : -1;
+    const std::string first(1, static_cast<char>(c));
+    const StepOutcome next = reader.Read(first, o.ended.after);
+    if (next.verdict == Verdict::NeedsMore) return {id_of(Key{o.ended.after, first}), emission};
+    if (next.verdict != Verdict::Ends || next.ended.used != 1) return {};
+    if (differs(next.ended, first)) {
+      if (emission != -1) return {};
+      emission = emission_of(0, 1, first, next.ended);
+    }
+    return {id_of(Key{next.ended.after, ""}), emission};
   };
   for (std::size_t s = 1; s < keys.size(); ++s) {
     for (int k = 0; k < classes; ++k) {
       const auto [mode, begun] = keys[s];
-      const int target = step(mode, begun, sample[static_cast<std::size_t>(k)]);
-      m.next[s][static_cast<std::size_t>(k)] = target;
+      Move move = step(mode, begun, sample[static_cast<std::size_t>(k)]);
+      if (move.emission == -2) move = Move{};  // a text the machine does not write
+      m.next[s][static_cast<std::size_t>(k)] = move;
     }
   }
-  std::fprintf(stderr, "make_latin_transducer: %zu states found, %d byte classes\n", keys.size(), classes);
+  std::fprintf(stderr, "make_latin_transducer: %zu states found, %d byte classes, %zu texts\n", keys.size(),
+               classes, m.emissions.size());
   return m;
 }
 
-// Merges the states that no text tells apart (Moore's refinement), the dead state staying 0.
+// Merges the states that no text tells apart (Moore's refinement: by what each byte writes and
+// where it leads), the dead state staying 0.
 Machine Minimise(const Machine& m) {
   const std::size_t n = m.next.size();
   std::vector<int> block(n, 1);
@@ -303,18 +357,15 @@ Machine Minimise(const Machine& m) {
   int blocks = 2;
   for (;;) {
     std::map<std::vector<int>, int> signatures;
-    std::vector<int> refined(n);
+    std::vector<int> refined(n, 0);
     signatures.emplace(std::vector<int>{0}, 0);  // the dead state keeps block 0
-    for (std::size_t s = 0; s < n; ++s) {
-      std::vector<int> signature{block[s]};
-      if (s == 0) {
-        refined[s] = 0;
-        continue;
+    for (std::size_t s = 1; s < n; ++s) {
+      std::vector<int> signature{block[s], 1};
+      for (const Move& move : m.next[s]) {
+        signature.push_back(block[static_cast<std::size_t>(move.target)]);
+        signature.push_back(move.emission);
       }
-      signature.push_back(1);
-      for (int target : m.next[s]) signature.push_back(block[static_cast<std::size_t>(target)]);
-      const auto [it, added] = signatures.emplace(signature, static_cast<int>(signatures.size()));
-      refined[s] = it->second;
+      refined[s] = signatures.emplace(signature, static_cast<int>(signatures.size())).first->second;
     }
     const int count = static_cast<int>(signatures.size());
     block = refined;
@@ -324,11 +375,14 @@ Machine Minimise(const Machine& m) {
   Machine out;
   out.byte_class = m.byte_class;
   out.classes = m.classes;
-  out.next.assign(static_cast<std::size_t>(blocks), std::vector<int>(static_cast<std::size_t>(m.classes), 0));
+  out.emissions = m.emissions;
+  out.next.assign(static_cast<std::size_t>(blocks), std::vector<Move>(static_cast<std::size_t>(m.classes)));
   for (std::size_t s = 0; s < n; ++s) {
-    for (int k = 0; k < m.classes; ++k)
+    for (int k = 0; k < m.classes; ++k) {
+      const Move& move = m.next[s][static_cast<std::size_t>(k)];
       out.next[static_cast<std::size_t>(block[s])][static_cast<std::size_t>(k)] =
-          block[static_cast<std::size_t>(m.next[s][static_cast<std::size_t>(k)])];
+          Move{block[static_cast<std::size_t>(move.target)], move.emission};
+    }
   }
   for (int root : m.roots) out.roots.push_back(block[static_cast<std::size_t>(root)]);
   return out;
@@ -336,10 +390,10 @@ Machine Minimise(const Machine& m) {
 
 // Merges the byte classes that every state answers alike.
 Machine MergeColumns(const Machine& m) {
-  std::map<std::vector<int>, int> columns;
+  std::map<std::vector<Move>, int> columns;
   std::vector<int> column_of(static_cast<std::size_t>(m.classes));
   for (int k = 0; k < m.classes; ++k) {
-    std::vector<int> column;
+    std::vector<Move> column;
     for (const auto& row : m.next) column.push_back(row[static_cast<std::size_t>(k)]);
     column_of[static_cast<std::size_t>(k)] = columns.emplace(column, static_cast<int>(columns.size())).first->second;
   }
@@ -347,7 +401,7 @@ Machine MergeColumns(const Machine& m) {
   out.classes = static_cast<int>(columns.size());
   for (auto& c : out.byte_class) c = static_cast<std::uint8_t>(column_of[c]);
   for (std::size_t s = 0; s < m.next.size(); ++s) {
-    out.next[s].assign(static_cast<std::size_t>(out.classes), 0);
+    out.next[s].assign(static_cast<std::size_t>(out.classes), Move{});
     for (int k = 0; k < m.classes; ++k)
       out.next[s][static_cast<std::size_t>(column_of[static_cast<std::size_t>(k)])] =
           m.next[s][static_cast<std::size_t>(k)];
@@ -358,9 +412,22 @@ Machine MergeColumns(const Machine& m) {
 void Print(const Machine& m) {
   const std::size_t states = m.next.size();
   const std::size_t width = static_cast<std::size_t>(m.classes);
-  if (states * width > 65535) {
-    std::fprintf(stderr, "make_latin_transducer: %zu states of %zu columns do not fit 16 bits\n",
-                 states, width);
+  // What is written, and where the machine goes after: one record for each that occurs.
+  std::map<std::pair<int, int>, std::size_t> records;
+  std::vector<std::pair<int, int>> record_list;
+  std::size_t longest = 0;
+  for (const auto& row : m.next) {
+    for (const Move& move : row) {
+      if (move.emission < 0) continue;
+      const auto key = std::make_pair(move.emission, move.target);
+      if (records.emplace(key, record_list.size()).second) record_list.push_back(key);
+      longest = std::max(longest, m.emissions[static_cast<std::size_t>(move.emission)].text.size());
+    }
+  }
+  const std::size_t FirstWritten = states * width;
+  if (FirstWritten + record_list.size() > 65536 || longest > 15) {
+    std::fprintf(stderr, "make_latin_transducer: %zu states of %zu columns and %zu texts do not fit\n",
+                 states, width, record_list.size());
     std::exit(1);
   }
   std::printf(
@@ -370,18 +437,39 @@ void Print(const Machine& m) {
       "namespace sulam::latin_transducer {\n\n");
   std::printf("inline constexpr std::size_t ClassCount = %zu;\n", width);
   std::printf("inline constexpr std::size_t StateCount = %zu;\n", states);
-  std::printf("// A state is the offset of its row in Next; row 0 is the dead state.\n");
-  std::printf("inline constexpr std::uint16_t LineStart = %zu;\n", static_cast<std::size_t>(m.roots[0]) * width);
+  std::printf(
+      "// A state is the offset of its row in Next; row 0 is the dead state. An entry of Next from\n"
+      "// FirstWritten on is a step written otherwise than typed: Written[entry - FirstWritten].\n");
+  std::printf("inline constexpr std::uint16_t FirstWritten = %zu;\n", FirstWritten);
+  std::printf("inline constexpr std::uint16_t LineStart = %zu;\n\n", static_cast<std::size_t>(m.roots[0]) * width);
+  std::printf(
+      "// The text written in place of the back characters before the byte read, and of that byte\n"
+      "// too where take is 1; then the machine is in state next.\n"
+      "// The writer's state after the step is after: the key of its last pair, and the bracket\n"
+      "// modes at bits 8 (the writer's) and 9 (the reader's).\n"
+      "struct alignas(16) WrittenStep {\n  char text[16];\n  std::uint8_t length;\n  std::uint8_t back;\n"
+      "  std::uint8_t take;\n  std::uint16_t next;\n  std::uint16_t after;\n};\n\n");
   std::printf("// clang-format off\ninline constexpr std::array<std::uint8_t, 256> ByteClass = {");
   for (std::size_t b = 0; b < 256; ++b) std::printf("%s%u,", b % 16 == 0 ? "\n    " : " ", m.byte_class[b]);
   std::printf("\n};\n\ninline constexpr std::array<std::uint16_t, StateCount * ClassCount> Next = {");
   for (std::size_t s = 0; s < states; ++s) {
     for (std::size_t k = 0; k < width; ++k) {
-      std::printf("%s%zu,", k % 12 == 0 ? "\n    " : " ",
-                  static_cast<std::size_t>(m.next[s][k]) * width);
+      const Move& move = m.next[s][k];
+      const std::size_t entry = move.emission < 0 ? static_cast<std::size_t>(move.target) * width
+                                                  : FirstWritten + records.at({move.emission, move.target});
+      std::printf("%s%zu,", k % 12 == 0 ? "\n    " : " ", entry);
     }
   }
-  std::printf("\n};\n\n// Where the machine begins between two steps: by the writer's key of the pair before, its\n"
+  std::printf("\n};\n\ninline constexpr std::array<WrittenStep, %zu> Written = {{", record_list.size());
+  for (const auto& [emission, target] : record_list) {
+    const Emission& e = m.emissions[static_cast<std::size_t>(emission)];
+    std::printf("\n    {\"");
+    for (const char c : e.text) std::printf(c == '"' || c == '\\' ? "\\%c" : "%c", c);
+    std::printf("\", %zu, %zu, %zu, %zu, %u},", e.text.size(), e.back, e.take,
+                static_cast<std::size_t>(target) * width,
+                unsigned{e.after.previous} | unsigned{e.after.writer} << 8 | unsigned{e.after.reader} << 9);
+  }
+  std::printf("\n}};\n\n// Where the machine begins between two steps: by the writer's key of the pair before, its\n"
               "// bracket mode and the reader's, at 4 key + 2 writer + reader.\n");
   std::printf("inline constexpr std::array<std::uint16_t, %zu> Between = {", m.roots.size() - 1);
   for (std::size_t k = 1; k < m.roots.size(); ++k)

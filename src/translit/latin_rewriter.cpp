@@ -50,7 +50,7 @@ using rewriter_tables::StepTexts;
 constexpr std::size_t QuickMargin = 9;
 
 // Runs of lines rewritten side by side (LineRun::StepAll steps this many).
-constexpr std::size_t RunsSideBySide = 2;
+constexpr std::size_t RunsSideBySide = 3;
 
 // The writer's state and what the reader carries from step to step, in one word, so that a run's
 // whole state is four registers: the key of the letter pair written last (0: none, or a sign),
@@ -273,43 +273,92 @@ class CopyRun {
         known_(begin_),
         out_(out) {}
 
-  // Walks while the machine lives, at most to limit (no further than the run's end).
+  // Walks while the machine copies, at most to limit (no further than the run's end): stops at
+  // a byte that kills it or ends a step written otherwise.
   [[gnu::always_inline]] void Walk(const unsigned char* limit) {
     unsigned state = state_;
     const unsigned char* at = at_;
     while (at < limit) {
       const unsigned next = latin_transducer::Next[state + latin_transducer::ByteClass[*at]];
-      if (next == 0) break;
+      if (next - 1 >= latin_transducer::FirstWritten - 1u) break;
       state = next;
       ++at;
     }
     state_ = state;
     at_ = at;
   }
-  // Walks blocks of Block bytes without asking after each whether the machine died (the dead
-  // state leads only to itself), while Block bytes remain before limit.
-  template <std::size_t Block>
-  [[gnu::always_inline]] static void WalkBlocks(std::span<CopyRun> runs) {
-    (void)runs;
+  // Walks runs side by side while the machine copies in all of them: each byte of one waits for
+  // the table read of the byte before it, but not for the other runs'.
+  template <std::size_t N>
+  static void WalkSideBySide(std::array<CopyRun, N>& runs) {
+    std::array<unsigned, N> state;
+    std::array<const unsigned char*, N> at;
+    const unsigned char* limit = runs[0].end_;
+    for (std::size_t k = 0; k < N; ++k) {
+      state[k] = runs[k].state_;
+      at[k] = runs[k].at_;
+      // The same count of bytes remains before each run's limit.
+      if (runs[k].end_ - at[k] < limit - at[0]) limit = at[0] + (runs[k].end_ - at[k]);
+    }
+    while (at[0] < limit) {
+      std::array<unsigned, N> next;
+      bool stop = false;
+      for (std::size_t k = 0; k < N; ++k) {
+        next[k] = latin_transducer::Next[state[k] + latin_transducer::ByteClass[*at[k]]];
+        stop |= next[k] - 1 >= latin_transducer::FirstWritten - 1u;
+      }
+      if (stop) break;
+      for (std::size_t k = 0; k < N; ++k) {
+        state[k] = next[k];
+        ++at[k];
+      }
+    }
+    for (std::size_t k = 0; k < N; ++k) {
+      runs[k].state_ = state[k];
+      runs[k].at_ = at[k];
+    }
   }
   const unsigned char* At() const { return at_; }
   const unsigned char* End() const { return end_; }
-  unsigned State() const { return state_; }
+  // Whether the machine stops at the byte at At() (a byte that kills it or ends a step written
+  // otherwise).
+  bool Stopped() const {
+    return latin_transducer::Next[state_ + latin_transducer::ByteClass[*at_]] - 1 >=
+           latin_transducer::FirstWritten - 1u;
+  }
   bool Done() const { return at_ >= end_ && finished_; }
 
-  // After Walk stopped short of the run's end: the machine died at the byte at At().
-  void RewriteWhereItDied(const TReaderIndex& index) {
+  // After Walk stopped short of the run's end, at the byte at At(): writes the step the machine
+  // writes, or rewrites where it died.
+  void GoOn(const TReaderIndex& index) {
     if (at_ >= end_) return Finish(index);
-    Rewrite(index, at_);
+    const unsigned next = latin_transducer::Next[state_ + latin_transducer::ByteClass[*at_]];
+    if (next == 0) return Rewrite(index, at_);
+    const latin_transducer::WrittenStep& step = latin_transducer::Written[next - latin_transducer::FirstWritten];
+    Copy(at_ - step.back);
+    std::memcpy(out_, step.text, sizeof step.text);
+    out_ += step.length;
+    known_ = copied_ = at_ + step.take;
+    known_state_ = step.after;
+    state_ = step.next;
+    ++at_;
   }
   // At the run's end: a last line without a line feed ends as if it had one.
   void Finish(const TReaderIndex& index) {
     if (finished_) return;
     if (end_ > begin_ && end_[-1] != '\n') {
-      if (latin_transducer::Next[state_ + latin_transducer::ByteClass['\n']] == 0) {
+      const unsigned next = latin_transducer::Next[state_ + latin_transducer::ByteClass['\n']];
+      if (next == 0) {
         Rewrite(index, end_);
         finished_ = true;
         return;
+      }
+      if (next >= latin_transducer::FirstWritten) {
+        const latin_transducer::WrittenStep& step = latin_transducer::Written[next - latin_transducer::FirstWritten];
+        Copy(end_ - step.back);
+        std::memcpy(out_, step.text, sizeof step.text);
+        out_ += step.length;
+        copied_ = end_;
       }
       Copy(end_);
       *out_++ = '\n';
@@ -349,12 +398,12 @@ class CopyRun {
       known_ = line_begin;
       known_state_ = 0;
     }
-    // After a space the machine went past (it read the byte after it), the writer's key is that
-    // of no pair; a bracket since known_ gives the modes.
+    // After a space the machine read (a sign is a step of its own, written when read), the
+    // writer's key is that of no pair; a bracket since known_ gives the modes.
     const unsigned char* from = known_;
     unsigned state = known_state_;
-    if (died - known_ >= 2) {
-      if (const unsigned char* space = LastOf(known_, died - 1, ' '); space != nullptr) {
+    if (died > known_) {
+      if (const unsigned char* space = LastOf(known_, died, ' '); space != nullptr) {
         from = space + 1;
         state = ModesAt(from);
       }
@@ -371,7 +420,7 @@ class CopyRun {
       } else {
         r = CarefulRewriteStep(r, line_end);
       }
-      if (r.at > died && (r.state & MarksMask) == 0) break;
+      if (r.at > died) break;
     }
     out_ = r.out;
     if (r.at < line_end) {  // the machine takes over between two steps
@@ -414,16 +463,59 @@ std::size_t ChunkEnd(std::string_view lines, std::size_t begin) {
   return lf == std::string_view::npos ? lines.size() : lf + 1;
 }
 
+// Copies and rewrites the lines of [begin, end) in RunsSideBySide runs of about equal size,
+// each cut after an LF, into room of their own, and moves the runs' output together after.
 void RewriteChunk(std::string_view lines, std::size_t begin, std::size_t end, std::string& out) {
   const TReaderIndex& index = ReaderIndex();
-  const std::size_t old_size = out.size();
-  out.resize(old_size + RoomFor(end - begin) + (end - begin));
-  CopyRun run(lines, begin, end, out.data() + old_size);
-  while (!run.Done()) {
-    run.Walk(run.End());
-    run.RewriteWhereItDied(index);
+  std::array<std::size_t, RunsSideBySide + 1> cuts{};
+  cuts[0] = begin;
+  for (std::size_t k = 1; k < RunsSideBySide; ++k) {
+    const std::size_t from = std::max(cuts[k - 1], begin + (end - begin) * k / RunsSideBySide);
+    const std::size_t lf = from >= end ? std::string_view::npos : lines.find('\n', from);
+    cuts[k] = lf == std::string_view::npos || lf >= end ? end : lf + 1;
   }
-  out.resize(static_cast<std::size_t>(run.Out() - out.data()));
+  cuts[RunsSideBySide] = end;
+  const std::size_t old_size = out.size();
+  // Each run's room: its lines' text at the most, and their line feeds.
+  std::array<std::size_t, RunsSideBySide> starts{};
+  std::size_t room = 0;
+  for (std::size_t k = 0; k < RunsSideBySide; ++k) {
+    starts[k] = room;
+    room += RoomFor(cuts[k + 1] - cuts[k]) + (cuts[k + 1] - cuts[k]);
+  }
+  out.resize(old_size + room);
+  char* const base = out.data() + old_size;
+  std::array<CopyRun, RunsSideBySide> runs;
+  for (std::size_t k = 0; k < RunsSideBySide; ++k)
+    runs[k] = CopyRun(lines, cuts[k], cuts[k + 1], base + starts[k]);
+  const auto all_walking = [&] {
+    bool walking = true;
+    for (CopyRun& run : runs) {
+      if (run.At() < run.End()) continue;
+      run.Finish(index);
+      walking = false;
+    }
+    return walking;
+  };
+  while (all_walking()) {
+    CopyRun::WalkSideBySide(runs);
+    for (CopyRun& run : runs) {
+      if (run.At() < run.End() && run.Stopped()) run.GoOn(index);
+    }
+  }
+  for (CopyRun& run : runs) {
+    while (!run.Done()) {
+      run.Walk(run.End());
+      run.GoOn(index);
+    }
+  }
+  char* written = runs[0].Out();
+  for (std::size_t k = 1; k < RunsSideBySide; ++k) {
+    const auto size = static_cast<std::size_t>(runs[k].Out() - (base + starts[k]));
+    std::memmove(written, base + starts[k], size);
+    written += size;
+  }
+  out.resize(static_cast<std::size_t>(written - out.data()));
 }
 
 }  // namespace
