@@ -20,7 +20,9 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "translit/latin_rewriter_tables.h"
@@ -42,6 +44,19 @@ struct Mode {
   std::uint8_t reader = 0;    // the reader's
   auto operator<=>(const Mode&) const = default;
 };
+
+// The writer reads the key of the pair before only through its row of decisions: keys of the
+// same row are one to the machine, which knows each by the first of them.
+std::array<std::uint8_t, 256> MakeSameDecisions() {
+  std::array<std::uint8_t, 256> first{};
+  for (std::size_t key = 0; key < Keys.previous_count; ++key) {
+    std::size_t same = 0;
+    while (Decisions[same] != Decisions[key]) ++same;
+    first[key] = static_cast<std::uint8_t>(same);
+  }
+  return first;
+}
+const std::array<std::uint8_t, 256> SameDecisions = MakeSameDecisions();
 
 // A step that ended: how many characters it took, and the mode after it.
 struct Ended {
@@ -73,18 +88,22 @@ std::array<bool, 256> FirstCharacterDecides(Lookup lookup) {
   std::array<bool, 256> decides{};
   for (unsigned c1 = 0; c1 < 256; ++c1) {
     decides[c1] = true;
-    for (unsigned c2 = 1; c2 < 256 && decides[c1]; ++c2) decides[c1] = lookup(c1, c2) == lookup(c1, 0);
+    for (unsigned c2 = 1; c2 < 256 && decides[c1]; ++c2)
+      decides[c1] = lookup(c1, c2) == lookup(c1, 0);
   }
   return decides;
 }
 
 class StepReader {
  public:
-  StepReader()
-      : index_(ReaderIndex()) {
-    for (const ReaderTable table : {ReaderTable::Signs, ReaderTable::Letters, ReaderTable::Vowels}) {
-      decided_[static_cast<std::size_t>(table)] = FirstCharacterDecides(
-          [&](unsigned a, unsigned b) { return index_.AtTwo(table, static_cast<unsigned char>(a), static_cast<unsigned char>(b)).bits; });
+  StepReader() : index_(ReaderIndex()) {
+    for (const ReaderTable table :
+         {ReaderTable::Signs, ReaderTable::Letters, ReaderTable::Vowels}) {
+      decided_[static_cast<std::size_t>(table)] =
+          FirstCharacterDecides([&](unsigned a, unsigned b) {
+            return index_.AtTwo(table, static_cast<unsigned char>(a), static_cast<unsigned char>(b))
+                .bits;
+          });
     }
   }
 
@@ -104,14 +123,15 @@ class StepReader {
     }
     if (!text.Has(pos)) return {Verdict::NeedsMore, {}};
     const std::size_t start = pos;
-    std::vector<std::pair<unsigned, unsigned>> pairs;  // letter code, field
+    std::array<std::pair<unsigned, unsigned>, 2> pairs;  // letter code, field
+    std::size_t pair_count = 0;
     const std::optional<TReaderMatch> sign = Look(ReaderTable::Signs, text, pos);
     if (!sign) return {Verdict::NeedsMore, {}};
     if (sign->found()) {
       // A further mark counts its run, which the machine does not follow. A digit is written as
       // typed, as any sign is.
       if (IsAttachedSign(sign->code())) return {Verdict::Dead, {}};
-      pairs.emplace_back(SignLetter, sign->code());
+      pairs[pair_count++] = {SignLetter, sign->code()};
       pos += sign->length();
     } else {
       const std::optional<TReaderMatch> letter = Look(ReaderTable::Letters, text, pos);
@@ -141,7 +161,7 @@ class StepReader {
           if (!vowel) return {Verdict::NeedsMore, {}};
           if (vowel->code() >= LongVowelCode) {
             const TLongVowel& v = LongVowels[vowel->code() - LongVowelCode];
-            pairs.emplace_back(code, mark + v.VowelMark);
+            pairs[pair_count++] = {code, mark + v.VowelMark};
             current = v.NextLetter;
             mark = v.NextMark;
           } else {
@@ -154,16 +174,18 @@ class StepReader {
           mark += TildeBit;
           ++pos;
         }
-        pairs.emplace_back(current, mark);
+        pairs[pair_count++] = {current, mark};
       } else {
-        pairs.emplace_back(code, 0);
+        pairs[pair_count++] = {code, 0};
       }
       if (pos == start) return {Verdict::Dead, {}};  // no rule reads this character
     }
     std::string written;
     Mode after = m;
-    for (const auto& [letter, field] : pairs) WritePair(letter, field, after, written);
+    for (std::size_t k = 0; k < pair_count; ++k)
+      WritePair(pairs[k].first, pairs[k].second, after, written);
     after.reader = static_cast<std::uint8_t>(brackets);
+    after.previous = SameDecisions[after.previous];
     return {Verdict::Ends, {pos, after, written}};
   }
 
@@ -208,10 +230,12 @@ std::vector<std::uint8_t> ByteClasses(const TReaderIndex& index, int& count) {
   std::array<bool, 256> written{};
   for (const auto& row : StepTexts)
     for (const StepText& t : row)
-      for (std::size_t k = 0; k < t.length; ++k) written[static_cast<unsigned char>(t.chars[k])] = true;
+      for (std::size_t k = 0; k < t.length; ++k)
+        written[static_cast<unsigned char>(t.chars[k])] = true;
   for (const auto& row : Fronts)
     for (const Front& f : row)
-      for (std::size_t k = 0; k < f.length; ++k) written[static_cast<unsigned char>(f.chars[k])] = true;
+      for (std::size_t k = 0; k < f.length; ++k)
+        written[static_cast<unsigned char>(f.chars[k])] = true;
   for (unsigned b = 0; b < 256; ++b) {
     std::vector<unsigned> signature;
     for (unsigned x = 0; x < 256; ++x) {
@@ -220,8 +244,10 @@ std::vector<std::uint8_t> ByteClasses(const TReaderIndex& index, int& count) {
       signature.push_back(index.AtWord(ReaderTable::Vowels, b | x << 8).bits);
       signature.push_back(index.AtWord(ReaderTable::Vowels, x | b << 8).bits);
       for (const ReaderTable table : {ReaderTable::Signs, ReaderTable::Letters}) {
-        signature.push_back(index.AtTwo(table, static_cast<unsigned char>(b), static_cast<unsigned char>(x)).bits);
-        signature.push_back(index.AtTwo(table, static_cast<unsigned char>(x), static_cast<unsigned char>(b)).bits);
+        signature.push_back(
+            index.AtTwo(table, static_cast<unsigned char>(b), static_cast<unsigned char>(x)).bits);
+        signature.push_back(
+            index.AtTwo(table, static_cast<unsigned char>(x), static_cast<unsigned char>(b)).bits);
       }
     }
     const bool special = b == '_' || b == '[' || b == ']' || b == '~' || b == '\n';
@@ -273,9 +299,18 @@ struct Machine {
 Machine Explore(const StepReader& reader, const std::vector<std::uint8_t>& byte_class, int classes,
                 const std::vector<Mode>& roots) {
   std::vector<unsigned char> sample(static_cast<std::size_t>(classes));
-  for (int b = 255; b >= 0; --b) sample[byte_class[static_cast<std::size_t>(b)]] = static_cast<unsigned char>(b);
+  for (int b = 255; b >= 0; --b)
+    sample[byte_class[static_cast<std::size_t>(b)]] = static_cast<unsigned char>(b);
   using Key = std::tuple<Mode, std::string>;
-  std::map<Key, int> ids;
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const {
+      const Mode& mode = std::get<0>(key);
+      return std::hash<std::string>()(std::get<1>(key)) * 31 +
+             (std::size_t{mode.previous} << 2 | std::size_t{mode.writer} << 1 | mode.reader);
+    }
+  };
+  std::unordered_map<Key, int, KeyHash> ids;
+  ids.reserve(1 << 23);
   std::vector<Key> keys{Key{}};  // the dead state
   std::map<Emission, int> emission_ids;
   Machine m;
@@ -283,12 +318,12 @@ Machine Explore(const StepReader& reader, const std::vector<std::uint8_t>& byte_
   m.classes = classes;
   m.next.emplace_back(static_cast<std::size_t>(classes));
   auto id_of = [&](const Key& key) {
-    const auto [it, added] = ids.emplace(key, static_cast<int>(keys.size()));
-    if (added) {
-      keys.push_back(key);
-      m.next.emplace_back(static_cast<std::size_t>(classes));
-    }
-    return it->second;
+    if (const auto found = ids.find(key); found != ids.end()) return found->second;
+    const int id = static_cast<int>(keys.size());
+    ids.emplace(key, id);
+    keys.push_back(key);
+    m.next.emplace_back(static_cast<std::size_t>(classes));
+    return id;
   };
   auto emission_of = [&](std::size_t back, std::size_t take, const std::string& typed,
                          const Ended& ended) {
@@ -304,7 +339,7 @@ Machine Explore(const StepReader& reader, const std::vector<std::uint8_t>& byte_
   // step may be written otherwise than typed on one byte.
   auto step = [&](const Mode& mode, const std::string& begun, unsigned char c) -> Move {
     const auto differs = [](const Ended& e, const std::string& typed) {
-      return e.written != typed.substr(0, e.used);
+      return std::string_view(e.written) != std::string_view(typed).substr(0, e.used);
     };
     if (c == '\n') {
       if (begun.empty()) return {line_start, -1};
@@ -315,7 +350,8 @@ Machine Explore(const StepReader& reader, const std::vector<std::uint8_t>& byte_
     }
     const std::string text = begun + static_cast<char>(c);
     const StepOutcome o = reader.Read(text, mode);
-    if (o.verdict == Verdict::NeedsMore) return {text.size() < LongestStep ? id_of(Key{mode, text}) : 0, -1};
+    if (o.verdict == Verdict::NeedsMore)
+      return {text.size() < LongestStep ? id_of(Key{mode, text}) : 0, -1};
     if (o.verdict == Verdict::Dead) return {};
     if (o.ended.used == text.size()) {
       const int target = id_of(Key{o.ended.after, ""});
@@ -336,17 +372,25 @@ Machine Explore(const StepReader& reader, const std::vector<std::uint8_t>& byte_
     return {id_of(Key{next.ended.after, ""}), emission};
   };
   for (std::size_t s = 1; s < keys.size(); ++s) {
+    const auto [mode, begun] = keys[s];
     for (int k = 0; k < classes; ++k) {
-      const auto [mode, begun] = keys[s];
       Move move = step(mode, begun, sample[static_cast<std::size_t>(k)]);
       if (move.emission == -2) move = Move{};  // a text the machine does not write
       m.next[s][static_cast<std::size_t>(k)] = move;
     }
   }
-  std::fprintf(stderr, "make_latin_transducer: %zu states found, %d byte classes, %zu texts\n", keys.size(),
-               classes, m.emissions.size());
+  std::fprintf(stderr, "make_latin_transducer: %zu states found, %d byte classes, %zu texts\n",
+               keys.size(), classes, m.emissions.size());
   return m;
 }
+
+struct VectorHash {
+  std::size_t operator()(const std::vector<int>& v) const {
+    std::size_t h = v.size();
+    for (const int x : v) h = h * 1000003 ^ static_cast<std::size_t>(x + 2);
+    return h;
+  }
+};
 
 // Merges the states that no text tells apart (Moore's refinement: by what each byte writes and
 // where it leads), the dead state staying 0.
@@ -356,7 +400,8 @@ Machine Minimise(const Machine& m) {
   block[0] = 0;
   int blocks = 2;
   for (;;) {
-    std::map<std::vector<int>, int> signatures;
+    std::unordered_map<std::vector<int>, int, VectorHash> signatures;
+    signatures.reserve(2 * n);
     std::vector<int> refined(n, 0);
     signatures.emplace(std::vector<int>{0}, 0);  // the dead state keeps block 0
     for (std::size_t s = 1; s < n; ++s) {
@@ -376,7 +421,8 @@ Machine Minimise(const Machine& m) {
   out.byte_class = m.byte_class;
   out.classes = m.classes;
   out.emissions = m.emissions;
-  out.next.assign(static_cast<std::size_t>(blocks), std::vector<Move>(static_cast<std::size_t>(m.classes)));
+  out.next.assign(static_cast<std::size_t>(blocks),
+                  std::vector<Move>(static_cast<std::size_t>(m.classes)));
   for (std::size_t s = 0; s < n; ++s) {
     for (int k = 0; k < m.classes; ++k) {
       const Move& move = m.next[s][static_cast<std::size_t>(k)];
@@ -395,7 +441,8 @@ Machine MergeColumns(const Machine& m) {
   for (int k = 0; k < m.classes; ++k) {
     std::vector<Move> column;
     for (const auto& row : m.next) column.push_back(row[static_cast<std::size_t>(k)]);
-    column_of[static_cast<std::size_t>(k)] = columns.emplace(column, static_cast<int>(columns.size())).first->second;
+    column_of[static_cast<std::size_t>(k)] =
+        columns.emplace(column, static_cast<int>(columns.size())).first->second;
   }
   Machine out = m;
   out.classes = static_cast<int>(columns.size());
@@ -426,54 +473,68 @@ void Print(const Machine& m) {
   }
   const std::size_t FirstWritten = states * width;
   if (FirstWritten + record_list.size() > 65536 || longest > 15) {
-    std::fprintf(stderr, "make_latin_transducer: %zu states of %zu columns and %zu texts do not fit\n",
+    std::fprintf(stderr,
+                 "make_latin_transducer: %zu states of %zu columns and %zu texts do not fit\n",
                  states, width, record_list.size());
     std::exit(1);
   }
   std::printf(
-      "// Made by tools/make_latin_transducer from the reader's index and the writer's tables: do not\n"
+      "// Made by tools/make_latin_transducer from the reader's index and the writer's tables: do "
+      "not\n"
       "// edit. What the states are is said there.\n"
       "#pragma once\n\n#include <array>\n#include <cstddef>\n#include <cstdint>\n\n"
       "namespace sulam::latin_transducer {\n\n");
   std::printf("inline constexpr std::size_t ClassCount = %zu;\n", width);
   std::printf("inline constexpr std::size_t StateCount = %zu;\n", states);
   std::printf(
-      "// A state is the offset of its row in Next; row 0 is the dead state. An entry of Next from\n"
-      "// FirstWritten on is a step written otherwise than typed: Written[entry - FirstWritten].\n");
+      "// A state is the offset of its row in Next; row 0 is the dead state. An entry of Next "
+      "from\n"
+      "// FirstWritten on is a step written otherwise than typed: Written[entry - "
+      "FirstWritten].\n");
   std::printf("inline constexpr std::uint16_t FirstWritten = %zu;\n", FirstWritten);
-  std::printf("inline constexpr std::uint16_t LineStart = %zu;\n\n", static_cast<std::size_t>(m.roots[0]) * width);
+  std::printf("inline constexpr std::uint16_t LineStart = %zu;\n\n",
+              static_cast<std::size_t>(m.roots[0]) * width);
   std::printf(
       "// The text written in place of the back characters before the byte read, and of that byte\n"
       "// too where take is 1; then the machine is in state next.\n"
       "// The writer's state after the step is after: the key of its last pair, and the bracket\n"
       "// modes at bits 8 (the writer's) and 9 (the reader's).\n"
-      "struct alignas(16) WrittenStep {\n  char text[16];\n  std::uint8_t length;\n  std::uint8_t back;\n"
+      "struct alignas(16) WrittenStep {\n  char text[16];\n  std::uint8_t length;\n  std::uint8_t "
+      "back;\n"
       "  std::uint8_t take;\n  std::uint16_t next;\n  std::uint16_t after;\n};\n\n");
   std::printf("// clang-format off\ninline constexpr std::array<std::uint8_t, 256> ByteClass = {");
-  for (std::size_t b = 0; b < 256; ++b) std::printf("%s%u,", b % 16 == 0 ? "\n    " : " ", m.byte_class[b]);
-  std::printf("\n};\n\ninline constexpr std::array<std::uint16_t, StateCount * ClassCount> Next = {");
+  for (std::size_t b = 0; b < 256; ++b)
+    std::printf("%s%u,", b % 16 == 0 ? "\n    " : " ", m.byte_class[b]);
+  std::printf(
+      "\n};\n\ninline constexpr std::array<std::uint16_t, StateCount * ClassCount> Next = {");
   for (std::size_t s = 0; s < states; ++s) {
     for (std::size_t k = 0; k < width; ++k) {
       const Move& move = m.next[s][k];
-      const std::size_t entry = move.emission < 0 ? static_cast<std::size_t>(move.target) * width
-                                                  : FirstWritten + records.at({move.emission, move.target});
+      const std::size_t entry = move.emission < 0
+                                    ? static_cast<std::size_t>(move.target) * width
+                                    : FirstWritten + records.at({move.emission, move.target});
       std::printf("%s%zu,", k % 12 == 0 ? "\n    " : " ", entry);
     }
   }
-  std::printf("\n};\n\ninline constexpr std::array<WrittenStep, %zu> Written = {{", record_list.size());
+  std::printf("\n};\n\ninline constexpr std::array<WrittenStep, %zu> Written = {{",
+              record_list.size());
   for (const auto& [emission, target] : record_list) {
     const Emission& e = m.emissions[static_cast<std::size_t>(emission)];
     std::printf("\n    {\"");
     for (const char c : e.text) std::printf(c == '"' || c == '\\' ? "\\%c" : "%c", c);
-    std::printf("\", %zu, %zu, %zu, %zu, %u},", e.text.size(), e.back, e.take,
-                static_cast<std::size_t>(target) * width,
-                unsigned{e.after.previous} | unsigned{e.after.writer} << 8 | unsigned{e.after.reader} << 9);
+    std::printf(
+        "\", %zu, %zu, %zu, %zu, %u},", e.text.size(), e.back, e.take,
+        static_cast<std::size_t>(target) * width,
+        unsigned{e.after.previous} | unsigned{e.after.writer} << 8 | unsigned{e.after.reader} << 9);
   }
-  std::printf("\n}};\n\n// Where the machine begins between two steps: by the writer's key of the pair before, its\n"
-              "// bracket mode and the reader's, at 4 key + 2 writer + reader.\n");
+  std::printf(
+      "\n}};\n\n// Where the machine begins between two steps: by the writer's key of the pair "
+      "before, its\n"
+      "// bracket mode and the reader's, at 4 key + 2 writer + reader.\n");
   std::printf("inline constexpr std::array<std::uint16_t, %zu> Between = {", m.roots.size() - 1);
   for (std::size_t k = 1; k < m.roots.size(); ++k)
-    std::printf("%s%zu,", (k - 1) % 12 == 0 ? "\n    " : " ", static_cast<std::size_t>(m.roots[k]) * width);
+    std::printf("%s%zu,", (k - 1) % 12 == 0 ? "\n    " : " ",
+                static_cast<std::size_t>(m.roots[k]) * width);
   std::printf("\n};\n// clang-format on\n\n}  // namespace sulam::latin_transducer\n");
 }
 
@@ -489,7 +550,7 @@ int main() {
   for (std::size_t previous = 0; previous < Keys.previous_count; ++previous) {
     for (std::uint8_t writer = 0; writer < 2; ++writer) {
       for (std::uint8_t reader = 0; reader < 2; ++reader)
-        roots.push_back(Mode{static_cast<std::uint8_t>(previous), writer, reader});
+        roots.push_back(Mode{SameDecisions[previous], writer, reader});
     }
   }
   const Machine found = Explore(reader, byte_class, classes, roots);

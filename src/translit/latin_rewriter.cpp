@@ -31,18 +31,18 @@ using reader_steps::OwnSpellings;
 using reader_steps::ReaderState;
 using reader_steps::VowelStep;
 using reader_steps::VowelSteps;
+using rewriter_tables::DoubledColumns;
+using rewriter_tables::FirstSignRow;
+using rewriter_tables::Front;
+using rewriter_tables::Fronts;
+using rewriter_tables::LongVowelEndRows;
+using rewriter_tables::StepText;
+using rewriter_tables::StepTexts;
 using writer_table::DecisionRowBits;
 using writer_table::Decisions;
 using writer_table::FastPairs;
 using writer_table::Keys;
 using writer_table::LongVowelEnds;
-using rewriter_tables::FirstSignRow;
-using rewriter_tables::DoubledColumns;
-using rewriter_tables::Fronts;
-using rewriter_tables::Front;
-using rewriter_tables::LongVowelEndRows;
-using rewriter_tables::StepText;
-using rewriter_tables::StepTexts;
 
 // The quick step reads eight characters as one word and the tilde's place after what it takes
 // (an underscore and a bracket, a two-character letter twice and a two-character vowel: the
@@ -256,6 +256,10 @@ const unsigned char* LastOf(const unsigned char* begin, const unsigned char* end
   return nullptr;
 }
 
+// Whether the machine stops at an entry of its table: the dead state, or a step written
+// otherwise than typed (one unsigned comparison for both).
+constexpr bool Stops(unsigned entry) { return entry - 1u >= latin_transducer::FirstWritten - 1u; }
+
 // Lines copied through the transducer where they are canonical already, and rewritten step by
 // step where they are not. The machine walks a byte at a time through its table; when it dies, the
 // rewriting goes back to where the writer's state is known (the line's start, the last place the
@@ -280,7 +284,7 @@ class CopyRun {
     const unsigned char* at = at_;
     while (at < limit) {
       const unsigned next = latin_transducer::Next[state + latin_transducer::ByteClass[*at]];
-      if (next - 1 >= latin_transducer::FirstWritten - 1u) break;
+      if (Stops(next)) break;
       state = next;
       ++at;
     }
@@ -305,7 +309,7 @@ class CopyRun {
       bool stop = false;
       for (std::size_t k = 0; k < N; ++k) {
         next[k] = latin_transducer::Next[state[k] + latin_transducer::ByteClass[*at[k]]];
-        stop |= next[k] - 1 >= latin_transducer::FirstWritten - 1u;
+        stop |= Stops(next[k]);
       }
       if (stop) break;
       for (std::size_t k = 0; k < N; ++k) {
@@ -323,8 +327,7 @@ class CopyRun {
   // Whether the machine stops at the byte at At() (a byte that kills it or ends a step written
   // otherwise).
   bool Stopped() const {
-    return latin_transducer::Next[state_ + latin_transducer::ByteClass[*at_]] - 1 >=
-           latin_transducer::FirstWritten - 1u;
+    return Stops(latin_transducer::Next[state_ + latin_transducer::ByteClass[*at_]]);
   }
   bool Done() const { return at_ >= end_ && finished_; }
 
@@ -334,7 +337,8 @@ class CopyRun {
     if (at_ >= end_) return Finish(index);
     const unsigned next = latin_transducer::Next[state_ + latin_transducer::ByteClass[*at_]];
     if (next == 0) return Rewrite(index, at_);
-    const latin_transducer::WrittenStep& step = latin_transducer::Written[next - latin_transducer::FirstWritten];
+    const latin_transducer::WrittenStep& step =
+        latin_transducer::Written[next - latin_transducer::FirstWritten];
     Copy(at_ - step.back);
     std::memcpy(out_, step.text, sizeof step.text);
     out_ += step.length;
@@ -354,7 +358,8 @@ class CopyRun {
         return;
       }
       if (next >= latin_transducer::FirstWritten) {
-        const latin_transducer::WrittenStep& step = latin_transducer::Written[next - latin_transducer::FirstWritten];
+        const latin_transducer::WrittenStep& step =
+            latin_transducer::Written[next - latin_transducer::FirstWritten];
         Copy(end_ - step.back);
         std::memcpy(out_, step.text, sizeof step.text);
         out_ += step.length;
@@ -445,8 +450,9 @@ class CopyRun {
   const unsigned char* end_ = nullptr;
   const unsigned char* at_ = nullptr;      // the next byte the machine reads
   const unsigned char* copied_ = nullptr;  // what is before it is written
-  const unsigned char* known_ = nullptr;   // where the machine last began with the writer's state known
-  unsigned known_state_ = 0;               // the writer's state there, as Rewriting holds it
+  const unsigned char* known_ =
+      nullptr;                // where the machine last began with the writer's state known
+  unsigned known_state_ = 0;  // the writer's state there, as Rewriting holds it
   char* out_ = nullptr;
   unsigned state_ = latin_transducer::LineStart;
   bool finished_ = false;

@@ -1,7 +1,7 @@
 // What the one-pass rewriting of typed Latin writes for a step, looked up at once by what the
 // step read: the texts of the commonest steps and what goes in front of them, made at compile time
-// from the writer's table of pairs and long vowel ends. Shared by the rewriting and by the tool that
-// makes its transducer. Internal.
+// from the writer's table of pairs and long vowel ends. Shared by the rewriting and by the tool
+// that makes its transducer. Internal.
 #pragma once
 
 #include <array>

@@ -320,7 +320,8 @@ TEST_F(RoundTripTest, LinesCopiedWhereCanonicalAndRewrittenAroundTheRest) {
   for (const std::string& before : pieces) {
     std::string lines;
     for (const std::string& after : pieces) {
-      lines += before + after + "\n[" + before + after + before + "\n" + before + " " + after + "\n";
+      lines +=
+          before + after + "\n[" + before + after + before + "\n" + before + " " + after + "\n";
     }
     ASSERT_EQ(Lines(lines), LinesByTheRules(lines)) << '"' << lines << '"';
   }
