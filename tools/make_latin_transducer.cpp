@@ -264,20 +264,30 @@ std::vector<std::uint8_t> ByteClasses(const TReaderIndex& index, int& count) {
 
 // A step written otherwise than typed: the machine writes text in place of the back characters
 // before the byte it is reading, and of that byte too where take is 1.
+// A step written otherwise than typed, as an edit at its start: the machine drops the step's first
+// drop characters and writes text in their place; the rest it copies. The step is the back
+// characters before the byte being read, and that byte too where take is 1.
 struct Emission {
   std::size_t back = 0;
   std::size_t take = 0;
+  std::size_t drop = 0;
   std::string text;
   Mode after;  // the writer and the reader after it
   auto operator<=>(const Emission&) const = default;
 };
 
-// The steps written otherwise that the machine writes itself: where the typed step's first
-// character is an alif the writer leaves out (the carrier under a vowel is not spelled).
-bool Kept(const std::string& typed, const std::string& written) {
-  if (typed.size() < 2 || typed[0] != '@') return false;
-  const std::string rest = typed.substr(1);
-  return written == rest || written == "_" + rest;
+// The steps written otherwise that the machine writes itself: a separator put in front of what
+// was typed, and an alif typed under a vowel left out (the carrier is not spelled), with a
+// separator in its place or none. Others are rewritten step by step.
+std::optional<std::pair<std::size_t, std::string>> EditAtStart(const std::string& typed,
+                                                               const std::string& written) {
+  if (written == "_" + typed) return std::make_pair(std::size_t{0}, std::string("_"));
+  if (typed.size() >= 2 && typed[0] == '@') {
+    const std::string rest = typed.substr(1);
+    if (written == rest) return std::make_pair(std::size_t{1}, std::string());
+    if (written == "_" + rest) return std::make_pair(std::size_t{1}, std::string("_"));
+  }
+  return std::nullopt;
 }
 
 // Where a byte takes the machine, and what it writes there (-1: nothing but the copy).
@@ -327,8 +337,9 @@ Machine Explore(const StepReader& reader, const std::vector<std::uint8_t>& byte_
   };
   auto emission_of = [&](std::size_t back, std::size_t take, const std::string& typed,
                          const Ended& ended) {
-    if (!Kept(typed, ended.written)) return -2;
-    const Emission e{back, take, ended.written, ended.after};
+    const auto edit = EditAtStart(typed, ended.written);
+    if (!edit) return -2;
+    const Emission e{back, take, edit->first, edit->second, ended.after};
     const auto [it, added] = emission_ids.emplace(e, static_cast<int>(m.emissions.size()));
     if (added) m.emissions.push_back(e);
     return it->second;
@@ -472,7 +483,7 @@ void Print(const Machine& m) {
     }
   }
   const std::size_t FirstWritten = states * width;
-  if (FirstWritten + record_list.size() > 65536 || longest > 15) {
+  if (FirstWritten + record_list.size() > 65536 || longest > 2) {
     std::fprintf(stderr,
                  "make_latin_transducer: %zu states of %zu columns and %zu texts do not fit\n",
                  states, width, record_list.size());
@@ -495,18 +506,30 @@ void Print(const Machine& m) {
   std::printf("inline constexpr std::uint16_t LineStart = %zu;\n\n",
               static_cast<std::size_t>(m.roots[0]) * width);
   std::printf(
-      "// The text written in place of the back characters before the byte read, and of that byte\n"
-      "// too where take is 1; then the machine is in state next.\n"
+      "// A step written otherwise: the back characters before the byte read, and that byte too\n"
+      "// where take is 1. Its first drop characters are left out and text written in their "
+      "place;\n"
+      "// then the machine is in state next.\n"
       "// The writer's state after the step is after: the key of its last pair, and the bracket\n"
       "// modes at bits 8 (the writer's) and 9 (the reader's).\n"
-      "struct alignas(16) WrittenStep {\n  char text[16];\n  std::uint8_t length;\n  std::uint8_t "
+      "struct alignas(8) WrittenStep {\n  char text[2];\n  std::uint8_t length;\n  std::uint8_t "
       "back;\n"
-      "  std::uint8_t take;\n  std::uint16_t next;\n  std::uint16_t after;\n};\n\n");
+      "  std::uint8_t take;\n  std::uint8_t drop;\n  std::uint16_t next;\n  std::uint16_t "
+      "after;\n};\n\n");
   std::printf("// clang-format off\ninline constexpr std::array<std::uint8_t, 256> ByteClass = {");
   for (std::size_t b = 0; b < 256; ++b)
     std::printf("%s%u,", b % 16 == 0 ? "\n    " : " ", m.byte_class[b]);
   std::printf(
-      "\n};\n\ninline constexpr std::array<std::uint16_t, StateCount * ClassCount> Next = {");
+      "\n};\n\n// The rows, then as many zeros as there are entries of Written and a row: an entry "
+      "of a\n"
+      "// step written otherwise, read as a state, leads to the dead state, so that the machine "
+      "can\n"
+      "// walk a few bytes before it asks whether it stopped.\n"
+      "inline constexpr std::size_t WrittenCount = %zu;\n"
+      "inline constexpr std::array<std::uint16_t, StateCount * ClassCount + WrittenCount + "
+      "ClassCount> "
+      "Next = {",
+      record_list.size());
   for (std::size_t s = 0; s < states; ++s) {
     for (std::size_t k = 0; k < width; ++k) {
       const Move& move = m.next[s][k];
@@ -516,14 +539,13 @@ void Print(const Machine& m) {
       std::printf("%s%zu,", k % 12 == 0 ? "\n    " : " ", entry);
     }
   }
-  std::printf("\n};\n\ninline constexpr std::array<WrittenStep, %zu> Written = {{",
-              record_list.size());
+  std::printf("\n};\n\ninline constexpr std::array<WrittenStep, WrittenCount> Written = {{");
   for (const auto& [emission, target] : record_list) {
     const Emission& e = m.emissions[static_cast<std::size_t>(emission)];
     std::printf("\n    {\"");
     for (const char c : e.text) std::printf(c == '"' || c == '\\' ? "\\%c" : "%c", c);
     std::printf(
-        "\", %zu, %zu, %zu, %zu, %u},", e.text.size(), e.back, e.take,
+        "\", %zu, %zu, %zu, %zu, %zu, %u},", e.text.size(), e.back, e.take, e.drop,
         static_cast<std::size_t>(target) * width,
         unsigned{e.after.previous} | unsigned{e.after.writer} << 8 | unsigned{e.after.reader} << 9);
   }

@@ -268,14 +268,23 @@ constexpr bool Stops(unsigned entry) { return entry - 1u >= latin_transducer::Fi
 class CopyRun {
  public:
   CopyRun() = default;
-  CopyRun(std::string_view text, std::size_t begin, std::size_t end, char* out)
+  // Appends to out, which it makes room in as it goes: what is copied takes as much as it did,
+  // and the rewriting at most RoomFor its line.
+  CopyRun(std::string_view text, std::size_t begin, std::size_t end, std::string& out)
       : text_end_(reinterpret_cast<const unsigned char*>(text.data()) + text.size()),
         begin_(reinterpret_cast<const unsigned char*>(text.data()) + begin),
         end_(reinterpret_cast<const unsigned char*>(text.data()) + end),
         at_(begin_),
         copied_(begin_),
         known_(begin_),
-        out_(out) {}
+        buffer_(&out) {
+    const std::size_t old_size = out.size();
+    out.resize(old_size + (end - begin) + Slack);
+    out_ = out.data() + old_size;
+    room_end_ = out.data() + out.size();
+  }
+  // Gives the buffer the size of what was written.
+  void Close() { buffer_->resize(static_cast<std::size_t>(out_ - buffer_->data())); }
 
   // Walks while the machine copies, at most to limit (no further than the run's end): stops at
   // a byte that kills it or ends a step written otherwise.
@@ -292,29 +301,32 @@ class CopyRun {
     at_ = at;
   }
   // Walks runs side by side while the machine copies in all of them: each byte of one waits for
-  // the table read of the byte before it, but not for the other runs'.
+  // the table read of the byte before it, but not for the other runs'. Blocks of Block bytes
+  // are walked before the machine is asked whether it stopped: a stop leads to the dead state,
+  // which leads only to itself. A run that stopped is left at the start of its block.
   template <std::size_t N>
   static void WalkSideBySide(std::array<CopyRun, N>& runs) {
+    constexpr std::size_t Block = 4;
     std::array<unsigned, N> state;
     std::array<const unsigned char*, N> at;
-    const unsigned char* limit = runs[0].end_;
+    std::ptrdiff_t left = runs[0].end_ - runs[0].at_;
     for (std::size_t k = 0; k < N; ++k) {
       state[k] = runs[k].state_;
       at[k] = runs[k].at_;
-      // The same count of bytes remains before each run's limit.
-      if (runs[k].end_ - at[k] < limit - at[0]) limit = at[0] + (runs[k].end_ - at[k]);
+      left = std::min(left, runs[k].end_ - at[k]);
     }
-    while (at[0] < limit) {
-      std::array<unsigned, N> next;
-      bool stop = false;
-      for (std::size_t k = 0; k < N; ++k) {
-        next[k] = latin_transducer::Next[state[k] + latin_transducer::ByteClass[*at[k]]];
-        stop |= Stops(next[k]);
+    for (; left >= static_cast<std::ptrdiff_t>(Block); left -= Block) {
+      std::array<unsigned, N> walked = state;
+      for (std::size_t i = 0; i < Block; ++i) {
+        for (std::size_t k = 0; k < N; ++k)
+          walked[k] = latin_transducer::Next[walked[k] + latin_transducer::ByteClass[at[k][i]]];
       }
-      if (stop) break;
+      bool stopped = false;
+      for (std::size_t k = 0; k < N; ++k) stopped |= Stops(walked[k]);
+      if (stopped) break;
       for (std::size_t k = 0; k < N; ++k) {
-        state[k] = next[k];
-        ++at[k];
+        state[k] = walked[k];
+        at[k] += Block;
       }
     }
     for (std::size_t k = 0; k < N; ++k) {
@@ -339,10 +351,8 @@ class CopyRun {
     if (next == 0) return Rewrite(index, at_);
     const latin_transducer::WrittenStep& step =
         latin_transducer::Written[next - latin_transducer::FirstWritten];
-    Copy(at_ - step.back);
-    std::memcpy(out_, step.text, sizeof step.text);
-    out_ += step.length;
-    known_ = copied_ = at_ + step.take;
+    WriteEdit(step, at_);
+    known_ = at_ + step.take;
     known_state_ = step.after;
     state_ = step.next;
     ++at_;
@@ -360,10 +370,7 @@ class CopyRun {
       if (next >= latin_transducer::FirstWritten) {
         const latin_transducer::WrittenStep& step =
             latin_transducer::Written[next - latin_transducer::FirstWritten];
-        Copy(end_ - step.back);
-        std::memcpy(out_, step.text, sizeof step.text);
-        out_ += step.length;
-        copied_ = end_;
+        WriteEdit(step, end_);
       }
       Copy(end_);
       *out_++ = '\n';
@@ -372,11 +379,32 @@ class CopyRun {
     }
     finished_ = true;
   }
-  char* Out() const { return out_; }
 
  private:
+  // The edit at the start of a step that ends before at, or with it: what is before the step is
+  // copied, its first characters dropped and the edit's text written in their place.
+  void WriteEdit(const latin_transducer::WrittenStep& step, const unsigned char* at) {
+    const unsigned char* const start = at - step.back;
+    Copy(start);
+    std::memcpy(out_, step.text, sizeof step.text);
+    out_ += step.length;
+    copied_ = start + step.drop;
+  }
+
+  // What a write after a copy may take: an edit's text, copied as one block, and a line feed.
+  static constexpr std::size_t Slack = sizeof(latin_transducer::WrittenStep::text) + 1;
+
+  void MakeRoom(std::size_t size) {
+    if (static_cast<std::size_t>(room_end_ - out_) >= size) return;
+    const auto written = static_cast<std::size_t>(out_ - buffer_->data());
+    buffer_->resize(std::max(2 * buffer_->size(), written + size));
+    out_ = buffer_->data() + written;
+    room_end_ = buffer_->data() + buffer_->size();
+  }
+
   void Copy(const unsigned char* to) {
     const auto size = static_cast<std::size_t>(to - copied_);
+    MakeRoom(size + Slack);
     std::memcpy(out_, copied_, size);
     out_ += size;
     copied_ = to;
@@ -418,6 +446,7 @@ class CopyRun {
         std::memchr(died, '\n', static_cast<std::size_t>(end_ - died)));
     const unsigned char* const line_end = next_lf == nullptr ? end_ : next_lf;
     const Line line = LineAt(from, line_end, text_end_);
+    MakeRoom(RoomFor(static_cast<std::size_t>(line_end - from)) + 1);
     Rewriting r{from, line.quick, out_, state};
     while (r.at < line_end) {
       if (r.at < r.quick) {
@@ -453,7 +482,9 @@ class CopyRun {
   const unsigned char* known_ =
       nullptr;                // where the machine last began with the writer's state known
   unsigned known_state_ = 0;  // the writer's state there, as Rewriting holds it
+  std::string* buffer_ = nullptr;
   char* out_ = nullptr;
+  char* room_end_ = nullptr;
   unsigned state_ = latin_transducer::LineStart;
   bool finished_ = false;
 };
@@ -469,8 +500,8 @@ std::size_t ChunkEnd(std::string_view lines, std::size_t begin) {
   return lf == std::string_view::npos ? lines.size() : lf + 1;
 }
 
-// Copies and rewrites the lines of [begin, end) in RunsSideBySide runs of about equal size,
-// each cut after an LF, into room of their own, and moves the runs' output together after.
+// Copies and rewrites the lines of [begin, end) in RunsSideBySide runs of about equal size, each
+// cut after an LF: the first into out, the others into buffers of their own, put after.
 void RewriteChunk(std::string_view lines, std::size_t begin, std::size_t end, std::string& out) {
   const TReaderIndex& index = ReaderIndex();
   std::array<std::size_t, RunsSideBySide + 1> cuts{};
@@ -481,19 +512,10 @@ void RewriteChunk(std::string_view lines, std::size_t begin, std::size_t end, st
     cuts[k] = lf == std::string_view::npos || lf >= end ? end : lf + 1;
   }
   cuts[RunsSideBySide] = end;
-  const std::size_t old_size = out.size();
-  // Each run's room: its lines' text at the most, and their line feeds.
-  std::array<std::size_t, RunsSideBySide> starts{};
-  std::size_t room = 0;
-  for (std::size_t k = 0; k < RunsSideBySide; ++k) {
-    starts[k] = room;
-    room += RoomFor(cuts[k + 1] - cuts[k]) + (cuts[k + 1] - cuts[k]);
-  }
-  out.resize(old_size + room);
-  char* const base = out.data() + old_size;
+  std::array<std::string, RunsSideBySide - 1> later;
   std::array<CopyRun, RunsSideBySide> runs;
   for (std::size_t k = 0; k < RunsSideBySide; ++k)
-    runs[k] = CopyRun(lines, cuts[k], cuts[k + 1], base + starts[k]);
+    runs[k] = CopyRun(lines, cuts[k], cuts[k + 1], k == 0 ? out : later[k - 1]);
   const auto all_walking = [&] {
     bool walking = true;
     for (CopyRun& run : runs) {
@@ -505,7 +527,8 @@ void RewriteChunk(std::string_view lines, std::size_t begin, std::size_t end, st
   };
   while (all_walking()) {
     CopyRun::WalkSideBySide(runs);
-    for (CopyRun& run : runs) {
+    for (CopyRun& run : runs) {  // the block where one stopped, a byte at a time
+      run.Walk(std::min(run.End(), run.At() + 8));
       if (run.At() < run.End() && run.Stopped()) run.GoOn(index);
     }
   }
@@ -514,14 +537,9 @@ void RewriteChunk(std::string_view lines, std::size_t begin, std::size_t end, st
       run.Walk(run.End());
       run.GoOn(index);
     }
+    run.Close();
   }
-  char* written = runs[0].Out();
-  for (std::size_t k = 1; k < RunsSideBySide; ++k) {
-    const auto size = static_cast<std::size_t>(runs[k].Out() - (base + starts[k]));
-    std::memmove(written, base + starts[k], size);
-    written += size;
-  }
-  out.resize(static_cast<std::size_t>(written - out.data()));
+  for (const std::string& text : later) out += text;
 }
 
 }  // namespace
