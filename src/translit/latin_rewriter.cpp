@@ -7,6 +7,12 @@
 // tilde without a letter, a further mark, "^#", a character no rule reads, the last characters of
 // the text) is read by the reader's own careful step, and its pairs written by the same writer's
 // step.
+//
+// Many lines at once go faster still: most typed text is canonical already, and a transducer made
+// from the same tables (latin_transducer_table.h, by tools/make_latin_transducer) walks it a byte
+// at a time through one table, so that it is copied. The transducer writes the few edits it knows
+// itself (a separator put in front of a step, an alif under a vowel left out) and hands anything
+// else to the steps above, from the last place where the writer's state is known.
 #include "translit/latin_rewriter.h"
 
 #include <algorithm>
