@@ -254,14 +254,6 @@ constexpr std::size_t RoomFor(std::size_t characters) {
   return 3 * characters + 2 * sizeof(writer_table::FastPair::chars);
 }
 
-// The last c in [begin, end), or null.
-const unsigned char* LastOf(const unsigned char* begin, const unsigned char* end, unsigned char c) {
-  for (const unsigned char* p = end; p > begin;) {
-    if (*--p == c) return p;
-  }
-  return nullptr;
-}
-
 // Whether the machine stops at an entry of its table: the dead state, or a step written
 // otherwise than typed (one unsigned comparison for both).
 constexpr bool Stops(unsigned entry) { return entry - 1u >= latin_transducer::FirstWritten - 1u; }
@@ -417,11 +409,12 @@ class CopyRun {
   }
 
   // The writer's and the reader's bracket modes at a place after known_ that the machine went
-  // past: those of the last bracket before it (a bracket after a caret is the sign "^[" or "^]"),
-  // or those at known_.
+  // past: those of the last bracket before it on its line (a bracket after a caret is the sign
+  // "^[" or "^]"), none at the line's start, or those at known_.
   unsigned ModesAt(const unsigned char* place) const {
     for (const unsigned char* p = place; p > known_;) {
       --p;
+      if (*p == '\n') return 0;
       if ((*p == '[' || *p == ']') && (p == known_ || p[-1] != '^'))
         return *p == '[' ? (1u << WriterBracketShift | ReaderBracketBit) : 0u;
     }
@@ -431,20 +424,22 @@ class CopyRun {
   // Rewrites from the last place before died where the writer's state is known, to the end of
   // the step that died is in, and hands back to the machine there.
   void Rewrite(const TReaderIndex& index, const unsigned char* died) {
-    const unsigned char* const lf = LastOf(begin_, died, '\n');
-    const unsigned char* const line_begin = lf == nullptr ? begin_ : lf + 1;
-    if (known_ < line_begin) {
-      known_ = line_begin;
-      known_state_ = 0;
-    }
-    // After a space the machine read (a sign is a step of its own, written when read), the
-    // writer's key is that of no pair; a bracket since known_ gives the modes.
+    // The line's start, or after a space the machine read on it (a sign is a step of its own,
+    // written when read): the writer's key is that of no pair there, and a bracket before it on
+    // the line gives the modes. Else where the machine last began.
     const unsigned char* from = known_;
     unsigned state = known_state_;
-    if (died > known_) {
-      if (const unsigned char* space = LastOf(known_, died, ' '); space != nullptr) {
-        from = space + 1;
+    for (const unsigned char* p = died; p > known_;) {
+      --p;
+      if (*p == '\n') {
+        from = p + 1;
+        state = 0;
+        break;
+      }
+      if (*p == ' ') {
+        from = p + 1;
         state = ModesAt(from);
+        break;
       }
     }
     Copy(from);
