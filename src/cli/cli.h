@@ -151,6 +151,8 @@ class SpilledText {
 
 // read(2) on standard input, retried when interrupted: the count, 0 at the end, -1 on an error.
 ssize_t ReadInput(char* data, std::size_t n);
+// pread(2) on standard input at offset, retried when interrupted; as ReadInput.
+ssize_t ReadInputAt(char* data, std::size_t n, off_t offset);
 
 // Reports the error of the last ReadInput; returns false.
 bool ReportInputError();

@@ -38,6 +38,13 @@ bool ReportReadError() {
 
 ssize_t ReadInput(char* data, std::size_t n) { return ReadSome(0, data, n); }
 
+ssize_t ReadInputAt(char* data, std::size_t n, off_t offset) {
+  while (true) {
+    const ssize_t got = ::pread(0, data, n, offset);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
 bool ReportInputError() { return ReportReadError(); }
 
 std::string Concat(std::initializer_list<std::string_view> parts) {

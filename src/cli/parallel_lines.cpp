@@ -4,15 +4,19 @@
 #include <poll.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -46,13 +50,68 @@ bool InputWaiting() {
   return ::poll(&input, 1, 1) > 0;
 }
 
-// Where the text being converted on this thread begins, and the number of its first line, for
-// InputLineNumberOf; and how far line ends have been counted, since a line's converter asks in
-// the order of the lines, and counting from the beginning each time would make a text where every
-// line has something to report cost the square of its length.
+// How many lines each batch in flight holds, told by the thread that read it, so that the number
+// of a batch's first line is known once all the batches before it are counted: batches read side
+// by side are counted side by side, after they are read, and a number is only asked for when a
+// converter has something to report.
+class LineCounts {
+ public:
+  explicit LineCounts(std::size_t in_flight)
+      : counts_(in_flight, Unknown), first_lines_(in_flight, 0) {}
+
+  // Batch `batch` (numbered from 0 in the order of the input) holds `lines` line ends.
+  void Tell(std::uint64_t batch, std::size_t lines) {
+    const std::lock_guard hold(lock_);
+    counts_[batch % counts_.size()] = lines;
+    while (counts_[counted_ % counts_.size()] != Unknown) {
+      std::size_t& count = counts_[counted_ % counts_.size()];
+      first_lines_[counted_ % counts_.size()] = lines_before_ + 1;
+      lines_before_ += count;
+      count = Unknown;
+      ++counted_;
+    }
+    if (waiting_ > 0) counted_all_before_.notify_all();
+  }
+
+  // The number (from 1) of the first line of a batch in flight, which has been told of; waits
+  // until the batches before it are.
+  std::size_t FirstLineOf(std::uint64_t batch) {
+    std::unique_lock hold(lock_);
+    ++waiting_;
+    counted_all_before_.wait(hold, [&] { return counted_ > batch; });
+    --waiting_;
+    return first_lines_[batch % counts_.size()];
+  }
+
+  // Lines that are no batch's (a line longer than a batch), told of when every batch before them
+  // has been counted and none after them is handed out.
+  std::size_t AddLines(std::size_t lines) {
+    const std::lock_guard hold(lock_);
+    const std::size_t first = lines_before_ + 1;
+    lines_before_ += lines;
+    return first;
+  }
+
+ private:
+  static constexpr std::size_t Unknown = SIZE_MAX;
+  std::mutex lock_;
+  std::condition_variable counted_all_before_;
+  unsigned waiting_ = 0;
+  std::vector<std::size_t> counts_;       // by batch number modulo the size
+  std::vector<std::size_t> first_lines_;  // likewise, once counted
+  std::uint64_t counted_ = 0;             // the batches before this one are counted
+  std::size_t lines_before_ = 0;          // the line ends in those
+};
+
+// Where the text being converted on this thread begins, and the number of its first line (or the
+// batch it is of, to ask counts), for InputLineNumberOf; and how far line ends have been counted,
+// since a line's converter asks in the order of the lines, and counting from the beginning each
+// time would make a text where every line has something to report cost the square of its length.
 struct LinePlace {
   const char* begin = nullptr;
-  std::size_t first_line = 1;
+  std::size_t first_line = 1;  // 0: not yet known, to be asked of counts
+  LineCounts* counts = nullptr;
+  std::uint64_t batch = 0;
   const char* counted_to = nullptr;  // the line ends before this are in counted_line
   std::size_t counted_line = 1;
 };
@@ -91,6 +150,30 @@ class Batch {
         may_wait = may_wait && read.find('\n') == std::string_view::npos;
       }
     }
+  }
+
+  // Fills the empty batch with the n bytes of standard input, a regular file, at `offset`, with
+  // pread(2), which leaves the file's position alone and so may be called by several threads at
+  // once.
+  void ReadAt(off_t offset, std::size_t n) {
+    while (error_ == 0 && !at_end_ && filled_ < n) {
+      const ssize_t got =
+          ReadInputAt(data_.get() + filled_, n - filled_, offset + static_cast<off_t>(filled_));
+      if (got < 0) {
+        error_ = errno;
+      } else if (got == 0) {
+        at_end_ = true;  // cut short since its end was found: what was read is all
+      } else {
+        filled_ += static_cast<std::size_t>(got);
+      }
+    }
+  }
+
+  // Empties it, for input to be read again from its start.
+  void Reset() {
+    filled_ = 0;
+    at_end_ = false;
+    error_ = 0;
   }
 
   bool AtEnd() const { return at_end_; }
@@ -136,7 +219,7 @@ bool ConvertLongLine(Batch& batch, std::size_t line_number, const LineConverter&
                      Output& out) {
   while (!out.Failed()) {
     const std::string_view data = batch.Data();
-    line_place = {data.data(), line_number};
+    line_place = {.begin = data.data(), .first_line = line_number};
     const std::size_t lf = data.find('\n');
     if (lf != std::string_view::npos || batch.AtEnd()) {
       std::string_view rest = lf == std::string_view::npos ? data : WithoutCr(data.substr(0, lf));
@@ -212,7 +295,14 @@ struct Slot {
   LinePlace place;                // where they are in the input, for InputLineNumberOf
   std::string* output = nullptr;  // one of the pipeline's, while the batch is in flight
   unsigned converter = 0;         // the thread converting it
+  std::uint64_t number = 0;       // in the order of the input, from 0
   bool converted = false;
+};
+
+// A batch's bytes in standard input, a regular file.
+struct FileRange {
+  off_t offset;
+  std::size_t size;
 };
 
 // An output buffer not in use, and the thread that filled it last: it goes back to that thread,
@@ -240,6 +330,11 @@ class Pipeline {
   void StartAndWork(unsigned index) noexcept;
   void Work(unsigned index);
   Slot* NextBatch(const LineConverter& convert, unsigned index);
+  std::optional<FileRange> NextFileRange();
+  void SyncFilePosition();
+  std::uint64_t HandOut(Slot* slot, unsigned index);
+  void ReadFileBatch(Slot* slot, FileRange range);
+  void SetLines(Slot* slot, std::string_view lines);
   std::string* TakeOutput(unsigned index);
   Slot* TakeFree();
   bool ConvertLongLineInOrder(const LineConverter& convert);
@@ -256,8 +351,12 @@ class Pipeline {
   // The reading side, one thread at a time.
   std::mutex input_lock_;
   Slot* reading_ = nullptr;  // being filled; holds the start of the line after the last batch
-  std::size_t first_line_ = 1;
   bool input_done_ = false;
+  // Standard input is a regular file, read at known places: see NextFileRange.
+  bool file_ = false;
+  std::optional<off_t> position_;  // where in it the input not handed out begins, if known
+  bool position_ahead_ = false;    // the file's own position is not yet there
+  std::array<char, 4096> window_{};
   bool line_cut_ = false;  // a read error came inside a long line
   std::string failure_;    // why a long line could not be converted
 
@@ -275,11 +374,21 @@ class Pipeline {
   bool writing_ = false;
   bool stopped_ = false;  // the output failed, or a thread met an error it could not go on after
   std::exception_ptr thrown_;
+  // The first batch, in the order of the input, that a read error cut short, and the error: none
+  // after it is written.
+  std::uint64_t cut_batch_ = UINT64_MAX;
+  int read_error_ = 0;
+
+  LineCounts counts_;
 };
 
 Pipeline::Pipeline(unsigned threads, const LineConverterMaker& make_converter)
-    : threads_(threads), make_converter_(make_converter) {
+    : threads_(threads),
+      make_converter_(make_converter),
+      counts_(std::min<std::size_t>(threads * BatchesPerThread + 2, MaxSlots)) {
   const std::size_t count = std::min<std::size_t>(threads * BatchesPerThread + 2, MaxSlots);
+  struct stat input {};
+  file_ = ::fstat(0, &input) == 0 && S_ISREG(input.st_mode);
   for (std::size_t k = 0; k < count; ++k) {
     slots_.push_back(std::make_unique<Slot>(BatchSize));
     free_.push_back(slots_.back().get());
@@ -357,8 +466,18 @@ std::string* Pipeline::TakeOutput(unsigned index) {
 // Reads the next batch of whole lines for this thread to convert; nullptr when the input is done,
 // failed, or the output failed. A line longer than a batch is converted and written here.
 Slot* Pipeline::NextBatch(const LineConverter& convert, unsigned index) {
-  const std::unique_lock reading = LockSoon(input_lock_);
+  std::unique_lock reading = LockSoon(input_lock_);
   while (!input_done_) {
+    if (const std::optional<FileRange> range = NextFileRange()) {
+      Slot* const slot = TakeFree();
+      if (slot == nullptr) break;
+      HandOut(slot, index);
+      reading.unlock();
+      ReadFileBatch(slot, *range);
+      return slot;
+    }
+    SyncFilePosition();
+    position_.reset();  // read(2) moves it on
     Batch& input = reading_->input;
     input.Fill(/*wait=*/true);
     const std::string_view lines = input.Lines();
@@ -370,19 +489,89 @@ Slot* Pipeline::NextBatch(const LineConverter& convert, unsigned index) {
     Slot* const next = TakeFree();
     if (next == nullptr) break;
     Slot* const slot = reading_;
-    slot->lines = lines;
-    slot->place = {lines.data(), first_line_};
-    first_line_ += CountLineEnds(lines);
     input.HandRestTo(next->input);
     reading_ = next;
-    const std::lock_guard hold(lock_);
-    slot->output = TakeOutput(index);
-    slot->converter = index;
-    in_order_[handed_out_++ % in_order_.size()] = slot;
+    HandOut(slot, index);
+    SetLines(slot, lines);
     return slot;
   }
   input_done_ = true;
+  SyncFilePosition();
   return nullptr;
+}
+
+// Where standard input is a regular file, the place of the next batch in it, ending at the last
+// line end of a small window read at the end of a full batch: the batch itself is then read by
+// its thread, side by side with the others, rather than in turn under the input lock (where a
+// read of 64 KiB took 7 us, a tenth of the lock's holder's time on 15 CPUs, and growing as
+// conversion gets faster). Nothing where the batch is read in turn, as from a pipe: the file ends
+// within it, the window holds no line end (lines that long), or a read fails (which then happens
+// again in order).
+std::optional<FileRange> Pipeline::NextFileRange() {
+  if (!file_) return std::nullopt;
+  Batch& rest = reading_->input;  // what was read in turn before, not handed out
+  if (rest.AtEnd() || rest.Error() != 0) return std::nullopt;
+  if (!position_) {
+    const off_t at = ::lseek(0, 0, SEEK_CUR);
+    if (at < 0) {
+      file_ = false;
+      return std::nullopt;
+    }
+    position_ = at - static_cast<off_t>(rest.Data().size());
+  }
+  const off_t window_at = *position_ + static_cast<off_t>(BatchSize - window_.size());
+  if (ReadInputAt(window_.data(), window_.size(), window_at) !=
+      static_cast<ssize_t>(window_.size()))
+    return std::nullopt;
+  const auto* lf = static_cast<const char*>(::memrchr(window_.data(), '\n', window_.size()));
+  if (lf == nullptr) return std::nullopt;
+  const off_t end = window_at + (lf - window_.data()) + 1;
+  const FileRange range{*position_, static_cast<std::size_t>(end - *position_)};
+  rest.Reset();  // read again, as the start of this batch
+  position_ = end;
+  position_ahead_ = true;
+  return range;
+}
+
+// Moves the file's own position to where the input not handed out begins, for reading in turn,
+// and at the end for whoever reads the file after this program.
+void Pipeline::SyncFilePosition() {
+  if (!position_ahead_) return;
+  position_ahead_ = false;
+  if (::lseek(0, *position_, SEEK_SET) != *position_) file_ = false;
+}
+
+// Puts the slot, just read or about to be read, next in the order of the input, for thread
+// `index` to convert; returns its number. Under the input lock.
+std::uint64_t Pipeline::HandOut(Slot* slot, unsigned index) {
+  const std::lock_guard hold(lock_);
+  slot->output = TakeOutput(index);
+  slot->converter = index;
+  slot->number = handed_out_;
+  in_order_[handed_out_ % in_order_.size()] = slot;
+  return handed_out_++;
+}
+
+// Reads the batch at range, outside the input lock. A read error ends the input at this batch's
+// last whole line: no later batch, read already or not, is written.
+void Pipeline::ReadFileBatch(Slot* slot, FileRange range) {
+  slot->input.Reset();
+  slot->input.ReadAt(range.offset, range.size);
+  SetLines(slot, slot->input.Lines());
+  if (slot->input.Error() == 0) return;
+  const std::lock_guard hold(lock_);
+  if (slot->number < cut_batch_) {
+    cut_batch_ = slot->number;
+    read_error_ = slot->input.Error();
+  }
+  stopped_ = true;
+  changed_.notify_one();
+}
+
+void Pipeline::SetLines(Slot* slot, std::string_view lines) {
+  slot->lines = lines;
+  slot->place = {.begin = lines.data(), .first_line = 0, .counts = &counts_, .batch = slot->number};
+  counts_.Tell(slot->number, CountLineEnds(lines));
 }
 
 // The batch being read is full and holds no line end: once everything before it is written, this
@@ -399,8 +588,8 @@ bool Pipeline::ConvertLongLineInOrder(const LineConverter& convert) {
   }
   bool goes_on = true;
   try {
-    line_cut_ = !ConvertLongLine(reading_->input, first_line_, convert, out_);
-    ++first_line_;
+    const std::size_t line = counts_.AddLines(1);
+    line_cut_ = !ConvertLongLine(reading_->input, line, convert, out_);
     out_.Flush();  // before this thread waits for more input: a typed line is answered at once
   } catch (const std::runtime_error& e) {
     failure_ = e.what();
@@ -422,14 +611,16 @@ void Pipeline::Converted(Slot* slot) {
   std::array<std::string_view, MaxSlots> pieces;
   while (true) {
     std::size_t ready = 0;
-    while (written_ + ready < handed_out_ &&
-           in_order_[(written_ + ready) % in_order_.size()]->converted) {
-      pieces.at(ready) = *in_order_[(written_ + ready) % in_order_.size()]->output;
+    std::size_t shown = 0;  // those not after a read error
+    while (written_ + ready < handed_out_) {
+      const Slot* const next = in_order_[(written_ + ready) % in_order_.size()];
+      if (!next->converted) break;
+      if (next->number <= cut_batch_) pieces.at(shown++) = *next->output;
       ++ready;
     }
     if (ready == 0) break;
     hold.unlock();
-    out_.WriteEach(std::span(pieces.data(), ready));
+    out_.WriteEach(std::span(pieces.data(), shown));
     hold.lock();
     for (std::size_t k = 0; k < ready; ++k) {
       Slot* const done = in_order_[written_++ % in_order_.size()];
@@ -450,7 +641,7 @@ int Pipeline::Run() {
   // switches between them.
   StartAndWork(0);
   if (thrown_) std::rethrow_exception(thrown_);
-  const int input_error = reading_->input.Error();
+  const int input_error = read_error_ != 0 ? read_error_ : reading_->input.Error();
   if (!failure_.empty()) {
     out_.Finish();
     return Failure(failure_);
@@ -469,6 +660,7 @@ int Pipeline::Run() {
 
 std::size_t InputLineNumberOf(std::string_view line) {
   LinePlace& place = line_place;
+  if (place.first_line == 0) place.first_line = place.counts->FirstLineOf(place.batch);
   if (place.begin == nullptr || line.data() < place.begin) return place.first_line;
   if (place.counted_to == nullptr || line.data() < place.counted_to) {
     place.counted_to = place.begin;
@@ -480,7 +672,7 @@ std::size_t InputLineNumberOf(std::string_view line) {
 }
 
 int ConvertText(std::string_view text, const LineConverter& convert) {
-  line_place = {text.data(), 1};
+  line_place = {.begin = text.data(), .first_line = 1};
   Output out;
   while (convert(text, /*line_ends=*/true, out.Buffer()) != 0) {
     out.FlushIfFull();

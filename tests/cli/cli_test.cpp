@@ -360,6 +360,45 @@ TEST_F(CliTest, LinesReadBeforeAReadErrorAreWritten) {
   }
 }
 
+// Standard input a regular file, of many batches read side by side: a bad block in the middle
+// (bytes 600001 to 600099 cannot be read, wherever they are read from) leaves the lines before it
+// written and none after, with status 1; a file is read from where its position is to its end,
+// where the position is left for whoever reads it next.
+TEST_F(CliTest, RegularFilesAreReadFromTheirPositionToTheFirstError) {
+  if (sulam::testing_support::UnderAddressSanitizer())
+    GTEST_SKIP() << "the sanitizer's runtime must come first";
+  std::string input;
+  for (int k = 0; input.size() < 1'000'000; ++k)
+    input.append(k % 2 ? "kitaabun [@l]llaAHi " : "bis#####mi ").append(std::to_string(k) + "\n");
+  std::ofstream(process_.Dir() / "whole", std::ios::binary) << input;
+  const std::string in = process_.QuotedPath("whole");  // not "in", which Run writes
+  const std::string sulam = ShellQuoted(SULAM_BINARY);
+  for (const char* command : {"latin", "codes"}) {
+    SCOPED_TRACE(command);
+    const std::size_t lf = input.rfind('\n', 600000);
+    const ProgramRun before_error = Run({command}, input.substr(0, lf + 1));
+    const std::string failing = "LD_PRELOAD=" + ShellQuoted(SULAM_FAILING_READ) +
+                                " SULAM_READ_FAILS_AFTER=600001 SULAM_READ_FAILS_UNTIL=600100 " +
+                                sulam + " " + command + " < " + in + " > " +
+                                process_.QuotedPath("out") + " 2> " + process_.QuotedPath("err");
+    const int raw = std::system(failing.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_TRUE(ReadWholeFile(process_.Dir() / "out") == before_error.out);
+    EXPECT_NE(ReadWholeFile(process_.Dir() / "err").find("cannot read input: Input/output error"),
+              std::string::npos);
+
+    const std::size_t first_end = input.find('\n') + 1;
+    const ProgramRun rest = Run({command}, input.substr(first_end));
+    const std::string from_second_line = "{ IFS= read -r first; " + sulam + " " + command + " > " +
+                                         process_.QuotedPath("out") + "; cat > " +
+                                         process_.QuotedPath("after") + "; } < " + in;
+    ASSERT_EQ(std::system(("bash -c " + ShellQuoted(from_second_line)).c_str()), 0);
+    EXPECT_TRUE(ReadWholeFile(process_.Dir() / "out") == rest.out);
+    EXPECT_EQ(ReadWholeFile(process_.Dir() / "after"), "");
+  }
+}
+
 // sulam started with standard input on a terminal (the slave of a pseudo-terminal that the test
 // holds the master of) and standard output into a pipe.
 class TerminalRun {
