@@ -276,6 +276,7 @@ constexpr unsigned BatchesPerThread = 2;
 // What the converters write for a batch at the most, with the room they take to write it: a
 // little over 4 times the input for the Latin one (the most).
 constexpr std::size_t OutputRoom = 5 * BatchSize;
+constexpr std::uint64_t FewBatchesUntil = 256;  // 16 MiB
 constexpr std::size_t MaxSlots = MaxThreads * BatchesPerThread + 2;
 
 // Under a limit of the address space (ulimit -v), each thread's malloc arena would reserve 64 MB
@@ -444,7 +445,13 @@ void Pipeline::StartAndWork(unsigned index) noexcept {
 Slot* Pipeline::TakeFree() {
   std::unique_lock hold(lock_);
   reader_waits_ = true;
-  changed_.wait(hold, [this] { return !free_.empty() || stopped_; });
+  // Early on, no more batches in flight than threads and two: every batch used the first time
+  // costs page faults (72 of them, some 150 us, more than converting it), which a short input
+  // does not earn back; a long one gains from the room to go on past a slow batch.
+  const auto room = [this] {
+    return handed_out_ >= FewBatchesUntil || handed_out_ - written_ < threads_ + 2;
+  };
+  changed_.wait(hold, [&] { return (!free_.empty() && room()) || stopped_; });
   reader_waits_ = false;
   if (stopped_) return nullptr;
   Slot* const slot = free_.back();  // the last freed: its pages are the likeliest in cache
