@@ -509,9 +509,9 @@ Slot* Pipeline::NextBatch(const LineConverter& convert, unsigned index) {
 
 // Where standard input is a regular file, the place of the next batch in it, ending at the last
 // line end of a small window read at the end of a full batch: the batch itself is then read by
-// its thread, side by side with the others, rather than in turn under the input lock (where a
-// read of 64 KiB took 7 us, a tenth of the lock's holder's time on 15 CPUs, and growing as
-// conversion gets faster). Nothing where the batch is read in turn, as from a pipe: the file ends
+// its thread, side by side with the others, rather than in turn under the input lock (a read of
+// 64 KiB takes some 8 us, a tenth of converting it: on 15 CPUs the threads waited for the lock a
+// third of their time). Nothing where the batch is read in turn, as from a pipe: the file ends
 // within it, the window holds no line end (lines that long), or a read fails (which then happens
 // again in order).
 std::optional<FileRange> Pipeline::NextFileRange() {
