@@ -282,6 +282,20 @@ void BM_LatinLinesInOnePass(benchmark::State& state) {
 }
 BENCHMARK(BM_LatinLinesInOnePass);
 
+// The same lines once they are canonical (written by the pass above): the transducer copies them.
+void BM_CanonicalLinesInOnePass(benchmark::State& state) {
+  std::string text;
+  sulam::AppendCanonicalLatinLines(EightyCharacterLines(), text);
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    sulam::AppendCanonicalLatinLines(text, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_CanonicalLinesInOnePass);
+
 void BM_MemcpyYardstick(benchmark::State& state) {
   const std::string text = EightyCharacterLines();
   std::string out(text.size(), '\0');
