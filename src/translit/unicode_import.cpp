@@ -528,6 +528,213 @@ inline void ReadCharacter(Reading& r, char32_t c, std::size_t column) {
   ReadOne(r, role, c, column);
 }
 
+// ---- The quick step: plain letters and signs ---------------------------------------------------
+
+// Most pasted text is letters of the Arabic block, each with at most one vowel or sukun, a shadda,
+// a maddah and a superscript alef after them, and the signs between words. What the rules above
+// make of such a letter depends neither on the order of its marks nor on what came before, once
+// the character after them is a letter or sign, which closes it: the quick step writes those at
+// once, from the bytes of each character, and leaves anything else to the rules.
+//
+// Each character it reads has one word of what it does. Bits 0..15 are the pair it writes: the
+// letter byte and the mark byte of a letter or sign; for a mark, what it adds to the mark byte.
+namespace quick {
+
+inline constexpr std::uint32_t PairBits = 0xFFFF;
+inline constexpr std::uint32_t HasVowel = 1u << 16;  // a vowel or sukun: one to a letter
+inline constexpr std::uint32_t HasAlefAbove = 1u << 17;
+inline constexpr std::uint32_t HasShadda = 1u << 18;
+inline constexpr std::uint32_t HasMaddah = 1u << 19;
+inline constexpr std::uint32_t OnceEach = HasVowel | HasAlefAbove | HasShadda | HasMaddah;
+inline constexpr std::uint32_t IsSukun = 1u << 20;  // its mark code is the convention's
+inline constexpr std::uint32_t IsMark = 1u << 21;
+inline constexpr std::uint32_t IsLetter = 1u << 22;
+inline constexpr std::uint32_t IsSign = 1u << 23;
+inline constexpr std::uint32_t IsBase = IsLetter | IsSign;
+inline constexpr int LengthShift = 24;  // the character's length in bytes
+
+inline constexpr std::uint8_t SuperscriptAlefClass =
+    CanonicalCombiningClass(Marks[SuperscriptAlefMark].Unicode);
+static_assert(CanonicalCombiningClass(SukunUnicode) < SuperscriptAlefClass,
+              "a sukun is read before a superscript alef, which then follows it as a further mark");
+
+constexpr std::uint32_t Pair(std::uint8_t letter_code, std::uint8_t field) {
+  const CodePair pair = MakePair(letter_code, field);
+  return pair.letter_byte | static_cast<std::uint32_t>(pair.mark_byte) << 8;
+}
+constexpr std::uint32_t MarkAdding(std::uint32_t has, std::uint8_t field) {
+  return IsMark | has | static_cast<std::uint32_t>(field) << 8;
+}
+
+// What the quick step does with a character of the given role; 0: it leaves it to the rules. A
+// vowel of a class above the superscript alef's would be read after it, by other rules.
+constexpr std::uint32_t WordFor(CharRole role) {
+  const bool base = role.combining_class == 0;
+  switch (role.role) {
+    case Role::Letter:
+      return base ? IsLetter | Pair(role.code, 0) : 0;
+    case Role::Sign:
+      return base ? IsSign | Pair(SignLetter, role.code) : 0;
+    case Role::Vowel:
+      if (role.code == SuperscriptAlefMark && role.combining_class == SuperscriptAlefClass)
+        return MarkAdding(HasAlefAbove, 0);
+      return !base && role.combining_class < SuperscriptAlefClass ? MarkAdding(HasVowel, role.code)
+                                                                  : 0;
+    case Role::Sukun:
+      return base ? 0 : MarkAdding(HasVowel | IsSukun, 0);
+    case Role::Shadda:
+      return base ? 0 : MarkAdding(HasShadda, DoubledBit);
+    case Role::Maddah:
+      return base ? 0 : MarkAdding(HasMaddah, TildeBit);
+    default:
+      return 0;
+  }
+}
+
+constexpr std::uint32_t WithLength(std::uint32_t word, std::uint32_t length) {
+  return word == 0 ? 0 : word | length << LengthShift;
+}
+
+// By the two bytes of U+0600..U+06FF: the lead's low two bits, then the continuation's six.
+inline constexpr auto ArabicWords = [] {
+  std::array<std::uint32_t, 256> words{};
+  for (std::size_t k = 0; k < words.size(); ++k)
+    words[k] = WithLength(WordFor(ArabicBlockRoles[k]), 2);
+  return words;
+}();
+
+// ASCII: the signs. A line end is left to the rules, which look ahead at the next line.
+inline constexpr auto AsciiWords = [] {
+  std::array<std::uint32_t, 128> words{};
+  for (std::size_t c = 0; c < words.size(); ++c) {
+    if (c != '\n') words[c] = WithLength(WordFor(Latin1Roles[c]), 1);
+  }
+  return words;
+}();
+
+// The word of the character at p; 0 at the end or for a character the quick step leaves. A
+// character of the Arabic block is a lead byte 0xD8..0xDB and a continuation byte, always
+// well-formed.
+inline std::uint32_t WordAt(const unsigned char* p, const unsigned char* end) {
+  if (p == end) return 0;
+  const unsigned lead = p[0];
+  if (lead < 0x80) return AsciiWords[lead];
+  if (lead - 0xD8u > 3u || end - p < 2 || (p[1] & 0xC0u) != 0x80u) return 0;
+  return ArabicWords[(lead & 3u) << 6 | (p[1] & 0x3Fu)];
+}
+
+constexpr std::size_t LengthOf(std::uint32_t word) { return word >> LengthShift; }
+
+// The mark byte's bits that U+0652 adds, by the convention (see SukunOrRoundZero).
+struct Sukun {
+  std::uint32_t on_alif;
+  std::uint32_t elsewhere;
+};
+
+Sukun SukunOf(const Reading& r) {
+  constexpr auto bits = [](std::uint8_t mark) { return static_cast<std::uint32_t>(mark) << 8; };
+  switch (r.convention) {
+    case QuranicConvention::A:
+      return {bits(RoundZeroMark), bits(RoundZeroMark)};
+    case QuranicConvention::B:
+      return {bits(SukunMark), bits(SukunMark)};
+    case QuranicConvention::None:
+      break;
+  }
+  return {bits(RoundZeroMark), bits(r.line.convention_a ? RoundZeroMark : SukunMark)};
+}
+
+// Pairs written by the quick step, handed to the codes a few hundred bytes at a time. The letter
+// the rules left open is closed first: the letter or sign that the quick step reads closes it.
+class Output {
+ public:
+  explicit Output(Reading& r) : r_(r) {}
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+  ~Output() { Flush(); }
+
+  // Writes a pair, and room for one more.
+  void Write(std::uint32_t pair) {
+    if (buffer_.end() - at_ < 4) [[unlikely]]
+      Flush();
+    at_[0] = static_cast<char>(pair);
+    at_[1] = static_cast<char>(pair >> 8);
+    at_ += 2;
+  }
+  void WriteAnother(std::uint32_t pair) {
+    at_[0] = static_cast<char>(pair);
+    at_[1] = static_cast<char>(pair >> 8);
+    at_ += 2;
+  }
+
+ private:
+  void Flush() {
+    if (at_ == buffer_.data()) return;
+    CloseLetter(r_);
+    r_.result.codes.append(buffer_.data(), at_);
+    at_ = buffer_.data();
+  }
+
+  Reading& r_;
+  std::array<char, 512> buffer_;
+  char* at_ = buffer_.data();
+};
+
+// A letter's pair, with a superscript alef as its vowel or, after a vowel, as a further mark.
+void WriteLetter(Output& out, std::uint32_t letter, std::uint32_t marks, const Sukun& sukun) {
+  std::uint32_t pair = (letter | marks) & PairBits;
+  if ((marks & IsSukun) != 0)
+    pair |= (letter & 0xFF) == (LetterByteBase | Alif) ? sukun.on_alif : sukun.elsewhere;
+  if ((marks & HasAlefAbove) == 0) {
+    out.Write(pair);
+  } else if ((marks & HasVowel) == 0) {
+    out.Write(pair | static_cast<std::uint32_t>(SuperscriptAlefMark) << 8);
+  } else {
+    out.Write(pair);
+    out.WriteAnother(Pair(SignLetter, AttachedSuperscriptAlef));
+  }
+}
+
+}  // namespace quick
+
+// Reads letters and signs from pos on for as long as the quick step can; returns where it
+// stopped: at the end of the text, or at the first letter or sign that it leaves to the rules.
+// at counts the characters read, as ReadCharacters counts them.
+std::size_t ReadQuickly(Reading& r, std::string_view utf8, std::size_t pos, std::size_t& at) {
+  using namespace quick;
+  const auto* const begin = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* const end = begin + utf8.size();
+  const unsigned char* p = begin + pos;
+  std::uint32_t base = WordAt(p, end);
+  if ((base & IsBase) == 0) return pos;
+  const Sukun sukun = SukunOf(r);
+  Output out(r);
+  do {
+    const unsigned char* q = p + LengthOf(base);
+    std::uint32_t next = WordAt(q, end);
+    std::uint32_t marks = 0;
+    std::size_t characters = 1;
+    for (; (next & IsMark) != 0; next = WordAt(q, end)) {
+      if ((marks & next & OnceEach) != 0 || (base & IsLetter) == 0) break;
+      marks |= next;
+      q += 2;
+      ++characters;
+    }
+    // Anything else after the marks (a second vowel, a mark of another kind, a dropped or an
+    // invisible character) might still belong to this letter.
+    if ((next & IsBase) == 0 && q != end) break;
+    if ((base & IsLetter) != 0) {
+      WriteLetter(out, base, marks, sukun);
+    } else {
+      out.Write(base & PairBits);
+    }
+    at += characters;
+    p = q;
+    base = next;
+  } while ((base & IsBase) != 0);
+  return static_cast<std::size_t>(p - begin);
+}
+
 // Whether the line that begins at pos uses U+06E1 before its end or the end of the text.
 bool LineHasQuranicSukun(std::string_view utf8, std::size_t pos) {
   const std::size_t end = std::min(utf8.find('\n', pos), utf8.size());
@@ -536,13 +743,19 @@ bool LineHasQuranicSukun(std::string_view utf8, std::size_t pos) {
 
 // Reads characters while more than `keep` bytes remain; returns where it stopped. column counts
 // the characters read, and each invalid byte, for naming what is dropped.
-std::size_t ReadCharacters(Reading& r, std::string_view utf8, std::size_t keep,
-                           std::size_t& column) {
+// With `quick`, the quick step reads what it can wherever no marks wait; it needs the whole text
+// (keep 0), since it looks past a letter's marks.
+std::size_t ReadCharacters(Reading& r, std::string_view utf8, std::size_t keep, std::size_t& column,
+                           bool quick = false) {
   std::size_t pos = 0;
   std::size_t at = column;  // kept in a register: the reading loop is the hot path
   const bool by_line = r.convention == QuranicConvention::None;
   if (by_line && !r.line.convention_a) r.line.convention_a = LineHasQuranicSukun(utf8, 0);
   while (pos + keep < utf8.size()) {
+    if (quick && r.pending_count == 0) {
+      pos = ReadQuickly(r, utf8, pos, at);
+      if (pos == utf8.size()) break;
+    }
     ++at;
     const std::size_t start = pos;
     if (const std::optional<char32_t> c = NextUtf8(utf8, pos)) {
@@ -560,8 +773,11 @@ std::size_t ReadCharacters(Reading& r, std::string_view utf8, std::size_t keep,
 
 }  // namespace
 
-UnicodeReading UnicodeToCodes(std::string_view utf8, QuranicConvention convention) {
-  UnicodeReading result;
+namespace {
+
+void ReadWhole(std::string_view utf8, QuranicConvention convention, UnicodeReading& result,
+               bool quick) {
+  const std::size_t from = result.codes.size();
   OpenLetter open;
   std::array<PendingMark, MarksHeldAtHand> pending;
   std::size_t pending_count = 0;
@@ -569,10 +785,29 @@ UnicodeReading UnicodeToCodes(std::string_view utf8, QuranicConvention conventio
   LineState line;
   std::size_t column = 0;
   Reading r{result, open, pending, pending_count, spill, line, convention};
-  r.result.codes.reserve(utf8.size());
-  ReadCharacters(r, utf8, 0, column);
+  ReadCharacters(r, utf8, 0, column, quick);
   EndLetter(r);
-  ReverseDigitRuns(r.result.codes);
+  ReverseDigitRuns(r.result.codes, from);
+}
+
+}  // namespace
+
+UnicodeReading UnicodeToCodes(std::string_view utf8, QuranicConvention convention) {
+  UnicodeReading result;
+  result.codes.reserve(utf8.size());
+  ReadWhole(utf8, convention, result, /*quick=*/true);
+  return result;
+}
+
+void AppendUnicodeToCodes(std::string_view utf8, QuranicConvention convention,
+                          UnicodeReading& reading) {
+  ReadWhole(utf8, convention, reading, /*quick=*/true);
+}
+
+UnicodeReading UnicodeToCodesStepByStep(std::string_view utf8, QuranicConvention convention) {
+  UnicodeReading result;
+  result.codes.reserve(utf8.size());
+  ReadWhole(utf8, convention, result, /*quick=*/false);
   return result;
 }
 
