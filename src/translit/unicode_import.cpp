@@ -603,14 +603,14 @@ inline constexpr auto ArabicWords = [] {
   return words;
 }();
 
-// ASCII: the signs. A line end is left to the rules, which look ahead at the next line.
+// ASCII: the signs.
 inline constexpr auto AsciiWords = [] {
   std::array<std::uint32_t, 128> words{};
-  for (std::size_t c = 0; c < words.size(); ++c) {
-    if (c != '\n') words[c] = WithLength(WordFor(Latin1Roles[c]), 1);
-  }
+  for (std::size_t c = 0; c < words.size(); ++c) words[c] = WithLength(WordFor(Latin1Roles[c]), 1);
   return words;
 }();
+static_assert(AsciiWords['\n'] == 0,
+              "a line end is left to the rules, which look at the next line");
 
 // The word of the character at p; 0 at the end or for a character the quick step leaves. A
 // character of the Arabic block is a lead byte 0xD8..0xDB and a continuation byte, always
