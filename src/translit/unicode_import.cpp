@@ -2,6 +2,7 @@
 // that follow it.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -595,11 +596,15 @@ constexpr std::uint32_t WithLength(std::uint32_t word, std::uint32_t length) {
   return word == 0 ? 0 : word | length << LengthShift;
 }
 
-// By the two bytes of U+0600..U+06FF: the lead's low two bits, then the continuation's six.
+// By the lead byte 0xD8..0xDB of U+0600..U+06FF (its low two bits) and the byte after it, whatever
+// that is: a byte that does not continue the character makes no word, so no test is needed.
 inline constexpr auto ArabicWords = [] {
-  std::array<std::uint32_t, 256> words{};
-  for (std::size_t k = 0; k < words.size(); ++k)
-    words[k] = WithLength(WordFor(ArabicBlockRoles[k]), 2);
+  std::array<std::uint32_t, 4 * 256> words{};
+  for (std::size_t lead = 0; lead < 4; ++lead) {
+    for (std::size_t next = 0x80; next <= 0xBF; ++next) {
+      words[lead << 8 | next] = WithLength(WordFor(ArabicBlockRoles[lead << 6 | (next & 0x3F)]), 2);
+    }
+  }
   return words;
 }();
 
@@ -612,15 +617,22 @@ inline constexpr auto AsciiWords = [] {
 static_assert(AsciiWords['\n'] == 0,
               "a line end is left to the rules, which look at the next line");
 
-// The word of the character at p; 0 at the end or for a character the quick step leaves. A
-// character of the Arabic block is a lead byte 0xD8..0xDB and a continuation byte, always
-// well-formed.
+// How far past the start of a letter the quick step may look: the letter, one mark of each kind,
+// the mark after them, which it leaves if it is a second of a kind, or the character after them.
+// Where that much of the text is left it need not test for the end at each character.
+inline constexpr std::ptrdiff_t Reach = 16;
+static_assert(2 + 2 * std::popcount(OnceEach) + 2 <= Reach);
+
+// The word of the character at p; 0 for a character the quick step leaves, and, when Checked, at
+// the end of the text. A character of the Arabic block is a lead byte 0xD8..0xDB and a
+// continuation byte, always well-formed.
+template <bool Checked>
 inline std::uint32_t WordAt(const unsigned char* p, const unsigned char* end) {
-  if (p == end) return 0;
+  if (Checked && p == end) return 0;
   const unsigned lead = p[0];
   if (lead < 0x80) return AsciiWords[lead];
-  if (lead - 0xD8u > 3u || end - p < 2 || (p[1] & 0xC0u) != 0x80u) return 0;
-  return ArabicWords[(lead & 3u) << 6 | (p[1] & 0x3Fu)];
+  if (lead - 0xD8u > 3u || (Checked && end - p < 2)) return 0;
+  return ArabicWords[(lead & 3u) << 8 | p[1]];
 }
 
 constexpr std::size_t LengthOf(std::uint32_t word) { return word >> LengthShift; }
@@ -644,35 +656,34 @@ Sukun SukunOf(const Reading& r) {
   return {bits(RoundZeroMark), bits(r.line.convention_a ? RoundZeroMark : SukunMark)};
 }
 
-// Pairs written by the quick step, handed to the codes a few hundred bytes at a time. The letter
-// the rules left open is closed first: the letter or sign that the quick step reads closes it.
+// Pairs written by the quick step, gathered here and handed to the codes a few hundred bytes at a
+// time. The letter the rules left open is closed first: the letter or sign that the quick step
+// reads closes it. The reading loop keeps where it writes in a variable of its own, since a store
+// of a byte could change any member, which would then be read again after each pair.
 class Output {
  public:
   explicit Output(Reading& r) : r_(r) {}
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
-  ~Output() { Flush(); }
+  ~Output() { Flush(at_); }
 
-  // Writes a pair, and room for one more.
-  void Write(std::uint32_t pair) {
-    if (buffer_.end() - at_ < 4) [[unlikely]]
-      Flush();
-    at_[0] = static_cast<char>(pair);
-    at_[1] = static_cast<char>(pair >> 8);
-    at_ += 2;
-  }
-  void WriteAnother(std::uint32_t pair) {
-    at_[0] = static_cast<char>(pair);
-    at_[1] = static_cast<char>(pair >> 8);
-    at_ += 2;
+  char* At() const { return at_; }
+  void Keep(char* at) { at_ = at; }
+  // Where a letter and a further mark can be written.
+  char* Room(char* at) {
+    if (buffer_.end() - at < 4) [[unlikely]]
+      return Flush(at);
+    return at;
   }
 
  private:
-  void Flush() {
-    if (at_ == buffer_.data()) return;
-    CloseLetter(r_);
-    r_.result.codes.append(buffer_.data(), at_);
+  char* Flush(char* at) {
+    if (at != buffer_.data()) {
+      CloseLetter(r_);
+      r_.result.codes.append(buffer_.data(), at);
+    }
     at_ = buffer_.data();
+    return at_;
   }
 
   Reading& r_;
@@ -680,19 +691,67 @@ class Output {
   char* at_ = buffer_.data();
 };
 
-// A letter's pair, with a superscript alef as its vowel or, after a vowel, as a further mark.
-void WriteLetter(Output& out, std::uint32_t letter, std::uint32_t marks, const Sukun& sukun) {
+inline char* WritePair(char* at, std::uint32_t pair) {
+  at[0] = static_cast<char>(pair);
+  at[1] = static_cast<char>(pair >> 8);
+  return at + 2;
+}
+
+// A letter's pair, with a superscript alef as its vowel or, after a vowel, as a further mark; or
+// a sign's, which has no marks. Returns where the next pair goes.
+inline char* WriteLetter(char* at, std::uint32_t letter, std::uint32_t marks, Sukun sukun) {
   std::uint32_t pair = (letter | marks) & PairBits;
-  if ((marks & IsSukun) != 0)
-    pair |= (letter & 0xFF) == (LetterByteBase | Alif) ? sukun.on_alif : sukun.elsewhere;
-  if ((marks & HasAlefAbove) == 0) {
-    out.Write(pair);
-  } else if ((marks & HasVowel) == 0) {
-    out.Write(pair | static_cast<std::uint32_t>(SuperscriptAlefMark) << 8);
-  } else {
-    out.Write(pair);
-    out.WriteAnother(Pair(SignLetter, AttachedSuperscriptAlef));
+  const std::uint32_t sukun_bits =
+      (letter & 0xFF) == (LetterByteBase | Alif) ? sukun.on_alif : sukun.elsewhere;
+  pair |= (marks & IsSukun) != 0 ? sukun_bits : 0;
+  if ((marks & HasAlefAbove) == 0) [[likely]]
+    return WritePair(at, pair);
+  if ((marks & HasVowel) == 0)
+    return WritePair(at, pair | static_cast<std::uint32_t>(SuperscriptAlefMark) << 8);
+  return WritePair(WritePair(at, pair), Pair(SignLetter, AttachedSuperscriptAlef));
+}
+
+// Reads letters and signs from `from`, the one whose word is `word`, while they begin before
+// stop; moves from and word to where it stopped, and returns false where the rules must read what
+// is there. Unless Checked, every one must begin Reach bytes before the end.
+template <bool Checked>
+bool ReadPlain(const unsigned char*& from, const unsigned char* stop, const unsigned char* end,
+               std::uint32_t& word, Output& out, const Sukun& sukun_bits) {
+  // All in variables of this loop's own (see Output).
+  const unsigned char* p = from;
+  std::uint32_t base = word;
+  const Sukun sukun = sukun_bits;
+  char* at = out.At();
+  bool plain = true;
+  while (p < stop) {
+    // The length from the lead byte, not from the word: the next letter's bytes are then read
+    // without waiting for this one's word to be looked up.
+    const unsigned char* q = p + 1 + (p[0] >> 7);
+    std::uint32_t next = WordAt<Checked>(q, end);
+    // A sign takes no marks; it is written as a letter with none, since the words of signs have
+    // none of the bits that marks add, so that letters and signs need no branch apart.
+    const std::uint32_t takes = (base & IsLetter) != 0 ? IsMark : 0;
+    std::uint32_t marks = 0;
+    for (; (next & takes) != 0; next = WordAt<Checked>(q, end)) {
+      if ((marks & next & OnceEach) != 0) break;
+      marks |= next;
+      q += 2;
+    }
+    // Anything else after the letter or sign (a mark of another kind or after a sign, a dropped
+    // or an invisible character) might still belong to it.
+    if ((next & IsBase) == 0 && (!Checked || q != end)) {
+      plain = false;
+      break;
+    }
+    at = WriteLetter(out.Room(at), base, marks, sukun);
+    p = q;
+    base = next;
+    if (Checked && q == end) break;
   }
+  from = p;
+  word = base;
+  out.Keep(at);
+  return plain;
 }
 
 }  // namespace quick
@@ -704,34 +763,22 @@ std::size_t ReadQuickly(Reading& r, std::string_view utf8, std::size_t pos, std:
   using namespace quick;
   const auto* const begin = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto* const end = begin + utf8.size();
-  const unsigned char* p = begin + pos;
-  std::uint32_t base = WordAt(p, end);
-  if ((base & IsBase) == 0) return pos;
+  const unsigned char* const from = begin + pos;
+  std::uint32_t word = WordAt<true>(from, end);
+  if ((word & IsBase) == 0) return pos;
   const Sukun sukun = SukunOf(r);
-  Output out(r);
-  do {
-    const unsigned char* q = p + LengthOf(base);
-    std::uint32_t next = WordAt(q, end);
-    std::uint32_t marks = 0;
-    std::size_t characters = 1;
-    for (; (next & IsMark) != 0; next = WordAt(q, end)) {
-      if ((marks & next & OnceEach) != 0 || (base & IsLetter) == 0) break;
-      marks |= next;
-      q += 2;
-      ++characters;
-    }
-    // Anything else after the marks (a second vowel, a mark of another kind, a dropped or an
-    // invisible character) might still belong to this letter.
-    if ((next & IsBase) == 0 && q != end) break;
-    if ((base & IsLetter) != 0) {
-      WriteLetter(out, base, marks, sukun);
+  const unsigned char* p = from;
+  {
+    Output out(r);
+    if (end - p > Reach && !ReadPlain<false>(p, end - Reach, end, word, out, sukun)) {
+      // left to the rules
     } else {
-      out.Write(base & PairBits);
+      ReadPlain<true>(p, end, end, word, out, sukun);
     }
-    at += characters;
-    p = q;
-    base = next;
-  } while ((base & IsBase) != 0);
+  }
+  // Every character read is whole: those that begin with a byte that does not continue one.
+  at += static_cast<std::size_t>(
+      std::count_if(from, p, [](unsigned char b) { return (b & 0xC0) != 0x80; }));
   return static_cast<std::size_t>(p - begin);
 }
 
