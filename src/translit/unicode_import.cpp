@@ -552,7 +552,7 @@ inline constexpr std::uint32_t IsMark = 1u << 21;
 inline constexpr std::uint32_t IsLetter = 1u << 22;
 inline constexpr std::uint32_t IsSign = 1u << 23;
 inline constexpr std::uint32_t IsBase = IsLetter | IsSign;
-inline constexpr int LengthShift = 24;  // the character's length in bytes
+inline constexpr std::uint32_t IsDigit = 1u << 24;  // a sign of a digit, in a number to reverse
 
 inline constexpr std::uint8_t SuperscriptAlefClass =
     CanonicalCombiningClass(Marks[SuperscriptAlefMark].Unicode);
@@ -575,7 +575,8 @@ constexpr std::uint32_t WordFor(CharRole role) {
     case Role::Letter:
       return base ? IsLetter | Pair(role.code, 0) : 0;
     case Role::Sign:
-      return base ? IsSign | Pair(SignLetter, role.code) : 0;
+      if (!base) return 0;
+      return IsSign | (IsDigitSign(role.code) ? IsDigit : 0) | Pair(SignLetter, role.code);
     case Role::Vowel:
       if (role.code == SuperscriptAlefMark && role.combining_class == SuperscriptAlefClass)
         return MarkAdding(HasAlefAbove, 0);
@@ -592,17 +593,13 @@ constexpr std::uint32_t WordFor(CharRole role) {
   }
 }
 
-constexpr std::uint32_t WithLength(std::uint32_t word, std::uint32_t length) {
-  return word == 0 ? 0 : word | length << LengthShift;
-}
-
 // By the lead byte 0xD8..0xDB of U+0600..U+06FF (its low two bits) and the byte after it, whatever
 // that is: a byte that does not continue the character makes no word, so no test is needed.
 inline constexpr auto ArabicWords = [] {
   std::array<std::uint32_t, 4 * 256> words{};
   for (std::size_t lead = 0; lead < 4; ++lead) {
     for (std::size_t next = 0x80; next <= 0xBF; ++next) {
-      words[lead << 8 | next] = WithLength(WordFor(ArabicBlockRoles[lead << 6 | (next & 0x3F)]), 2);
+      words[lead << 8 | next] = WordFor(ArabicBlockRoles[lead << 6 | (next & 0x3F)]);
     }
   }
   return words;
@@ -611,11 +608,14 @@ inline constexpr auto ArabicWords = [] {
 // ASCII: the signs.
 inline constexpr auto AsciiWords = [] {
   std::array<std::uint32_t, 128> words{};
-  for (std::size_t c = 0; c < words.size(); ++c) words[c] = WithLength(WordFor(Latin1Roles[c]), 1);
+  for (std::size_t c = 0; c < words.size(); ++c) words[c] = WordFor(Latin1Roles[c]);
   return words;
 }();
 static_assert(AsciiWords['\n'] == 0,
               "a line end is left to the rules, which look at the next line");
+static_assert(
+    ArabicWords[(QuranicSukunUnicode >> 6 & 3) << 8 | (0x80 | (QuranicSukunUnicode & 0x3F))] == 0,
+    "U+06E1 is left to the rules: a line read by the quick step alone has none");
 
 // How far past the start of a letter the quick step may look: the letter, one mark of each kind,
 // the mark after them, which it leaves if it is a second of a kind, or the character after them.
@@ -634,8 +634,6 @@ inline std::uint32_t WordAt(const unsigned char* p, const unsigned char* end) {
   if (lead - 0xD8u > 3u || (Checked && end - p < 2)) return 0;
   return ArabicWords[(lead & 3u) << 8 | p[1]];
 }
-
-constexpr std::size_t LengthOf(std::uint32_t word) { return word >> LengthShift; }
 
 // The mark byte's bits that U+0652 adds, by the convention (see SukunOrRoundZero).
 struct Sukun {
@@ -711,15 +709,30 @@ inline char* WriteLetter(char* at, std::uint32_t letter, std::uint32_t marks, Su
   return WritePair(WritePair(at, pair), Pair(SignLetter, AttachedSuperscriptAlef));
 }
 
+// The codes of a whole text made long enough beforehand: the quick step writes at most two bytes
+// of codes for each byte it reads.
+class WholeOutput {
+ public:
+  explicit WholeOutput(char* at) : at_(at) {}
+  char* At() const { return at_; }
+  void Keep(char* at) { at_ = at; }
+  static char* Room(char* at) { return at; }
+
+ private:
+  char* at_;
+};
+
 // Reads letters and signs from `from`, the one whose word is `word`, while they begin before
 // stop; moves from and word to where it stopped, and returns false where the rules must read what
-// is there. Unless Checked, every one must begin Reach bytes before the end.
-template <bool Checked>
+// is there. Unless Checked, every one must begin Reach bytes before the end. The words of the
+// letters and signs read are added to `bases`.
+template <bool Checked, typename Out>
 bool ReadPlain(const unsigned char*& from, const unsigned char* stop, const unsigned char* end,
-               std::uint32_t& word, Output& out, const Sukun& sukun_bits) {
+               std::uint32_t& word, Out& out, const Sukun& sukun_bits, std::uint32_t& bases) {
   // All in variables of this loop's own (see Output).
   const unsigned char* p = from;
   std::uint32_t base = word;
+  std::uint32_t read = bases;
   const Sukun sukun = sukun_bits;
   char* at = out.At();
   bool plain = true;
@@ -744,14 +757,33 @@ bool ReadPlain(const unsigned char*& from, const unsigned char* stop, const unsi
       break;
     }
     at = WriteLetter(out.Room(at), base, marks, sukun);
+    read |= base;
     p = q;
     base = next;
     if (Checked && q == end) break;
   }
   from = p;
   word = base;
+  bases = read;
   out.Keep(at);
   return plain;
+}
+
+// Reads the whole text from p, the one whose word is `word`, to its end; returns false where it
+// stopped before, at p, leaving the rest to the rules.
+template <typename Out>
+bool ReadPlainToEnd(const unsigned char*& p, const unsigned char* end, std::uint32_t word, Out& out,
+                    const Sukun& sukun, std::uint32_t& bases) {
+  if (end - p > Reach && !ReadPlain<false>(p, end - Reach, end, word, out, sukun, bases))
+    return false;
+  return ReadPlain<true>(p, end, end, word, out, sukun, bases);
+}
+
+constexpr Sukun SukunOutsideConventionA(QuranicConvention convention) {
+  constexpr auto bits = [](std::uint8_t mark) { return static_cast<std::uint32_t>(mark) << 8; };
+  return convention == QuranicConvention::A   ? Sukun{bits(RoundZeroMark), bits(RoundZeroMark)}
+         : convention == QuranicConvention::B ? Sukun{bits(SukunMark), bits(SukunMark)}
+                                              : Sukun{bits(RoundZeroMark), bits(SukunMark)};
 }
 
 }  // namespace quick
@@ -770,16 +802,36 @@ std::size_t ReadQuickly(Reading& r, std::string_view utf8, std::size_t pos, std:
   const unsigned char* p = from;
   {
     Output out(r);
-    if (end - p > Reach && !ReadPlain<false>(p, end - Reach, end, word, out, sukun)) {
-      // left to the rules
-    } else {
-      ReadPlain<true>(p, end, end, word, out, sukun);
-    }
+    std::uint32_t bases = 0;
+    ReadPlainToEnd(p, end, word, out, sukun, bases);
   }
   // Every character read is whole: those that begin with a byte that does not continue one.
   at += static_cast<std::size_t>(
       std::count_if(from, p, [](unsigned char b) { return (b & 0xC0) != 0x80; }));
   return static_cast<std::size_t>(p - begin);
+}
+
+// Appends the codes of the whole text if the quick step reads all of it, a line without U+06E1
+// (see the static_assert above), as ReadWhole would; else leaves codes as they were and returns
+// false. It needs none of the rules' state, which costs more than the reading of a short line.
+bool ReadAllQuickly(std::string_view utf8, QuranicConvention convention, CodeText& codes) {
+  using namespace quick;
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* const end = p + utf8.size();
+  if (p == end) return true;
+  const std::uint32_t word = WordAt<true>(p, end);
+  if ((word & IsBase) == 0) return false;
+  const std::size_t from = codes.size();
+  codes.resize(from + 2 * utf8.size());
+  WholeOutput out(codes.data() + from);
+  std::uint32_t bases = 0;
+  if (!ReadPlainToEnd(p, end, word, out, SukunOutsideConventionA(convention), bases)) {
+    codes.resize(from);
+    return false;
+  }
+  codes.resize(static_cast<std::size_t>(out.At() - codes.data()));
+  if ((bases & IsDigit) != 0) ReverseDigitRuns(codes, from);
+  return true;
 }
 
 // Whether the line that begins at pos uses U+06E1 before its end or the end of the text.
@@ -824,6 +876,7 @@ namespace {
 
 void ReadWhole(std::string_view utf8, QuranicConvention convention, UnicodeReading& result,
                bool quick) {
+  if (quick && ReadAllQuickly(utf8, convention, result.codes)) return;
   const std::size_t from = result.codes.size();
   OpenLetter open;
   std::array<PendingMark, MarksHeldAtHand> pending;
