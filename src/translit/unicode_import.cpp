@@ -620,7 +620,7 @@ static_assert(
 // How far past the start of a letter the quick step may look: the letter, one mark of each kind,
 // the mark after them, which it leaves if it is a second of a kind, or the character after them.
 // Where that much of the text is left it need not test for the end at each character.
-inline constexpr std::ptrdiff_t Reach = 16;
+inline constexpr std::ptrdiff_t Reach = 12;
 static_assert(2 + 2 * std::popcount(OnceEach) + 2 <= Reach);
 
 // The word of the character at p; 0 for a character the quick step leaves, and, when Checked, at
@@ -709,17 +709,32 @@ inline char* WriteLetter(char* at, std::uint32_t letter, std::uint32_t marks, Su
   return WritePair(WritePair(at, pair), Pair(SignLetter, AttachedSuperscriptAlef));
 }
 
-// The codes of a whole text made long enough beforehand: the quick step writes at most two bytes
-// of codes for each byte it reads.
-class WholeOutput {
+// Pairs written by the quick step reading a whole text by itself, gathered as by Output.
+class TextOutput {
  public:
-  explicit WholeOutput(char* at) : at_(at) {}
+  explicit TextOutput(CodeText& codes) : codes_(codes) {}
+  TextOutput(const TextOutput&) = delete;
+  TextOutput& operator=(const TextOutput&) = delete;
+
   char* At() const { return at_; }
   void Keep(char* at) { at_ = at; }
-  static char* Room(char* at) { return at; }
+  char* Room(char* at) {
+    if (buffer_.end() - at < 4) [[unlikely]]
+      return Flush(at);
+    return at;
+  }
+  void Finish() { Flush(at_); }
 
  private:
-  char* at_;
+  char* Flush(char* at) {
+    codes_.append(buffer_.data(), at);
+    at_ = buffer_.data();
+    return at_;
+  }
+
+  CodeText& codes_;
+  std::array<char, 512> buffer_;
+  char* at_ = buffer_.data();
 };
 
 // Reads letters and signs from `from`, the one whose word is `word`, while they begin before
@@ -822,14 +837,13 @@ bool ReadAllQuickly(std::string_view utf8, QuranicConvention convention, CodeTex
   const std::uint32_t word = WordAt<true>(p, end);
   if ((word & IsBase) == 0) return false;
   const std::size_t from = codes.size();
-  codes.resize(from + 2 * utf8.size());
-  WholeOutput out(codes.data() + from);
+  TextOutput out(codes);
   std::uint32_t bases = 0;
   if (!ReadPlainToEnd(p, end, word, out, SukunOutsideConventionA(convention), bases)) {
     codes.resize(from);
     return false;
   }
-  codes.resize(static_cast<std::size_t>(out.At() - codes.data()));
+  out.Finish();
   if ((bases & IsDigit) != 0) ReverseDigitRuns(codes, from);
   return true;
 }
