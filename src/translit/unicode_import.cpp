@@ -596,7 +596,7 @@ constexpr std::uint32_t WordFor(CharRole role) {
 // By the lead byte 0xD8..0xDB of U+0600..U+06FF (its low two bits) and the byte after it, whatever
 // that is: a byte that does not continue the character makes no word, so no test is needed.
 inline constexpr auto ArabicWords = [] {
-  std::array<std::uint32_t, 4 * 256> words{};
+  std::array<std::uint32_t, std::size_t{4} << 8> words{};
   for (std::size_t lead = 0; lead < 4; ++lead) {
     for (std::size_t next = 0x80; next <= 0xBF; ++next) {
       words[lead << 8 | next] = WordFor(ArabicBlockRoles[lead << 6 | (next & 0x3F)]);
