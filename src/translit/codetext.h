@@ -121,13 +121,12 @@ inline void ReverseDigitRuns(CodeText& codes, std::size_t from = 0) {
   const CodeView text = CodeView(codes).substr(from);
   char* const data = codes.data() + from;
   const std::size_t pairs = PairCount(text);
-  // Most pairs are not digits: both bytes are tested without a branch between them, so that the
-  // one branch left is almost never taken.
+  // IsDigitPair, but most pairs are not digits: both bytes are tested without a branch between
+  // them, so that the one branch left is almost never taken.
   const auto is_digit = [&](std::size_t i) {
-    const auto letter = static_cast<std::uint8_t>(data[2 * i]);
-    const auto mark = static_cast<std::uint8_t>(data[2 * i + 1]);
-    return (letter == (LetterByteBase | SignLetter)) &
-           (static_cast<std::uint8_t>(mark - (MarkByteBase | FirstDigitSign)) <=
+    const CodePair p = PairAt(text, i);
+    return (LetterCodeOf(p) == SignLetter) &
+           (static_cast<std::uint8_t>(FieldOf(p) - FirstDigitSign) <=
             LastDigitSign - FirstDigitSign);
   };
   for (std::size_t i = 0; i < pairs;) {

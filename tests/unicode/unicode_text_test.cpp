@@ -168,6 +168,13 @@ TEST_F(UnicodeText, WriterAtSpeedWritesAsThePairByPairRules) {
           << Hex(codes);
     }
   }
+  // Bytes that are no code text, whose pairs have the bits of digit signs in other bytes: numbers
+  // all the same, to both.
+  const std::string digit_bits("\x00\xF4\x00\x41\x00\x76\x00\xF5", 8);
+  for (const UnicodeOptions& options : all) {
+    ASSERT_EQ(Hex(CodesToUnicodeWith(digit_bits, options)),
+              Hex(CodesToUnicodeStepByStep(digit_bits, options)));
+  }
   // Many lines at once, each as written alone.
   const CodeText one = LatinToCodes("kitaabun 12,5");
   const CodeText two = LatinToCodes("3.");
