@@ -667,14 +667,8 @@ class Output {
 
   char* At() const { return at_; }
   void Keep(char* at) { at_ = at; }
-  // Where a letter and a further mark can be written.
-  char* Room(char* at) {
-    if (buffer_.end() - at < 4) [[unlikely]]
-      return Flush(at);
-    return at;
-  }
-
- private:
+  // Past it no letter and further mark can be written before a flush.
+  char* Limit() { return buffer_.end() - 4; }
   char* Flush(char* at) {
     if (at != buffer_.data()) {
       CloseLetter(r_);
@@ -684,6 +678,7 @@ class Output {
     return at_;
   }
 
+ private:
   Reading& r_;
   std::array<char, 512> buffer_;
   char* at_ = buffer_.data();
@@ -718,20 +713,15 @@ class TextOutput {
 
   char* At() const { return at_; }
   void Keep(char* at) { at_ = at; }
-  char* Room(char* at) {
-    if (buffer_.end() - at < 4) [[unlikely]]
-      return Flush(at);
-    return at;
-  }
+  char* Limit() { return buffer_.end() - 4; }
   void Finish() { Flush(at_); }
-
- private:
   char* Flush(char* at) {
     codes_.append(buffer_.data(), at);
     at_ = buffer_.data();
     return at_;
   }
 
+ private:
   CodeText& codes_;
   std::array<char, 512> buffer_;
   char* at_ = buffer_.data();
@@ -750,6 +740,7 @@ bool ReadPlain(const unsigned char*& from, const unsigned char* stop, const unsi
   std::uint32_t read = bases;
   const Sukun sukun = sukun_bits;
   char* at = out.At();
+  char* const limit = out.Limit();
   bool plain = true;
   while (p < stop) {
     // The length from the lead byte, not from the word: the next letter's bytes are then read
@@ -771,7 +762,9 @@ bool ReadPlain(const unsigned char*& from, const unsigned char* stop, const unsi
       plain = false;
       break;
     }
-    at = WriteLetter(out.Room(at), base, marks, sukun);
+    if (at > limit) [[unlikely]]
+      at = out.Flush(at);
+    at = WriteLetter(at, base, marks, sukun);
     read |= base;
     p = q;
     base = next;
