@@ -125,9 +125,12 @@ inline void ReverseDigitRuns(CodeText& codes, std::size_t from = 0) {
   // them, so that the one branch left is almost never taken.
   const auto is_digit = [&](std::size_t i) {
     const CodePair p = PairAt(text, i);
-    return (LetterCodeOf(p) == SignLetter) &
-           (static_cast<std::uint8_t>(FieldOf(p) - FirstDigitSign) <=
-            LastDigitSign - FirstDigitSign);
+    const unsigned sign = LetterCodeOf(p) == SignLetter ? 1 : 0;
+    const unsigned digit =
+        static_cast<std::uint8_t>(FieldOf(p) - FirstDigitSign) <= LastDigitSign - FirstDigitSign
+            ? 1
+            : 0;
+    return (sign & digit) != 0;
   };
   for (std::size_t i = 0; i < pairs;) {
     if (!is_digit(i)) [[likely]] {
