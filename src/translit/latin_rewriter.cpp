@@ -7,6 +7,12 @@
 // tilde without a letter, a further mark, "^#", a character no rule reads, the last characters of
 // the text) is read by the reader's own careful step, and its pairs written by the same writer's
 // step.
+//
+// Many lines at once go faster still: most typed text is canonical already, and a transducer made
+// from the same tables (latin_transducer_table.h, by tools/make_latin_transducer) walks it a byte
+// at a time through one table, so that it is copied. The transducer writes the few edits it knows
+// itself (a separator put in front of a step, an alif under a vowel left out) and hands anything
+// else to the steps above, from the last place where the writer's state is known.
 #include "translit/latin_rewriter.h"
 
 #include <algorithm>
@@ -16,6 +22,8 @@
 #include <span>
 
 #include "translit/latin_reader_steps.h"
+#include "translit/latin_rewriter_tables.h"
+#include "translit/latin_transducer_table.h"
 #include "translit/latin_writer_table.h"
 #include "translit/reader_index.h"
 #include "translit/tables.h"
@@ -29,6 +37,13 @@ using reader_steps::OwnSpellings;
 using reader_steps::ReaderState;
 using reader_steps::VowelStep;
 using reader_steps::VowelSteps;
+using rewriter_tables::DoubledColumns;
+using rewriter_tables::FirstSignRow;
+using rewriter_tables::Front;
+using rewriter_tables::Fronts;
+using rewriter_tables::LongVowelEndRows;
+using rewriter_tables::StepText;
+using rewriter_tables::StepTexts;
 using writer_table::DecisionRowBits;
 using writer_table::Decisions;
 using writer_table::FastPairs;
@@ -41,34 +56,7 @@ using writer_table::LongVowelEnds;
 constexpr std::size_t QuickMargin = 9;
 
 // Runs of lines rewritten side by side (LineRun::StepAll steps this many).
-constexpr std::size_t RunsSideBySide = 2;
-
-// A long vowel's second pair is always written as that long vowel's end: the quick step writes
-// it so without asking the decision table, for every letter and doubling that can go before.
-constexpr bool LongVowelEndsAreTheReadersRows() {
-  for (std::size_t row = 0; row < LongVowels.size(); ++row) {
-    const TLongVowel& v = LongVowels[row];
-    const std::uint8_t next = Keys.current[v.NextLetter][v.NextMark];
-    for (std::uint8_t letter = 1; letter <= LastLetterCode; ++letter) {
-      for (const unsigned doubled : {0u, unsigned{DoubledBit}}) {
-        const std::uint8_t before = Keys.previous[letter][v.VowelMark + doubled];
-        if ((Decisions[before][next] & DecisionRowBits) != row + 1) return false;
-      }
-    }
-  }
-  return true;
-}
-static_assert(LongVowelEndsAreTheReadersRows(), "a long vowel read is written as that long vowel");
-
-// For each vowel code of the reader's index: the long vowel row + 1 whose end the step writes
-// after its first pair, or 0 for none.
-constexpr std::array<std::uint8_t, VowelSteps.size()> MakeLongVowelEndRows() {
-  std::array<std::uint8_t, VowelSteps.size()> rows{};
-  for (std::size_t row = 0; row < LongVowels.size(); ++row)
-    rows[LongVowelCode + row] = static_cast<std::uint8_t>(row + 1);
-  return rows;
-}
-constexpr auto LongVowelEndRows = MakeLongVowelEndRows();
+constexpr std::size_t RunsSideBySide = 3;
 
 // The writer's state and what the reader carries from step to step, in one word, so that a run's
 // whole state is four registers: the key of the letter pair written last (0: none, or a sign),
@@ -140,85 +128,6 @@ struct Rewriting {
   r.state = (r.state & ~MarksMask) | marks << MarksShift;
   return r;
 }
-
-// What a quick step writes for the commonest steps, a sign or a letter without a tilde, looked up
-// at once by what the step read: the first pair's text as the writer's shortcut
-// has it, followed by its long vowel's end if it has one (a long vowel's end never has anything
-// in front), the writer's key of the first pair, and the key the writer is left with.
-struct alignas(16) StepText {
-  char chars[8] = {};
-  std::uint8_t length = 0;
-  std::uint8_t current = 0;
-  std::uint8_t previous = 0;
-};
-// Rows: letter codes, then FirstSignRow + sign code. Columns: the codes of the reader's vowel
-// table (a sign and the plain elongation stroke take code 0), then the same for a doubled letter.
-constexpr std::size_t FirstSignRow = 64;
-constexpr std::size_t VowelColumns = 32;
-constexpr std::size_t DoubledColumns = VowelColumns;  // added to the column of a doubled letter
-static_assert(VowelSteps.size() <= VowelColumns && LetterCount <= FirstSignRow);
-using StepTextTable = std::array<std::array<StepText, 2 * VowelColumns>, FirstSignRow + 64>;
-constexpr StepTextTable MakeStepTexts() {
-  StepTextTable texts{};
-  auto copy = [](StepText& text, const char* chars, std::size_t length) {
-    for (std::size_t k = 0; k < length; ++k) {
-      if (text.length == sizeof text.chars) throw "a step's text is longer than StepText holds";
-      text.chars[text.length++] = chars[k];
-    }
-  };
-  for (std::size_t sign = 0; sign < SignCount; ++sign) {
-    const writer_table::FastPair& pair = FastPairs[SignLetter][sign];
-    StepText& text = texts[FirstSignRow + sign][0];
-    copy(text, pair.chars, pair.length);
-    text.current = pair.current;
-    text.previous = pair.previous;
-  }
-  for (std::size_t letter = 1; letter < LetterCount; ++letter) {
-    for (std::size_t column = 0; column < 2 * VowelColumns; ++column) {
-      const std::size_t code = column % VowelColumns;
-      if (code >= VowelSteps.size()) continue;
-      const unsigned doubled = column >= DoubledColumns ? DoubledBit : 0u;
-      const unsigned field = ((VowelSteps[code].pairs >> 8) & FieldMask) | doubled;
-      const writer_table::FastPair& pair = FastPairs[letter][field];
-      StepText& text = texts[letter][column];
-      copy(text, pair.chars, pair.length);
-      text.current = pair.current;
-      text.previous = pair.previous;
-      if (const unsigned row = LongVowelEndRows[code]; row != 0) {
-        const auto& end = LongVowelEnds.bodies[row][0];
-        copy(text, end.chars, end.length);
-        text.previous = LongVowelEnds.previous[row][(VowelSteps[code].pairs >> 24) & FieldMask];
-      }
-    }
-  }
-  return texts;
-}
-constexpr StepTextTable StepTexts = MakeStepTexts();
-
-// What goes in front of a pair by a decision of the writer's table and the writer's bracket
-// mode: a separator or a bracket (never both), and the bracket mode after it.
-struct Front {
-  char chars[2] = {};
-  std::uint8_t length = 0;
-  std::uint8_t mode = 0;
-};
-using FrontTable = std::array<std::array<Front, 2>, 256>;
-constexpr FrontTable MakeFronts() {
-  FrontTable fronts{};
-  for (unsigned decision = 0; decision < 256; ++decision) {
-    for (unsigned mode = 0; mode < 2; ++mode) {
-      const unsigned front = decision >> (writer_table::FrontBitsAt + 2 * mode);
-      const bool separator = (front & writer_table::SeparatorInFront) != 0;
-      const bool switches = (front & writer_table::BracketInFront) != 0;
-      Front& f = fronts[decision][mode];
-      f.mode = static_cast<std::uint8_t>(mode ^ (switches ? 1 : 0));
-      if (separator) f.chars[f.length++] = '_';
-      if (switches) f.chars[f.length++] = f.mode != 0 ? '[' : ']';
-    }
-  }
-  return fronts;
-}
-constexpr FrontTable Fronts = MakeFronts();
 
 // A step that StepTexts does not hold (a tilde, or a first pair that ends a long
 // vowel begun before it): its first pair and its long vowel's end as the writer's shortcut
@@ -345,92 +254,240 @@ constexpr std::size_t RoomFor(std::size_t characters) {
   return 3 * characters + 2 * sizeof(writer_table::FastPair::chars);
 }
 
-// One of the runs of lines rewritten side by side. A step waits for the one before it (where
-// the text goes on depends on what the step found), but steps of different runs never wait for
-// each other, so the processor takes one of each at once. A run's steps go on from line to line.
-class LineRun {
- public:
-  LineRun() = default;
-  LineRun(std::string_view text, std::size_t begin, std::size_t end, char* out)
-      : text_(reinterpret_cast<const unsigned char*>(text.data())),
-        text_end_(text_ + text.size()),
-        r_{text_ + begin, text_ + begin, out, 0},
-        line_end_(text_ + begin),
-        end_(text_ + end),
-        next_(text_ + begin) {}
+// Whether the machine stops at an entry of its table: the dead state, or a step written
+// otherwise than typed (one unsigned comparison for both).
+constexpr bool Stops(unsigned entry) { return entry - 1u >= latin_transducer::FirstWritten - 1u; }
 
-  // Whether a quick step of the current line is left to take; if not, ends the line and opens
-  // the next one that has one, rewriting on the way whatever the quick steps cannot take.
-  bool StepsLeft(const TReaderIndex& index) {
-    while (r_.at >= r_.quick) {
-      if (open_) {
-        RewriteRest(r_, index, line_end_);
-        *r_.out++ = '\n';
-        open_ = false;
-      }
-      if (next_ >= end_) return false;
-      OpenLine();
-    }
-    return true;
+// Lines copied through the transducer where they are canonical already, and rewritten step by
+// step where they are not. The machine walks a byte at a time through its table; when it dies, the
+// rewriting goes back to where the writer's state is known (the line's start, the last place the
+// machine took over, or a space after it: a sign leaves no key behind), rewrites from there past
+// the byte that killed it, and hands back to the machine after a space.
+class CopyRun {
+ public:
+  CopyRun() = default;
+  // Appends to out, which it makes room in as it goes: what is copied takes as much as it did,
+  // and the rewriting at most RoomFor its line.
+  CopyRun(std::string_view text, std::size_t begin, std::size_t end, std::string& out)
+      : text_end_(reinterpret_cast<const unsigned char*>(text.data()) + text.size()),
+        begin_(reinterpret_cast<const unsigned char*>(text.data()) + begin),
+        end_(reinterpret_cast<const unsigned char*>(text.data()) + end),
+        at_(begin_),
+        copied_(begin_),
+        known_(begin_),
+        buffer_(&out) {
+    const std::size_t old_size = out.size();
+    out.resize(old_size + (end - begin) + Slack);
+    out_ = out.data() + old_size;
+    room_end_ = out.data() + out.size();
   }
-  // Steps the runs side by side until the current line of one of them ends. The states are
-  // copied into variables of their own, which the compiler keeps in registers or spills where it
-  // likes; through the runs, it would read them again after every character written.
-  static void StepAll(std::span<LineRun, RunsSideBySide> runs, const TReaderIndex& index) {
-    if constexpr (RunsSideBySide == 1) {
-      Rewriting a = runs[0].r_;
-      const unsigned char* const a_end = runs[0].line_end_;
-      while (a.at < a.quick) RewriteStep(a, index, a_end);
-      runs[0].r_ = a;
-    } else if constexpr (RunsSideBySide == 2) {
-      Rewriting a = runs[0].r_, b = runs[1].r_;
-      const unsigned char* const a_end = runs[0].line_end_;
-      const unsigned char* const b_end = runs[1].line_end_;
-      while (a.at < a.quick && b.at < b.quick) {
-        RewriteStep(a, index, a_end);
-        RewriteStep(b, index, b_end);
+  // Gives the buffer the size of what was written.
+  void Close() { buffer_->resize(static_cast<std::size_t>(out_ - buffer_->data())); }
+
+  // Walks while the machine copies, at most to limit (no further than the run's end): stops at
+  // a byte that kills it or ends a step written otherwise.
+  [[gnu::always_inline]] void Walk(const unsigned char* limit) {
+    unsigned state = state_;
+    const unsigned char* at = at_;
+    while (at < limit) {
+      const unsigned next = latin_transducer::Next[state + latin_transducer::ByteClass[*at]];
+      if (Stops(next)) break;
+      state = next;
+      ++at;
+    }
+    state_ = state;
+    at_ = at;
+  }
+  // Walks runs side by side while the machine copies in all of them: each byte of one waits for
+  // the table read of the byte before it, but not for the other runs'. Blocks of Block bytes
+  // are walked before the machine is asked whether it stopped: a stop leads to the dead state,
+  // which leads only to itself. A run that stopped is left at the start of its block.
+  template <std::size_t N>
+  static void WalkSideBySide(std::array<CopyRun, N>& runs) {
+    constexpr std::size_t Block = 4;
+    std::array<unsigned, N> state;
+    std::array<const unsigned char*, N> at;
+    std::ptrdiff_t left = runs[0].end_ - runs[0].at_;
+    for (std::size_t k = 0; k < N; ++k) {
+      state[k] = runs[k].state_;
+      at[k] = runs[k].at_;
+      left = std::min(left, runs[k].end_ - at[k]);
+    }
+    for (; left >= static_cast<std::ptrdiff_t>(Block); left -= Block) {
+      std::array<unsigned, N> walked = state;
+      for (std::size_t i = 0; i < Block; ++i) {
+        for (std::size_t k = 0; k < N; ++k)
+          walked[k] = latin_transducer::Next[walked[k] + latin_transducer::ByteClass[at[k][i]]];
       }
-      runs[0].r_ = a;
-      runs[1].r_ = b;
+      bool stopped = false;
+      for (std::size_t k = 0; k < N; ++k) stopped |= Stops(walked[k]);
+      if (stopped) break;
+      for (std::size_t k = 0; k < N; ++k) {
+        state[k] = walked[k];
+        at[k] += Block;
+      }
+    }
+    for (std::size_t k = 0; k < N; ++k) {
+      runs[k].state_ = state[k];
+      runs[k].at_ = at[k];
+    }
+  }
+  const unsigned char* At() const { return at_; }
+  const unsigned char* End() const { return end_; }
+  // Whether the machine stops at the byte at At() (a byte that kills it or ends a step written
+  // otherwise).
+  bool Stopped() const {
+    return Stops(latin_transducer::Next[state_ + latin_transducer::ByteClass[*at_]]);
+  }
+  bool Done() const { return at_ >= end_ && finished_; }
+
+  // After Walk stopped short of the run's end, at the byte at At(): writes the step the machine
+  // writes, or rewrites where it died.
+  void GoOn(const TReaderIndex& index) {
+    if (at_ >= end_) return Finish(index);
+    const unsigned next = latin_transducer::Next[state_ + latin_transducer::ByteClass[*at_]];
+    if (next == 0) return Rewrite(index, at_);
+    const latin_transducer::WrittenStep& step =
+        latin_transducer::Written[next - latin_transducer::FirstWritten];
+    WriteEdit(step, at_);
+    known_ = at_ + step.take;
+    known_state_ = step.after;
+    state_ = step.next;
+    ++at_;
+  }
+  // At the run's end: a last line without a line feed ends as if it had one.
+  void Finish(const TReaderIndex& index) {
+    if (finished_) return;
+    if (end_ > begin_ && end_[-1] != '\n') {
+      const unsigned next = latin_transducer::Next[state_ + latin_transducer::ByteClass['\n']];
+      if (next == 0) {
+        Rewrite(index, end_);
+        finished_ = true;
+        return;
+      }
+      if (next >= latin_transducer::FirstWritten) {
+        const latin_transducer::WrittenStep& step =
+            latin_transducer::Written[next - latin_transducer::FirstWritten];
+        WriteEdit(step, end_);
+      }
+      Copy(end_);
+      *out_++ = '\n';
     } else {
-      // three
-      Rewriting a = runs[0].r_, b = runs[1].r_, c = runs[2].r_;
-      const unsigned char* const a_end = runs[0].line_end_;
-      const unsigned char* const b_end = runs[1].line_end_;
-      const unsigned char* const c_end = runs[2].line_end_;
-      while (a.at < a.quick && b.at < b.quick && c.at < c.quick) {
-        RewriteStep(a, index, a_end);
-        RewriteStep(b, index, b_end);
-        RewriteStep(c, index, c_end);
-      }
-      runs[0].r_ = a;
-      runs[1].r_ = b;
-      runs[2].r_ = c;
+      Copy(end_);
     }
+    finished_ = true;
   }
-  void StepAlone(const TReaderIndex& index) { RewriteStep(r_, index, line_end_); }
-  char* Out() const { return r_.out; }
 
  private:
-  void OpenLine() {
-    const auto* lf = static_cast<const unsigned char*>(
-        std::memchr(next_, '\n', static_cast<std::size_t>(end_ - next_)));
-    const Line line = LineAt(next_, lf == nullptr ? end_ : lf, text_end_);
-    r_.at = next_;
-    r_.quick = line.quick;
-    r_.state = 0;
-    line_end_ = line.end;
-    next_ = line.end + 1;
-    open_ = true;
+  // The edit at the start of a step that ends before at, or with it: what is before the step is
+  // copied, its first characters dropped and the edit's text written in their place.
+  void WriteEdit(const latin_transducer::WrittenStep& step, const unsigned char* at) {
+    const unsigned char* const start = at - step.back;
+    Copy(start);
+    std::memcpy(out_, step.text, sizeof step.text);
+    out_ += step.length;
+    copied_ = start + step.drop;
   }
 
-  const unsigned char* text_ = nullptr;
+  // What a write after a copy may take: an edit's text, copied as one block, and a line feed.
+  static constexpr std::size_t Slack = sizeof(latin_transducer::WrittenStep::text) + 1;
+
+  void MakeRoom(std::size_t size) {
+    if (static_cast<std::size_t>(room_end_ - out_) >= size) return;
+    const auto written = static_cast<std::size_t>(out_ - buffer_->data());
+    buffer_->resize(std::max(2 * buffer_->size(), written + size));
+    out_ = buffer_->data() + written;
+    room_end_ = buffer_->data() + buffer_->size();
+  }
+
+  void Copy(const unsigned char* to) {
+    const auto size = static_cast<std::size_t>(to - copied_);
+    MakeRoom(size + Slack);
+    std::memcpy(out_, copied_, size);
+    out_ += size;
+    copied_ = to;
+  }
+
+  // The writer's and the reader's bracket modes at a place after known_ that the machine went
+  // past: those of the last bracket before it on its line (a bracket after a caret is the sign
+  // "^[" or "^]"), none at the line's start, or those at known_.
+  unsigned ModesAt(const unsigned char* place) const {
+    for (const unsigned char* p = place; p > known_;) {
+      --p;
+      if (*p == '\n') return 0;
+      if ((*p == '[' || *p == ']') && (p == known_ || p[-1] != '^'))
+        return *p == '[' ? (1u << WriterBracketShift | ReaderBracketBit) : 0u;
+    }
+    return known_state_ & (1u << WriterBracketShift | ReaderBracketBit);
+  }
+
+  // Rewrites from the last place before died where the writer's state is known, to the end of
+  // the step that died is in, and hands back to the machine there.
+  void Rewrite(const TReaderIndex& index, const unsigned char* died) {
+    // The line's start, or after a space the machine read on it (a sign is a step of its own,
+    // written when read): the writer's key is that of no pair there, and a bracket before it on
+    // the line gives the modes. Else where the machine last began.
+    const unsigned char* from = known_;
+    unsigned state = known_state_;
+    for (const unsigned char* p = died; p > known_;) {
+      --p;
+      if (*p == '\n') {
+        from = p + 1;
+        state = 0;
+        break;
+      }
+      if (*p == ' ') {
+        from = p + 1;
+        state = ModesAt(from);
+        break;
+      }
+    }
+    Copy(from);
+    const auto* next_lf = static_cast<const unsigned char*>(
+        std::memchr(died, '\n', static_cast<std::size_t>(end_ - died)));
+    const unsigned char* const line_end = next_lf == nullptr ? end_ : next_lf;
+    const Line line = LineAt(from, line_end, text_end_);
+    MakeRoom(RoomFor(static_cast<std::size_t>(line_end - from)) + 1);
+    Rewriting r{from, line.quick, out_, state};
+    while (r.at < line_end) {
+      if (r.at < r.quick) {
+        RewriteStep(r, index, line_end);
+      } else {
+        r = CarefulRewriteStep(r, line_end);
+      }
+      if (r.at > died) break;
+    }
+    out_ = r.out;
+    if (r.at < line_end) {  // the machine takes over between two steps
+      state_ = latin_transducer::Between[4 * (r.state & PreviousMask) +
+                                         2 * ((r.state >> WriterBracketShift) & 1) +
+                                         ((r.state & ReaderBracketBit) != 0 ? 1 : 0)];
+      at_ = copied_ = r.at;
+      // Where the next death goes back to: not before here.
+      known_ = r.at;
+      known_state_ = r.state;
+      return;
+    }
+    *out_++ = '\n';
+    at_ = copied_ = known_ = next_lf == nullptr ? end_ : next_lf + 1;
+    known_state_ = 0;
+    state_ = latin_transducer::LineStart;
+    if (next_lf == nullptr) finished_ = true;
+  }
+
   const unsigned char* text_end_ = nullptr;  // the quick steps read no further
-  Rewriting r_{};
-  const unsigned char* line_end_ = nullptr;
-  const unsigned char* end_ = nullptr;   // of the run's lines
-  const unsigned char* next_ = nullptr;  // where the next line begins
-  bool open_ = false;
+  const unsigned char* begin_ = nullptr;
+  const unsigned char* end_ = nullptr;
+  const unsigned char* at_ = nullptr;      // the next byte the machine reads
+  const unsigned char* copied_ = nullptr;  // what is before it is written
+  const unsigned char* known_ =
+      nullptr;                // where the machine last began with the writer's state known
+  unsigned known_state_ = 0;  // the writer's state there, as Rewriting holds it
+  std::string* buffer_ = nullptr;
+  char* out_ = nullptr;
+  char* room_end_ = nullptr;
+  unsigned state_ = latin_transducer::LineStart;
+  bool finished_ = false;
 };
 
 // Lines are rewritten some kilobytes at a time, so that the room made for the worst case stays
@@ -444,8 +501,8 @@ std::size_t ChunkEnd(std::string_view lines, std::size_t begin) {
   return lf == std::string_view::npos ? lines.size() : lf + 1;
 }
 
-// Rewrites the lines of [begin, end) in RunsSideBySide runs of about equal size, each cut after
-// an LF, into room of their own, and moves the runs' output together after.
+// Copies and rewrites the lines of [begin, end) in RunsSideBySide runs of about equal size, each
+// cut after an LF: the first into out, the others into buffers of their own, put after.
 void RewriteChunk(std::string_view lines, std::size_t begin, std::size_t end, std::string& out) {
   const TReaderIndex& index = ReaderIndex();
   std::array<std::size_t, RunsSideBySide + 1> cuts{};
@@ -456,35 +513,34 @@ void RewriteChunk(std::string_view lines, std::size_t begin, std::size_t end, st
     cuts[k] = lf == std::string_view::npos || lf >= end ? end : lf + 1;
   }
   cuts[RunsSideBySide] = end;
-  const std::size_t old_size = out.size();
-  // Each run's room: its lines' text at the most, and their line feeds.
-  std::array<std::size_t, RunsSideBySide> starts{};
-  std::size_t room = 0;
-  for (std::size_t k = 0; k < RunsSideBySide; ++k) {
-    starts[k] = room;
-    room += RoomFor(cuts[k + 1] - cuts[k]) + (cuts[k + 1] - cuts[k]);
-  }
-  out.resize(old_size + room);
-  char* const base = out.data() + old_size;
-  std::array<LineRun, RunsSideBySide> runs;
+  std::array<std::string, RunsSideBySide - 1> later;
+  std::array<CopyRun, RunsSideBySide> runs;
   for (std::size_t k = 0; k < RunsSideBySide; ++k)
-    runs[k] = LineRun(lines, cuts[k], cuts[k + 1], base + starts[k]);
-  const auto all_left = [&] {
-    bool left = true;
-    for (LineRun& run : runs) left = run.StepsLeft(index) && left;  // each opens its next line
-    return left;
+    runs[k] = CopyRun(lines, cuts[k], cuts[k + 1], k == 0 ? out : later[k - 1]);
+  const auto all_walking = [&] {
+    bool walking = true;
+    for (CopyRun& run : runs) {
+      if (run.At() < run.End()) continue;
+      run.Finish(index);
+      walking = false;
+    }
+    return walking;
   };
-  while (all_left()) LineRun::StepAll(runs, index);
-  for (LineRun& run : runs) {
-    while (run.StepsLeft(index)) run.StepAlone(index);
+  while (all_walking()) {
+    CopyRun::WalkSideBySide(runs);
+    for (CopyRun& run : runs) {  // the block where one stopped, a byte at a time
+      run.Walk(std::min(run.End(), run.At() + 8));
+      if (run.At() < run.End() && run.Stopped()) run.GoOn(index);
+    }
   }
-  char* written = runs[0].Out();
-  for (std::size_t k = 1; k < RunsSideBySide; ++k) {
-    const auto size = static_cast<std::size_t>(runs[k].Out() - (base + starts[k]));
-    std::memmove(written, base + starts[k], size);
-    written += size;
+  for (CopyRun& run : runs) {
+    while (!run.Done()) {
+      run.Walk(run.End());
+      run.GoOn(index);
+    }
+    run.Close();
   }
-  out.resize(static_cast<std::size_t>(written - out.data()));
+  for (const std::string& text : later) out += text;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ std::string CanonicalLatin(std::string_view text);
 
 // Rewrites each line of a run of lines (each ends at an LF, the last one may lack it; a CR before
 // the LF is no part of its line) as AppendCanonicalLatin rewrites it alone, each followed by "\n".
-// Many short lines go faster so than one at a time.
+// Many short lines go faster so than one at a time, and canonical lines fastest: they are copied.
 void AppendCanonicalLatinLines(std::string_view lines, std::string& out);
 
 }  // namespace sulam

@@ -291,5 +291,60 @@ TEST_F(RoundTripTest, OnePassRewritesLinesAsEachAlone) {
   }
 }
 
+// Lines rewritten together as each alone and followed by an LF, by the rules.
+std::string LinesByTheRules(std::string_view text) {
+  std::string alone;
+  while (!text.empty()) {
+    const std::size_t lf = text.find('\n');
+    std::string_view line = text.substr(0, lf);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    alone += ByTheRules(line) + "\n";
+    text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+  }
+  return alone;
+}
+
+std::string Lines(std::string_view text) {
+  std::string together;
+  AppendCanonicalLatinLines(text, together);
+  return together;
+}
+
+// Canonical text is copied by a machine that follows the steps byte by byte; where a step is
+// written otherwise or the machine cannot follow, the rewriting goes back to where the writer's
+// state is known and hands back after. Every piece before and after every piece, on lines of
+// their own; and canonical lines with pieces put in at random places, so that the machine stops
+// in the middle of long canonical runs, in every state the rewriting hands back in.
+TEST_F(RoundTripTest, LinesCopiedWhereCanonicalAndRewrittenAroundTheRest) {
+  const std::vector<std::string> pieces = Pieces();
+  for (const std::string& before : pieces) {
+    std::string lines;
+    for (const std::string& after : pieces) {
+      lines +=
+          before + after + "\n[" + before + after + before + "\n" + before + " " + after + "\n";
+    }
+    ASSERT_EQ(Lines(lines), LinesByTheRules(lines)) << '"' << lines << '"';
+  }
+  std::mt19937 random(29);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> length(0, 40), lines_in_text(1, 12), insertions(0, 3);
+  for (int n = 0; n < 3000; ++n) {
+    std::string text;
+    for (int line = lines_in_text(random); line > 0; --line) {
+      std::string typed;
+      for (int k = length(random); k > 0; --k) typed += pieces[pick(random)];
+      std::string canonical = ByTheRules(typed);
+      for (int k = insertions(random); k > 0; --k) {
+        const std::size_t at = canonical.empty() ? 0 : random() % (canonical.size() + 1);
+        canonical.insert(at, pieces[pick(random)]);
+      }
+      std::erase(canonical, '\n');
+      text += canonical + "\n";
+    }
+    if (n % 2 == 0) text.pop_back();
+    ASSERT_EQ(Lines(text), LinesByTheRules(text)) << '"' << text << '"';
+  }
+}
+
 }  // namespace
 }  // namespace sulam
