@@ -282,6 +282,20 @@ void BM_LatinLinesInOnePass(benchmark::State& state) {
 }
 BENCHMARK(BM_LatinLinesInOnePass);
 
+// The same lines once they are canonical (written by the pass above): the transducer copies them.
+void BM_CanonicalLinesInOnePass(benchmark::State& state) {
+  std::string text;
+  sulam::AppendCanonicalLatinLines(EightyCharacterLines(), text);
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    sulam::AppendCanonicalLatinLines(text, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_CanonicalLinesInOnePass);
+
 void BM_MemcpyYardstick(benchmark::State& state) {
   const std::string text = EightyCharacterLines();
   std::string out(text.size(), '\0');
@@ -311,4 +325,102 @@ void BM_CodeLinesToUnicode(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_CodeLinesToUnicode);
+}  // namespace
+
+namespace {
+// The sample `sulam translit` is timed on: 10 MB of the realistic text in lines of 80 characters
+// written as Unicode Arabic, as `make_sample 10000000 | sulam unicode` writes it (17 MB).
+const std::string& UnicodeSampleLines() {
+  static const std::string text = [] {
+    std::string latin = sulam::bench::RealisticText(10'000'000);
+    for (std::size_t k = 80; k < latin.size(); k += 81) latin[k] = '\n';
+    latin.back() = '\n';
+    sulam::CodeText codes;
+    std::vector<std::size_t> ends;
+    sulam::AppendLatinLinesToCodes(latin, codes, ends);
+    std::string unicode;
+    sulam::AppendCodeLinesToUnicodeWith(codes, ends, {}, unicode);
+    return unicode;
+  }();
+  return text;
+}
+
+// Calls read(line) for each line of the text, without its line end.
+template <typename Read>
+void ForEachLine(std::string_view text, Read read) {
+  while (!text.empty()) {
+    const std::size_t lf = text.find('\n');
+    read(text.substr(0, lf));
+    text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+  }
+}
+
+// The Unicode reader on those lines, per byte of Unicode: by the general rules alone (0), with the
+// quick step, a reading for each line (1), and all lines into one buffer, as `sulam translit`
+// reads each batch (2).
+void BM_UnicodeLinesToCodes(benchmark::State& state) {
+  const std::string& text = UnicodeSampleLines();
+  const auto way = state.range(0);
+  sulam::UnicodeReading into;
+  for (auto _ : state) {
+    into.codes.clear();
+    ForEachLine(text, [&](std::string_view line) {
+      if (way == 0) {
+        benchmark::DoNotOptimize(sulam::UnicodeToCodesStepByStep(line).codes.data());
+      } else if (way == 1) {
+        benchmark::DoNotOptimize(sulam::UnicodeToCodes(line).codes.data());
+      } else {
+        sulam::AppendUnicodeToCodes(line, sulam::QuranicConvention::None, into);
+      }
+    });
+    benchmark::DoNotOptimize(into.codes.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.SetLabel(way == 0 ? "general rules" : way == 1 ? "a reading a line" : "into one buffer");
+}
+BENCHMARK(BM_UnicodeLinesToCodes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Those lines to canonical Latin in batches of 64 KiB of whole lines, as `sulam translit` converts
+// a file on one core: read into one buffer of codes, then written at once.
+void BM_UnicodeLinesToLatin(benchmark::State& state) {
+  const std::string& text = UnicodeSampleLines();
+  std::vector<std::string_view> batches;
+  for (std::string_view rest = text; !rest.empty();) {
+    const std::size_t lf = rest.find('\n', std::min<std::size_t>(rest.size(), 1 << 16) - 1);
+    const std::size_t size = lf == std::string_view::npos ? rest.size() : lf + 1;
+    batches.push_back(rest.substr(0, size));
+    rest.remove_prefix(size);
+  }
+  sulam::UnicodeReading reading;
+  std::vector<std::size_t> ends;
+  std::string out;
+  for (auto _ : state) {
+    for (const std::string_view batch : batches) {
+      reading.codes.clear();
+      ends.clear();
+      out.clear();
+      ForEachLine(batch, [&](std::string_view line) {
+        sulam::AppendUnicodeToCodes(line, sulam::QuranicConvention::None, reading);
+        ends.push_back(reading.codes.size());
+      });
+      sulam::AppendCodeLinesToLatin(reading.codes, ends, out);
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_UnicodeLinesToLatin)->Unit(benchmark::kMillisecond);
+
+// The yardstick beside them: the same 17 MB copied.
+void BM_UnicodeLinesMemcpy(benchmark::State& state) {
+  const std::string& text = UnicodeSampleLines();
+  std::string out(text.size(), '\0');
+  for (auto _ : state) {
+    std::memcpy(out.data(), text.data(), text.size());
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.SetLabel("memcpy");
+}
+BENCHMARK(BM_UnicodeLinesMemcpy)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -131,7 +131,9 @@ gbench() {
     --benchmark_report_aggregates_only=true 2>/dev/null) | grep -E '_median' || true
 }
 echo "-- the Latin reader and writer, 1 MiB of realistic text; lines of 80 characters; memcpy of them"
-gbench "$bench_translit" '^BM_LatinToCodes$|^BM_CodesToLatin$|BM_LatinLinesThroughCodes|BM_LatinLinesInOnePass|BM_CodeLinesToUnicode|BM_MemcpyYardstick'
+gbench "$bench_translit" '^BM_LatinToCodes$|^BM_CodesToLatin$|BM_LatinLinesThroughCodes|BM_LatinLinesInOnePass|BM_CanonicalLinesInOnePass|BM_CodeLinesToUnicode|BM_MemcpyYardstick'
+echo "-- the Unicode reader on the 10 MB sample's lines as Unicode (17 MB), and on to Latin; memcpy of them"
+gbench "$bench_translit" 'BM_UnicodeLinesToCodes|BM_UnicodeLinesToLatin|BM_UnicodeLinesMemcpy'
 echo "-- clearing and drawing 100 KB of codes on a 1920 x 1080 canvas; a copy of the canvas"
 gbench "$build/bench/bench_layout" 'BM_ClearAndDraw100KB_1920x1080|BM_Yardstick_CopyCanvas_1920x1080'
 echo "-- the PNG of a full page: our deflate, zlib's run-length strategy, a copy of the lines"

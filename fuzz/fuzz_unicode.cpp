@@ -12,6 +12,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
   const sulam::UnicodeReading read = sulam::UnicodeToCodes(bytes);
+  // The quick step reads as the rules do, by every convention: codes, counts and what is named.
+  for (const auto convention :
+       {sulam::QuranicConvention::None, sulam::QuranicConvention::A, sulam::QuranicConvention::B}) {
+    const sulam::UnicodeReading quick = sulam::UnicodeToCodes(bytes, convention);
+    const sulam::UnicodeReading rules = sulam::UnicodeToCodesStepByStep(bytes, convention);
+    if (quick.codes != rules.codes || quick.dropped_characters != rules.dropped_characters ||
+        quick.invalid_bytes != rules.invalid_bytes ||
+        quick.invisible_marks != rules.invisible_marks ||
+        quick.first_drops.size() != rules.first_drops.size())
+      std::abort();
+    for (std::size_t k = 0; k < quick.first_drops.size(); ++k) {
+      const sulam::DroppedCharacter &a = quick.first_drops[k], &b = rules.first_drops[k];
+      if (a.value != b.value || a.invalid_byte != b.invalid_byte || a.column != b.column)
+        std::abort();
+    }
+  }
   if (read.codes.size() % 2 != 0) std::abort();
   for (std::size_t i = 0; i < read.codes.size(); i += 2) {
     if (!sulam::IsLetterByte(static_cast<std::uint8_t>(read.codes[i])) ||

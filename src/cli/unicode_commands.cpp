@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/line_split.h"
 #include "translit/latin_writer.h"
 #include "translit/unicode_text.h"
 
@@ -98,9 +99,9 @@ struct DroppedCounts {
   std::atomic<std::size_t> last_line_named{SIZE_MAX};
 
   void Add(const UnicodeReading& reading, std::string_view line) {
-    characters += reading.dropped_characters;
-    invalid_bytes += reading.invalid_bytes;
-    invisible += reading.invisible_marks;
+    if (reading.dropped_characters != 0) characters += reading.dropped_characters;
+    if (reading.invalid_bytes != 0) invalid_bytes += reading.invalid_bytes;
+    if (reading.invisible_marks != 0) invisible += reading.invisible_marks;
     if (reading.first_drops.empty()) return;
     const std::size_t line_number = InputLineNumberOf(line);
     if (line_number > last_line_named.load(std::memory_order_relaxed)) return;
@@ -131,6 +132,29 @@ std::optional<int> TakeConvention(Args args, QuranicConvention& convention,
     }
   }
   return std::nullopt;
+}
+
+// Many whole lines read into one buffer of codes, line after line, and written at once; each
+// line's counts are taken as it is read, for the line its dropped characters are named with.
+LinesConverter TranslitLines(DroppedCounts& dropped, QuranicConvention convention) {
+  return [&dropped, convention, reading = UnicodeReading(), ends = std::vector<std::size_t>()](
+             std::string_view text, std::string& out) mutable {
+    reading.codes.clear();
+    ends.clear();
+    while (!text.empty()) {
+      const std::size_t lf = text.find('\n');
+      const std::string_view line = WithoutCr(text.substr(0, lf));
+      AppendUnicodeToCodes(line, convention, reading);
+      ends.push_back(reading.codes.size());
+      if (reading.dropped_characters + reading.invalid_bytes + reading.invisible_marks != 0) {
+        dropped.Add(reading, line);
+        reading.dropped_characters = reading.invalid_bytes = reading.invisible_marks = 0;
+        reading.first_drops.clear();
+      }
+      text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+    }
+    AppendCodeLinesToLatin(reading.codes, ends, out);
+  };
 }
 
 }  // namespace
@@ -166,7 +190,7 @@ int RunTranslit(Args all_args) {
           in_line = false;
           return 0;
         },
-        {}};
+        TranslitLines(dropped, convention)};
   });
   ReportDropped(std::move(dropped.named), dropped.characters, dropped.invalid_bytes,
                 dropped.invisible);

@@ -115,17 +115,31 @@ inline void ReverseNumberPairs(char* first, char* last) {
 // Reverses each number (digits, with a separator sign wherever one stands between two digits)
 // in place: the reader stores numbers in the order the right-to-left picture draws them, the
 // writers give them back in the order they were typed, and either is this. A separator sign
-// before or after a number stays where it is, in reading order.
-inline void ReverseDigitRuns(CodeText& codes) {
-  const std::size_t pairs = PairCount(codes);
+// before or after a number stays where it is, in reading order. Only the pairs from byte `from`
+// (even) on are looked at, for a reader that appends a text to codes it holds already.
+inline void ReverseDigitRuns(CodeText& codes, std::size_t from = 0) {
+  const CodeView text = CodeView(codes).substr(from);
+  char* const data = codes.data() + from;
+  const std::size_t pairs = PairCount(text);
+  // IsDigitPair, but most pairs are not digits: both bytes are tested without a branch between
+  // them, so that the one branch left is almost never taken.
+  const auto is_digit = [&](std::size_t i) {
+    const CodePair p = PairAt(text, i);
+    const unsigned sign = LetterCodeOf(p) == SignLetter ? 1 : 0;
+    const unsigned digit =
+        static_cast<std::uint8_t>(FieldOf(p) - FirstDigitSign) <= LastDigitSign - FirstDigitSign
+            ? 1
+            : 0;
+    return (sign & digit) != 0;
+  };
   for (std::size_t i = 0; i < pairs;) {
-    if (!IsDigitPair(codes, i)) {
+    if (!is_digit(i)) [[likely]] {
       ++i;
       continue;
     }
     const std::size_t start = i;
-    i = DigitRunEnd(codes, i);
-    ReverseNumberPairs(codes.data() + 2 * start, codes.data() + 2 * (i - 1));
+    i = DigitRunEnd(text, i);
+    ReverseNumberPairs(data + 2 * start, data + 2 * (i - 1));
   }
 }
 

@@ -2,6 +2,7 @@
 // that follow it.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -528,6 +529,318 @@ inline void ReadCharacter(Reading& r, char32_t c, std::size_t column) {
   ReadOne(r, role, c, column);
 }
 
+// ---- The quick step: plain letters and signs ---------------------------------------------------
+
+// Most pasted text is letters of the Arabic block, each with at most one vowel or sukun, a shadda,
+// a maddah and a superscript alef after them, and the signs between words. What the rules above
+// make of such a letter depends neither on the order of its marks nor on what came before, once
+// the character after them is a letter or sign, which closes it: the quick step writes those at
+// once, from the bytes of each character, and leaves anything else to the rules.
+//
+// Each character it reads has one word of what it does. Bits 0..15 are the pair it writes: the
+// letter byte and the mark byte of a letter or sign; for a mark, what it adds to the mark byte.
+namespace quick {
+
+inline constexpr std::uint32_t PairBits = 0xFFFF;
+inline constexpr std::uint32_t HasVowel = 1u << 16;  // a vowel or sukun: one to a letter
+inline constexpr std::uint32_t HasAlefAbove = 1u << 17;
+inline constexpr std::uint32_t HasShadda = 1u << 18;
+inline constexpr std::uint32_t HasMaddah = 1u << 19;
+inline constexpr std::uint32_t OnceEach = HasVowel | HasAlefAbove | HasShadda | HasMaddah;
+inline constexpr std::uint32_t IsSukun = 1u << 20;  // its mark code is the convention's
+inline constexpr std::uint32_t IsMark = 1u << 21;
+inline constexpr std::uint32_t IsLetter = 1u << 22;
+inline constexpr std::uint32_t IsSign = 1u << 23;
+inline constexpr std::uint32_t IsBase = IsLetter | IsSign;
+inline constexpr std::uint32_t IsDigit = 1u << 24;  // a sign of a digit, in a number to reverse
+
+inline constexpr std::uint8_t SuperscriptAlefClass =
+    CanonicalCombiningClass(Marks[SuperscriptAlefMark].Unicode);
+static_assert(CanonicalCombiningClass(SukunUnicode) < SuperscriptAlefClass,
+              "a sukun is read before a superscript alef, which then follows it as a further mark");
+
+constexpr std::uint32_t Pair(std::uint8_t letter_code, std::uint8_t field) {
+  const CodePair pair = MakePair(letter_code, field);
+  return pair.letter_byte | static_cast<std::uint32_t>(pair.mark_byte) << 8;
+}
+constexpr std::uint32_t MarkAdding(std::uint32_t has, std::uint8_t field) {
+  return IsMark | has | static_cast<std::uint32_t>(field) << 8;
+}
+
+// What the quick step does with a character of the given role; 0: it leaves it to the rules. A
+// vowel of a class above the superscript alef's would be read after it, by other rules.
+constexpr std::uint32_t WordFor(CharRole role) {
+  const bool base = role.combining_class == 0;
+  switch (role.role) {
+    case Role::Letter:
+      return base ? IsLetter | Pair(role.code, 0) : 0;
+    case Role::Sign:
+      if (!base) return 0;
+      return IsSign | (IsDigitSign(role.code) ? IsDigit : 0) | Pair(SignLetter, role.code);
+    case Role::Vowel:
+      if (role.code == SuperscriptAlefMark && role.combining_class == SuperscriptAlefClass)
+        return MarkAdding(HasAlefAbove, 0);
+      return !base && role.combining_class < SuperscriptAlefClass ? MarkAdding(HasVowel, role.code)
+                                                                  : 0;
+    case Role::Sukun:
+      return base ? 0 : MarkAdding(HasVowel | IsSukun, 0);
+    case Role::Shadda:
+      return base ? 0 : MarkAdding(HasShadda, DoubledBit);
+    case Role::Maddah:
+      return base ? 0 : MarkAdding(HasMaddah, TildeBit);
+    default:
+      return 0;
+  }
+}
+
+// By the lead byte 0xD8..0xDB of U+0600..U+06FF (its low two bits) and the byte after it, whatever
+// that is: a byte that does not continue the character makes no word, so no test is needed.
+inline constexpr auto ArabicWords = [] {
+  std::array<std::uint32_t, std::size_t{4} << 8> words{};
+  for (std::size_t lead = 0; lead < 4; ++lead) {
+    for (std::size_t next = 0x80; next <= 0xBF; ++next) {
+      words[lead << 8 | next] = WordFor(ArabicBlockRoles[lead << 6 | (next & 0x3F)]);
+    }
+  }
+  return words;
+}();
+
+// ASCII: the signs.
+inline constexpr auto AsciiWords = [] {
+  std::array<std::uint32_t, 128> words{};
+  for (std::size_t c = 0; c < words.size(); ++c) words[c] = WordFor(Latin1Roles[c]);
+  return words;
+}();
+static_assert(AsciiWords['\n'] == 0,
+              "a line end is left to the rules, which look at the next line");
+static_assert(
+    ArabicWords[(QuranicSukunUnicode >> 6 & 3) << 8 | (0x80 | (QuranicSukunUnicode & 0x3F))] == 0,
+    "U+06E1 is left to the rules: a line read by the quick step alone has none");
+
+// How far past the start of a letter the quick step may look: the letter, one mark of each kind,
+// the mark after them, which it leaves if it is a second of a kind, or the character after them.
+// Where that much of the text is left it need not test for the end at each character.
+inline constexpr std::ptrdiff_t Reach = 12;
+static_assert(2 + 2 * std::popcount(OnceEach) + 2 <= Reach);
+
+// The word of the character at p; 0 for a character the quick step leaves, and, when Checked, at
+// the end of the text. A character of the Arabic block is a lead byte 0xD8..0xDB and a
+// continuation byte, always well-formed.
+template <bool Checked>
+inline std::uint32_t WordAt(const unsigned char* p, const unsigned char* end) {
+  if (Checked && p == end) return 0;
+  const unsigned lead = p[0];
+  if (lead < 0x80) return AsciiWords[lead];
+  if (lead - 0xD8u > 3u || (Checked && end - p < 2)) return 0;
+  return ArabicWords[(lead & 3u) << 8 | p[1]];
+}
+
+// The mark byte's bits that U+0652 adds, by the convention (see SukunOrRoundZero).
+struct Sukun {
+  std::uint32_t on_alif;
+  std::uint32_t elsewhere;
+};
+
+Sukun SukunOf(const Reading& r) {
+  constexpr auto bits = [](std::uint8_t mark) { return static_cast<std::uint32_t>(mark) << 8; };
+  switch (r.convention) {
+    case QuranicConvention::A:
+      return {bits(RoundZeroMark), bits(RoundZeroMark)};
+    case QuranicConvention::B:
+      return {bits(SukunMark), bits(SukunMark)};
+    case QuranicConvention::None:
+      break;
+  }
+  return {bits(RoundZeroMark), bits(r.line.convention_a ? RoundZeroMark : SukunMark)};
+}
+
+// Pairs written by the quick step, gathered here and handed to the codes a few hundred bytes at a
+// time. The letter the rules left open is closed first: the letter or sign that the quick step
+// reads closes it. The reading loop keeps where it writes in a variable of its own, since a store
+// of a byte could change any member, which would then be read again after each pair.
+class Output {
+ public:
+  explicit Output(Reading& r) : r_(r) {}
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+  ~Output() { Flush(at_); }
+
+  char* At() const { return at_; }
+  void Keep(char* at) { at_ = at; }
+  // Past it no letter and further mark can be written before a flush.
+  char* Limit() { return buffer_.end() - 4; }
+  char* Flush(char* at) {
+    if (at != buffer_.data()) {
+      CloseLetter(r_);
+      r_.result.codes.append(buffer_.data(), at);
+    }
+    at_ = buffer_.data();
+    return at_;
+  }
+
+ private:
+  Reading& r_;
+  std::array<char, 512> buffer_;
+  char* at_ = buffer_.data();
+};
+
+inline char* WritePair(char* at, std::uint32_t pair) {
+  at[0] = static_cast<char>(pair);
+  at[1] = static_cast<char>(pair >> 8);
+  return at + 2;
+}
+
+// A letter's pair, with a superscript alef as its vowel or, after a vowel, as a further mark; or
+// a sign's, which has no marks. Returns where the next pair goes.
+inline char* WriteLetter(char* at, std::uint32_t letter, std::uint32_t marks, Sukun sukun) {
+  std::uint32_t pair = (letter | marks) & PairBits;
+  const std::uint32_t sukun_bits =
+      (letter & 0xFF) == (LetterByteBase | Alif) ? sukun.on_alif : sukun.elsewhere;
+  pair |= (marks & IsSukun) != 0 ? sukun_bits : 0;
+  if ((marks & HasAlefAbove) == 0) [[likely]]
+    return WritePair(at, pair);
+  if ((marks & HasVowel) == 0)
+    return WritePair(at, pair | static_cast<std::uint32_t>(SuperscriptAlefMark) << 8);
+  return WritePair(WritePair(at, pair), Pair(SignLetter, AttachedSuperscriptAlef));
+}
+
+// Pairs written by the quick step reading a whole text by itself, gathered as by Output.
+class TextOutput {
+ public:
+  explicit TextOutput(CodeText& codes) : codes_(codes) {}
+  TextOutput(const TextOutput&) = delete;
+  TextOutput& operator=(const TextOutput&) = delete;
+
+  char* At() const { return at_; }
+  void Keep(char* at) { at_ = at; }
+  char* Limit() { return buffer_.end() - 4; }
+  void Finish() { Flush(at_); }
+  char* Flush(char* at) {
+    codes_.append(buffer_.data(), at);
+    at_ = buffer_.data();
+    return at_;
+  }
+
+ private:
+  CodeText& codes_;
+  std::array<char, 512> buffer_;
+  char* at_ = buffer_.data();
+};
+
+// Reads letters and signs from `from`, the one whose word is `word`, while they begin before
+// stop; moves from and word to where it stopped, and returns false where the rules must read what
+// is there. Unless Checked, every one must begin Reach bytes before the end. The words of the
+// letters and signs read are added to `bases`.
+template <bool Checked, typename Out>
+bool ReadPlain(const unsigned char*& from, const unsigned char* stop, const unsigned char* end,
+               std::uint32_t& word, Out& out, const Sukun& sukun_bits, std::uint32_t& bases) {
+  // All in variables of this loop's own (see Output).
+  const unsigned char* p = from;
+  std::uint32_t base = word;
+  std::uint32_t read = bases;
+  const Sukun sukun = sukun_bits;
+  char* at = out.At();
+  char* const limit = out.Limit();
+  bool plain = true;
+  while (p < stop) {
+    // The length from the lead byte, not from the word: the next letter's bytes are then read
+    // without waiting for this one's word to be looked up.
+    const unsigned char* q = p + 1 + (p[0] >> 7);
+    std::uint32_t next = WordAt<Checked>(q, end);
+    // A sign takes no marks; it is written as a letter with none, since the words of signs have
+    // none of the bits that marks add, so that letters and signs need no branch apart.
+    const std::uint32_t takes = (base & IsLetter) != 0 ? IsMark : 0;
+    std::uint32_t marks = 0;
+    for (; (next & takes) != 0; next = WordAt<Checked>(q, end)) {
+      if ((marks & next & OnceEach) != 0) break;
+      marks |= next;
+      q += 2;
+    }
+    // Anything else after the letter or sign (a mark of another kind or after a sign, a dropped
+    // or an invisible character) might still belong to it.
+    if ((next & IsBase) == 0 && (!Checked || q != end)) {
+      plain = false;
+      break;
+    }
+    if (at > limit) [[unlikely]]
+      at = out.Flush(at);
+    at = WriteLetter(at, base, marks, sukun);
+    read |= base;
+    p = q;
+    base = next;
+    if (Checked && q == end) break;
+  }
+  from = p;
+  word = base;
+  bases = read;
+  out.Keep(at);
+  return plain;
+}
+
+// Reads the whole text from p, the one whose word is `word`, to its end; returns false where it
+// stopped before, at p, leaving the rest to the rules.
+template <typename Out>
+bool ReadPlainToEnd(const unsigned char*& p, const unsigned char* end, std::uint32_t word, Out& out,
+                    const Sukun& sukun, std::uint32_t& bases) {
+  if (end - p > Reach && !ReadPlain<false>(p, end - Reach, end, word, out, sukun, bases))
+    return false;
+  return ReadPlain<true>(p, end, end, word, out, sukun, bases);
+}
+
+constexpr Sukun SukunOutsideConventionA(QuranicConvention convention) {
+  constexpr auto bits = [](std::uint8_t mark) { return static_cast<std::uint32_t>(mark) << 8; };
+  return convention == QuranicConvention::A   ? Sukun{bits(RoundZeroMark), bits(RoundZeroMark)}
+         : convention == QuranicConvention::B ? Sukun{bits(SukunMark), bits(SukunMark)}
+                                              : Sukun{bits(RoundZeroMark), bits(SukunMark)};
+}
+
+}  // namespace quick
+
+// Reads letters and signs from pos on for as long as the quick step can; returns where it
+// stopped: at the end of the text, or at the first letter or sign that it leaves to the rules.
+// at counts the characters read, as ReadCharacters counts them.
+std::size_t ReadQuickly(Reading& r, std::string_view utf8, std::size_t pos, std::size_t& at) {
+  using namespace quick;
+  const auto* const begin = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* const end = begin + utf8.size();
+  const unsigned char* const from = begin + pos;
+  std::uint32_t word = WordAt<true>(from, end);
+  if ((word & IsBase) == 0) return pos;
+  const Sukun sukun = SukunOf(r);
+  const unsigned char* p = from;
+  {
+    Output out(r);
+    std::uint32_t bases = 0;
+    ReadPlainToEnd(p, end, word, out, sukun, bases);
+  }
+  // Every character read is whole: those that begin with a byte that does not continue one.
+  at += static_cast<std::size_t>(
+      std::count_if(from, p, [](unsigned char b) { return (b & 0xC0) != 0x80; }));
+  return static_cast<std::size_t>(p - begin);
+}
+
+// Appends the codes of the whole text if the quick step reads all of it, a line without U+06E1
+// (see the static_assert above), as ReadWhole would; else leaves codes as they were and returns
+// false. It needs none of the rules' state, which costs more than the reading of a short line.
+bool ReadAllQuickly(std::string_view utf8, QuranicConvention convention, CodeText& codes) {
+  using namespace quick;
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* const end = p + utf8.size();
+  if (p == end) return true;
+  const std::uint32_t word = WordAt<true>(p, end);
+  if ((word & IsBase) == 0) return false;
+  const std::size_t from = codes.size();
+  TextOutput out(codes);
+  std::uint32_t bases = 0;
+  if (!ReadPlainToEnd(p, end, word, out, SukunOutsideConventionA(convention), bases)) {
+    codes.resize(from);
+    return false;
+  }
+  out.Finish();
+  if ((bases & IsDigit) != 0) ReverseDigitRuns(codes, from);
+  return true;
+}
+
 // Whether the line that begins at pos uses U+06E1 before its end or the end of the text.
 bool LineHasQuranicSukun(std::string_view utf8, std::size_t pos) {
   const std::size_t end = std::min(utf8.find('\n', pos), utf8.size());
@@ -536,13 +849,19 @@ bool LineHasQuranicSukun(std::string_view utf8, std::size_t pos) {
 
 // Reads characters while more than `keep` bytes remain; returns where it stopped. column counts
 // the characters read, and each invalid byte, for naming what is dropped.
-std::size_t ReadCharacters(Reading& r, std::string_view utf8, std::size_t keep,
-                           std::size_t& column) {
+// With `quick`, the quick step reads what it can wherever no marks wait; it needs the whole text
+// (keep 0), since it looks past a letter's marks.
+std::size_t ReadCharacters(Reading& r, std::string_view utf8, std::size_t keep, std::size_t& column,
+                           bool quick = false) {
   std::size_t pos = 0;
   std::size_t at = column;  // kept in a register: the reading loop is the hot path
   const bool by_line = r.convention == QuranicConvention::None;
   if (by_line && !r.line.convention_a) r.line.convention_a = LineHasQuranicSukun(utf8, 0);
   while (pos + keep < utf8.size()) {
+    if (quick && r.pending_count == 0) {
+      pos = ReadQuickly(r, utf8, pos, at);
+      if (pos == utf8.size()) break;
+    }
     ++at;
     const std::size_t start = pos;
     if (const std::optional<char32_t> c = NextUtf8(utf8, pos)) {
@@ -560,8 +879,12 @@ std::size_t ReadCharacters(Reading& r, std::string_view utf8, std::size_t keep,
 
 }  // namespace
 
-UnicodeReading UnicodeToCodes(std::string_view utf8, QuranicConvention convention) {
-  UnicodeReading result;
+namespace {
+
+void ReadWhole(std::string_view utf8, QuranicConvention convention, UnicodeReading& result,
+               bool quick) {
+  if (quick && ReadAllQuickly(utf8, convention, result.codes)) return;
+  const std::size_t from = result.codes.size();
   OpenLetter open;
   std::array<PendingMark, MarksHeldAtHand> pending;
   std::size_t pending_count = 0;
@@ -569,10 +892,29 @@ UnicodeReading UnicodeToCodes(std::string_view utf8, QuranicConvention conventio
   LineState line;
   std::size_t column = 0;
   Reading r{result, open, pending, pending_count, spill, line, convention};
-  r.result.codes.reserve(utf8.size());
-  ReadCharacters(r, utf8, 0, column);
+  ReadCharacters(r, utf8, 0, column, quick);
   EndLetter(r);
-  ReverseDigitRuns(r.result.codes);
+  ReverseDigitRuns(r.result.codes, from);
+}
+
+}  // namespace
+
+UnicodeReading UnicodeToCodes(std::string_view utf8, QuranicConvention convention) {
+  UnicodeReading result;
+  result.codes.reserve(utf8.size());
+  ReadWhole(utf8, convention, result, /*quick=*/true);
+  return result;
+}
+
+void AppendUnicodeToCodes(std::string_view utf8, QuranicConvention convention,
+                          UnicodeReading& reading) {
+  ReadWhole(utf8, convention, reading, /*quick=*/true);
+}
+
+UnicodeReading UnicodeToCodesStepByStep(std::string_view utf8, QuranicConvention convention) {
+  UnicodeReading result;
+  result.codes.reserve(utf8.size());
+  ReadWhole(utf8, convention, result, /*quick=*/false);
   return result;
 }
 

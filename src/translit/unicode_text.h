@@ -97,6 +97,15 @@ struct UnicodeReading {
 // sukun as U+0652 and the round zero as U+06DF, as B does: B reads it back exactly.
 UnicodeReading UnicodeToCodes(std::string_view utf8,
                               QuranicConvention convention = QuranicConvention::None);
+// The same, appended to reading.codes, its counts added to reading's and its dropped characters
+// named after those named already (DropsNamed in all): for reading many lines into one buffer.
+// The text is read alone, as UnicodeToCodes reads it; columns count from its start.
+void AppendUnicodeToCodes(std::string_view utf8, QuranicConvention convention,
+                          UnicodeReading& reading);
+// The same as UnicodeToCodes, every character by the general rules, without the quick step that
+// reads plain letters and their commonest marks; for tests that the two agree.
+UnicodeReading UnicodeToCodesStepByStep(std::string_view utf8,
+                                        QuranicConvention convention = QuranicConvention::None);
 
 // How many marks of one letter are put in canonical order together; a letter with more has them
 // ordered in groups of this many (no text writes that many on one letter: past

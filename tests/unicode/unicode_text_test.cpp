@@ -1,12 +1,13 @@
 // CodeText to Unicode Arabic and back.
-#include "utf8_text.h"
 #include "translit/unicode_text.h"
+#include "utf8_text.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,13 @@ TEST_F(UnicodeText, WriterAtSpeedWritesAsThePairByPairRules) {
       ASSERT_EQ(Hex(appended.substr(1)), Hex(CodesToUnicodeStepByStep(codes, options)))
           << Hex(codes);
     }
+  }
+  // Bytes that are no code text, whose pairs have the bits of digit signs in other bytes: numbers
+  // all the same, to both.
+  const std::string digit_bits("\x00\xF4\x00\x41\x00\x76\x00\xF5", 8);
+  for (const UnicodeOptions& options : all) {
+    ASSERT_EQ(Hex(CodesToUnicodeWith(digit_bits, options)),
+              Hex(CodesToUnicodeStepByStep(digit_bits, options)));
   }
   // Many lines at once, each as written alone.
   const CodeText one = LatinToCodes("kitaabun 12,5");
@@ -538,6 +546,101 @@ TEST_F(UnicodeText, ReadInPiecesAsWhole) {
     ASSERT_EQ(Hex(codes), Hex(whole.codes)) << Hex(text);
     EXPECT_EQ(reader.Counts().dropped_characters, whole.dropped_characters);
     EXPECT_EQ(reader.Counts().invalid_bytes, whole.invalid_bytes);
+  }
+}
+
+// Characters of every kind the reader meets, most of them the plain letters, marks and signs that
+// its quick step reads, the others in the way: marks of other kinds, the same mark twice, marks in
+// any order or after a sign or at the start, hamza to compose, presentation forms, invisible and
+// unknown characters, line ends, stray and cut-off bytes.
+std::string RandomPastedText(std::mt19937& random) {
+  static constexpr char32_t plain[] = {
+      0x0627, 0x0628, 0x0644, 0x0648, 0x064A, 0x0649, 0x0621, 0x0622, 0x0623, 0x0640, 0x060C,
+      0x0660, 0x0661, 0x06F5, 0x064B, 0x064C, 0x064D, 0x064E, 0x064F, 0x0650, 0x0651, 0x0652,
+      0x0652, 0x0653, 0x0670, 0x0670, ' ',    ' ',    '.',    ',',    ':',    '/',    '(',
+  };
+  static constexpr char32_t others[] = {
+      0x0654, 0x0655, 0x0656, 0x0657, 0x06DF, 0x06E1, 0x06E2,  0x06ED, 0x08F0,
+      0x08F1, 0x065E, 0x0671, 0x06E5, 0xFEFB, 0xFE8D, 0xFC60,  0x200F, 0x200D,
+      0x00A0, '\t',   '\n',   '\r',   'a',    0,      0x1F600,
+  };
+  std::uniform_int_distribution<int> kind(0, 19), length(0, 60);
+  std::string text;
+  for (int n = length(random); n > 0; --n) {
+    const int what = kind(random);
+    if (what < 14) {
+      testing_support::AppendUtf8(plain[random() % std::size(plain)], text);
+    } else if (what < 16) {
+      testing_support::AppendUtf8(others[random() % std::size(others)], text);
+    } else if (what < 18) {
+      testing_support::AppendUtf8(0x0600 + random() % 0x100, text);  // anything of the block
+    } else if (what == 18) {
+      text += "\xD9\x8E\xD9\x91\xD8\xA8\xD9\x91\xD9\x8E";  // marks before and after their letter
+    } else {
+      const char stray[] = {'\xD8', '\xD9', '\x80', '\xBF', '\xFF', '\xE0'};
+      text += stray[random() % std::size(stray)];
+    }
+  }
+  return text;
+}
+
+// Everything a reading gives, for comparing two.
+std::string Described(const UnicodeReading& r) {
+  std::ostringstream text;
+  text << Hex(r.codes) << "| " << r.dropped_characters << " " << r.invalid_bytes << " "
+       << r.invisible_marks;
+  for (const DroppedCharacter& drop : r.first_drops)
+    text << " " << std::hex << static_cast<std::uint32_t>(drop.value)
+         << (drop.invalid_byte ? "b@" : "@") << std::dec << drop.column;
+  return text.str();
+}
+
+// The quick step must read what the rules read, character by character: the codes, the counts and
+// the dropped characters named, by each convention, on random pasted text and on text written from
+// every kind of code text.
+TEST_F(UnicodeText, QuickStepReadsAsTheRules) {
+  std::mt19937 random(2027);
+  for (int round = 0; round < 30000; ++round) {
+    std::string text = RandomPastedText(random);
+    if (round % 3 == 0) {
+      const auto written = static_cast<QuranicConvention>(random() % 3);
+      text = CodesToUnicodeWith(LatinToCodes(RandomLatin(random)), {written, {}, {}});
+    }
+    for (const QuranicConvention convention :
+         {QuranicConvention::None, QuranicConvention::A, QuranicConvention::B}) {
+      ASSERT_EQ(Described(UnicodeToCodes(text, convention)),
+                Described(UnicodeToCodesStepByStep(text, convention)))
+          << Hex(text) << " convention " << static_cast<int>(convention);
+    }
+  }
+}
+
+// Texts appended one after another read each as alone: numbers reversed within each text only,
+// columns counted from each one's start, counts added, DropsNamed named in all.
+TEST_F(UnicodeText, AppendedTextsReadEachAlone) {
+  UnicodeReading numbers;
+  AppendUnicodeToCodes("\xD9\xA1\xD9\xA2", QuranicConvention::None, numbers);  // 12, then 34
+  AppendUnicodeToCodes("\xD9\xA3\xD9\xA4", QuranicConvention::None, numbers);
+  EXPECT_EQ(Hex(numbers.codes), Hex(UnicodeToCodes("\xD9\xA1\xD9\xA2").codes +
+                                    UnicodeToCodes("\xD9\xA3\xD9\xA4").codes));
+
+  std::mt19937 random(31);
+  for (int round = 0; round < 2000; ++round) {
+    const auto convention = static_cast<QuranicConvention>(round % 3);
+    UnicodeReading appended, expected;
+    for (int n = static_cast<int>(random() % 6); n > 0; --n) {
+      const std::string text = RandomPastedText(random);
+      AppendUnicodeToCodes(text, convention, appended);
+      const UnicodeReading alone = UnicodeToCodes(text, convention);
+      expected.codes += alone.codes;
+      expected.dropped_characters += alone.dropped_characters;
+      expected.invalid_bytes += alone.invalid_bytes;
+      expected.invisible_marks += alone.invisible_marks;
+      for (const DroppedCharacter& drop : alone.first_drops) {
+        if (expected.first_drops.size() < DropsNamed) expected.first_drops.push_back(drop);
+      }
+    }
+    ASSERT_EQ(Described(appended), Described(expected));
   }
 }
 

@@ -74,6 +74,12 @@ TEST_P(Uthmani, EveryVerseReadsAndComesBackAsItCame) {
     const UnicodeReading reading = UnicodeToCodes(verse.text);
     EXPECT_EQ(reading.codes, UnicodeToCodes(verse.text, edition.convention).codes);
     EXPECT_EQ(reading.dropped_characters + reading.invalid_bytes, 0u);
+    // The quick step reads as the rules do, whichever convention the reader is told.
+    for (const QuranicConvention told :
+         {QuranicConvention::None, QuranicConvention::A, QuranicConvention::B}) {
+      EXPECT_EQ(UnicodeToCodes(verse.text, told).codes,
+                UnicodeToCodesStepByStep(verse.text, told).codes);
+    }
     EXPECT_EQ(LatinToCodes(CodesToLatin(reading.codes)), reading.codes)
         << CodesToLatin(reading.codes);
 
