@@ -333,7 +333,7 @@ class Pipeline {
   Slot* NextBatch(const LineConverter& convert, unsigned index);
   std::optional<FileRange> NextFileRange();
   void SyncFilePosition();
-  std::uint64_t HandOut(Slot* slot, unsigned index);
+  void HandOut(Slot* slot, unsigned index);
   void ReadFileBatch(Slot* slot, FileRange range);
   void SetLines(Slot* slot, std::string_view lines);
   std::string* TakeOutput(unsigned index);
@@ -549,14 +549,13 @@ void Pipeline::SyncFilePosition() {
 }
 
 // Puts the slot, just read or about to be read, next in the order of the input, for thread
-// `index` to convert; returns its number. Under the input lock.
-std::uint64_t Pipeline::HandOut(Slot* slot, unsigned index) {
+// `index` to convert. Under the input lock.
+void Pipeline::HandOut(Slot* slot, unsigned index) {
   const std::lock_guard hold(lock_);
   slot->output = TakeOutput(index);
   slot->converter = index;
   slot->number = handed_out_;
-  in_order_[handed_out_ % in_order_.size()] = slot;
-  return handed_out_++;
+  in_order_[handed_out_++ % in_order_.size()] = slot;
 }
 
 // Reads the batch at range, outside the input lock. A read error ends the input at this batch's
