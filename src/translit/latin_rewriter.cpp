@@ -55,8 +55,9 @@ using writer_table::LongVowelEnds;
 // ninth), all of them the text's own, as the reader's quick step does.
 constexpr std::size_t QuickMargin = 9;
 
-// Runs of lines rewritten side by side (LineRun::StepAll steps this many).
-constexpr std::size_t RunsSideBySide = 3;
+// Runs of lines copied side by side (measured with the transducer: 2, 3, 4, 5 and 6 runs went at
+// 641, 706, 764, 756 and 746 MB/s on the benchmark's lines).
+constexpr std::size_t RunsSideBySide = 4;
 
 // The writer's state and what the reader carries from step to step, in one word, so that a run's
 // whole state is four registers: the key of the letter pair written last (0: none, or a sign),
