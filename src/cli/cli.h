@@ -62,6 +62,8 @@ class Output {
   // Commands may append to the buffer directly and then call FlushIfFull.
   std::string& Buffer() { return buffer_; }
   void Write(std::string_view text);
+  // Writes what is buffered, then the pieces in their order, without copying them.
+  void WriteEach(std::span<const std::string_view> pieces);
   void FlushIfFull();
   void Flush();
   bool Failed() const { return error_ != 0; }
@@ -149,6 +151,8 @@ class SpilledText {
 
 // read(2) on standard input, retried when interrupted: the count, 0 at the end, -1 on an error.
 ssize_t ReadInput(char* data, std::size_t n);
+// pread(2) on standard input at offset, retried when interrupted; as ReadInput.
+ssize_t ReadInputAt(char* data, std::size_t n, off_t offset);
 
 // Reports the error of the last ReadInput; returns false.
 bool ReportInputError();

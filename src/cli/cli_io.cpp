@@ -1,8 +1,10 @@
 #include <fcntl.h>
 #include <sys/statvfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +38,13 @@ bool ReportReadError() {
 
 ssize_t ReadInput(char* data, std::size_t n) { return ReadSome(0, data, n); }
 
+ssize_t ReadInputAt(char* data, std::size_t n, off_t offset) {
+  while (true) {
+    const ssize_t got = ::pread(0, data, n, offset);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
 bool ReportInputError() { return ReportReadError(); }
 
 std::string Concat(std::initializer_list<std::string_view> parts) {
@@ -66,6 +75,31 @@ void Output::Write(std::string_view text) {
   }
   Flush();  // a large piece goes out as it is, without a copy
   WriteAll(text);
+}
+
+void Output::WriteEach(std::span<const std::string_view> pieces) {
+  Flush();
+  constexpr std::size_t AtOnce = 64;  // well under any system's IOV_MAX
+  std::array<iovec, AtOnce> vectors{};
+  while (error_ == 0 && !pieces.empty()) {
+    const std::size_t count = std::min(pieces.size(), AtOnce);
+    for (std::size_t k = 0; k < count; ++k)
+      vectors.at(k) = {const_cast<char*>(pieces[k].data()), pieces[k].size()};
+    const ssize_t written = ::writev(fd_, vectors.data(), static_cast<int>(count));
+    if (written < 0) {
+      if (errno != EINTR) error_ = errno;
+      continue;
+    }
+    auto left = static_cast<std::size_t>(written);
+    while (!pieces.empty() && left >= pieces.front().size()) {
+      left -= pieces.front().size();
+      pieces = pieces.subspan(1);
+    }
+    if (left > 0) {  // a piece written in part: its rest goes on alone
+      WriteAll(pieces.front().substr(left));
+      pieces = pieces.subspan(1);
+    }
+  }
 }
 
 void Output::FlushIfFull() {

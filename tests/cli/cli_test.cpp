@@ -18,6 +18,8 @@
 #include <cstring>
 #include <random>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "sulam_process.h"
 #include "translit/abjad_tally.h"
@@ -263,21 +265,28 @@ TEST_F(CliTest, MemoryStaysBoundedWhateverTheInput) {
   }
 }
 
+// The first `count` CPUs this test may run on, for taskset; empty when there are fewer.
+std::string FirstCpus(int count) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return "";
+  std::string cpus;
+  int found = 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE && found < count; ++cpu) {
+    if (!CPU_ISSET(cpu, &allowed)) continue;
+    if (found++ > 0) cpus += ',';
+    cpus += std::to_string(cpu);
+  }
+  return found == count ? cpus : "";
+}
+
 // Twenty megabytes of short lines through a pipe, on eight CPUs, in 400 MB of address space: a
 // malloc arena for each worker took 64 MB of it, and the output was cut short by "out of memory".
 TEST_F(CliTest, ManyWorkersInBoundedAddressSpaceWriteEveryLine) {
   if (sulam::testing_support::UnderAddressSanitizer())
     GTEST_SKIP() << "the address space is not limited under the sanitizer";
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
-  std::string eight;  // the first eight CPUs this test may run on, for taskset
-  for (int cpu = 0, found = 0; cpu < CPU_SETSIZE && found < 8; ++cpu) {
-    if (!CPU_ISSET(cpu, &allowed)) continue;
-    if (found++ > 0) eight += ',';
-    eight += std::to_string(cpu);
-  }
-  if (std::count(eight.begin(), eight.end(), ',') < 7) GTEST_SKIP() << "fewer than eight CPUs";
+  const std::string eight = FirstCpus(8);
+  if (eight.empty()) GTEST_SKIP() << "fewer than eight CPUs";
   const std::string source = "yes 'kitaabun [@l]llaAHi 1' | head -c 20000000 | ";
   for (const char* command : {"latin", "codes", "unicode"}) {
     SCOPED_TRACE(command);
@@ -348,6 +357,45 @@ TEST_F(CliTest, LinesReadBeforeAReadErrorAreWritten) {
     EXPECT_EQ(ReadWholeFile(process_.Dir() / "out"), lines_read.out);
     EXPECT_NE(ReadWholeFile(process_.Dir() / "err").find("cannot read input: Input/output error"),
               std::string::npos);
+  }
+}
+
+// Standard input a regular file, of many batches read side by side: a bad block in the middle
+// (bytes 600001 to 600099 cannot be read, wherever they are read from) leaves the lines before it
+// written and none after, with status 1; a file is read from where its position is to its end,
+// where the position is left for whoever reads it next.
+TEST_F(CliTest, RegularFilesAreReadFromTheirPositionToTheFirstError) {
+  if (sulam::testing_support::UnderAddressSanitizer())
+    GTEST_SKIP() << "the sanitizer's runtime must come first";
+  std::string input;
+  for (int k = 0; input.size() < 1'000'000; ++k)
+    input.append(k % 2 ? "kitaabun [@l]llaAHi " : "bis#####mi ").append(std::to_string(k) + "\n");
+  std::ofstream(process_.Dir() / "whole", std::ios::binary) << input;
+  const std::string in = process_.QuotedPath("whole");  // not "in", which Run writes
+  const std::string sulam = ShellQuoted(SULAM_BINARY);
+  for (const char* command : {"latin", "codes"}) {
+    SCOPED_TRACE(command);
+    const std::size_t lf = input.rfind('\n', 600000);
+    const ProgramRun before_error = Run({command}, input.substr(0, lf + 1));
+    const std::string failing = "LD_PRELOAD=" + ShellQuoted(SULAM_FAILING_READ) +
+                                " SULAM_READ_FAILS_AFTER=600001 SULAM_READ_FAILS_UNTIL=600100 " +
+                                sulam + " " + command + " < " + in + " > " +
+                                process_.QuotedPath("out") + " 2> " + process_.QuotedPath("err");
+    const int raw = std::system(failing.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_TRUE(ReadWholeFile(process_.Dir() / "out") == before_error.out);
+    EXPECT_NE(ReadWholeFile(process_.Dir() / "err").find("cannot read input: Input/output error"),
+              std::string::npos);
+
+    const std::size_t first_end = input.find('\n') + 1;
+    const ProgramRun rest = Run({command}, input.substr(first_end));
+    const std::string from_second_line = "{ IFS= read -r first; " + sulam + " " + command + " > " +
+                                         process_.QuotedPath("out") + "; cat > " +
+                                         process_.QuotedPath("after") + "; } < " + in;
+    ASSERT_EQ(std::system(("bash -c " + ShellQuoted(from_second_line)).c_str()), 0);
+    EXPECT_TRUE(ReadWholeFile(process_.Dir() / "out") == rest.out);
+    EXPECT_EQ(ReadWholeFile(process_.Dir() / "after"), "");
   }
 }
 
@@ -423,23 +471,31 @@ class TerminalRun {
   std::string answer_;
 };
 
-// Typed lines are answered as they come, not when a batch fills or the input ends; a hang-up
-// (a read error) loses none of them and ends with status 1; the workers are as many as the CPUs
-// the tool may use.
+// Typed lines are answered as they come, not when a batch fills or the input ends, by one
+// thread or by several (where the one reading waits for the terminal while the others wait for
+// it); a hang-up (a read error) loses none of them and ends with status 1; the threads are as
+// many as the CPUs the tool may use.
 TEST_F(CliTest, ATerminalIsAnsweredLineByLine) {
-  for (const char* command : {"codes", "latin", "tally", "unicode", "translit"}) {
-    SCOPED_TRACE(command);
-    TerminalRun run(command, "0");
-    run.Type("ba\n");
-    const std::string first = run.Answer(1);
-    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1);
-    EXPECT_EQ(run.Threads(), 1) << "on one CPU, this thread reads, converts and writes";
-    run.Type("b\nbi\nbu\nkh\n");
-    const std::string all = run.Answer(5);
-    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 5) << all;
-    // The next read fails (EIO), or, as the kernel sometimes has it, finds the end of input.
-    const int status = run.HangUp();
-    EXPECT_TRUE(status == 1 || status == 0) << status;
+  std::vector<std::pair<std::string, int>> cpu_sets = {{"0", 1}};
+  if (const std::string four = FirstCpus(4); !four.empty()) cpu_sets.emplace_back(four, 4);
+  for (const auto& [cpus, threads] : cpu_sets) {
+    for (const char* command : {"codes", "latin", "tally", "unicode", "translit"}) {
+      SCOPED_TRACE(std::string(command) + " on CPUs " + cpus);
+      TerminalRun run(command, cpus.c_str());
+      run.Type("ba\n");
+      const std::string first = run.Answer(1);
+      EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1);
+      // The threads start one another: the last may come a little after the first answer.
+      for (int k = 0; k < 100 && run.Threads() < threads; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_EQ(run.Threads(), threads);
+      run.Type("b\nbi\nbu\nkh\n");
+      const std::string all = run.Answer(5);
+      EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 5) << all;
+      // The next read fails (EIO), or, as the kernel sometimes has it, finds the end of input.
+      const int status = run.HangUp();
+      EXPECT_TRUE(status == 1 || status == 0) << status;
+    }
   }
 }
 
