@@ -123,6 +123,26 @@ if [[ -x /usr/bin/time ]]; then
   done 2>&1
 fi
 
+# The machine's own yardstick for scaling: k one-core runs at once, each pinned to a CPU of its
+# own and given a k-th of the lines, against one run of all of them. What k separate processes
+# gain is as much as sharing the work out can, on a machine whose cores slow one another.
+echo "-- k separate one-core runs at once, each on a k-th of the lines"
+specs=()
+for k in "${counts[@]}"; do
+  (( k == 1 )) && continue
+  mkdir -p "$work/parts$k"
+  split -n "l/$k" -d -a 2 "$work/latin200.txt" "$work/parts$k/"
+  command=""
+  for ((i = 0; i < k; ++i)); do
+    command+="taskset -c ${cpus[i]} $sulam latin < $work/parts$k/$(printf %02d "$i") > /dev/null & "
+  done
+  specs+=("apart200_$k=${command}wait")
+done
+if (( ${#specs[@]} > 0 )); then
+  record < <(times "$big_rounds" "${specs[@]}")
+  show $(for k in "${counts[@]}"; do (( k > 1 )) && echo "apart200_$k"; done)
+fi
+
 echo "== Google Benchmark (CPU $one): medians of 5 repetitions, each beside its yardstick"
 gbench() {
   local binary=$1 filter=$2
@@ -163,7 +183,9 @@ one = m['latin200_1'][0]
 for k in sorted(int(name.split('_')[1]) for name in m if name.startswith('latin200_')):
     if k == 1: continue
     s = one / m[f'latin200_{k}'][0]
-    rows.append((f"sulam latin 200 MB, {k} cores against 1", f"{s:.2f}x", f"at least {0.65 * k:.2f}x", s >= 0.65 * k))
+    apart = m.get(f'apart200_{k}')
+    machine = f" ({one / apart[0]:.2f}x apart)" if apart else ""
+    rows.append((f"sulam latin 200 MB, {k} cores against 1", f"{s:.2f}x{machine}", f"at least {0.65 * k:.2f}x", s >= 0.65 * k))
 rows.append(("sulam unicode, 1 core", f"{rate(m['unicode'][0], size10):.0f} MB/s of input (tr {rate(m['tr'][0], size10):.0f})",
              "at least 250 MB/s", rate(m['unicode'][0], size10) >= 250))
 rows.append(("sulam translit, 1 core", f"{rate(m['translit'][0], size_u):.0f} MB/s of input (tr {rate(m['tr'][0], size10):.0f})",
