@@ -92,11 +92,8 @@ void BM_LatinLinesToCodes(benchmark::State& state) {
 }
 BENCHMARK(BM_LatinLinesToCodes)->Arg(0)->Arg(1);
 
-// Read and written again, lines of 80 characters: one line at a time (0), and in batches of
-// 64 KiB of whole lines, each read and written at once, as `sulam latin` converts a file (1).
-void BM_LatinLinesRewritten(benchmark::State& state) {
-  std::string text = Latin();
-  for (std::size_t k = 80; k < text.size(); k += 81) text[k] = '\n';
+// Whole lines of text in batches of about 64 KiB, as the command-line tool reads a file.
+std::vector<std::string_view> Batches(std::string_view text) {
   std::vector<std::string_view> batches;
   for (std::string_view rest = text; !rest.empty();) {
     const std::size_t lf = rest.find('\n', std::min<std::size_t>(rest.size(), 1 << 16) - 1);
@@ -104,6 +101,15 @@ void BM_LatinLinesRewritten(benchmark::State& state) {
     batches.push_back(rest.substr(0, size));
     rest.remove_prefix(size);
   }
+  return batches;
+}
+
+// Read and written again, lines of 80 characters: one line at a time (0), and in batches of
+// 64 KiB of whole lines, each read and written at once, as `sulam latin` converts a file (1).
+void BM_LatinLinesRewritten(benchmark::State& state) {
+  std::string text = Latin();
+  for (std::size_t k = 80; k < text.size(); k += 81) text[k] = '\n';
+  const std::vector<std::string_view> batches = Batches(text);
   sulam::CodeText codes;
   std::vector<std::size_t> ends;
   std::string out;
@@ -384,13 +390,7 @@ BENCHMARK(BM_UnicodeLinesToCodes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMill
 // a file on one core: read into one buffer of codes, then written at once.
 void BM_UnicodeLinesToLatin(benchmark::State& state) {
   const std::string& text = UnicodeSampleLines();
-  std::vector<std::string_view> batches;
-  for (std::string_view rest = text; !rest.empty();) {
-    const std::size_t lf = rest.find('\n', std::min<std::size_t>(rest.size(), 1 << 16) - 1);
-    const std::size_t size = lf == std::string_view::npos ? rest.size() : lf + 1;
-    batches.push_back(rest.substr(0, size));
-    rest.remove_prefix(size);
-  }
+  const std::vector<std::string_view> batches = Batches(text);
   sulam::UnicodeReading reading;
   std::vector<std::size_t> ends;
   std::string out;

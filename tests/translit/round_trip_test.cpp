@@ -233,6 +233,19 @@ TEST_F(RoundTripTest, OnePassRewritesAsReaderThenWriterOnRandomTexts) {
   }
 }
 
+// Lines rewritten together as each alone and followed by an LF, by the rules.
+std::string LinesByTheRules(std::string_view text) {
+  std::string alone;
+  while (!text.empty()) {
+    const std::size_t lf = text.find('\n');
+    std::string_view line = text.substr(0, lf);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    alone += ByTheRules(line) + "\n";
+    text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+  }
+  return alone;
+}
+
 // Many lines at once: each as rewritten alone and followed by an LF, with nothing carried from
 // one line to the next, CRs before LFs dropped, and lines that end near the end of the text or
 // run past the blocks that are rewritten at once.
@@ -276,32 +289,12 @@ TEST_F(RoundTripTest, OnePassRewritesLinesAsEachAlone) {
     texts.push_back(typed);
   }
   for (const std::string& text : texts) {
-    std::string alone = "x";
-    std::string_view rest = text;
-    while (!rest.empty()) {
-      const std::size_t lf = rest.find('\n');
-      std::string_view line = rest.substr(0, lf);
-      if (line.ends_with('\r')) line.remove_suffix(1);
-      alone += ByTheRules(line) + "\n";
-      rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
-    }
     std::string together = "x";
     AppendCanonicalLatinLines(text, together);
+    std::string alone = "x";
+    alone += LinesByTheRules(text);
     ASSERT_EQ(together, alone) << '"' << text << '"';
   }
-}
-
-// Lines rewritten together as each alone and followed by an LF, by the rules.
-std::string LinesByTheRules(std::string_view text) {
-  std::string alone;
-  while (!text.empty()) {
-    const std::size_t lf = text.find('\n');
-    std::string_view line = text.substr(0, lf);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    alone += ByTheRules(line) + "\n";
-    text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
-  }
-  return alone;
 }
 
 std::string Lines(std::string_view text) {
