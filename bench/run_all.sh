@@ -95,12 +95,13 @@ specs=("tr=taskset -c $one tr a-z A-Z < $work/latin10.txt"
 record < <(times "$rounds" "${specs[@]}")
 show tr latin unicode translit ${BASELINE:+baseline_latin baseline_unicode}
 
-echo "== $n cores (CPUs $all), 10 MB"
+echo "== $n cores (CPUs $all), and 8 where there are more, 10 MB"
 specs=("tr_all=taskset -c $one tr a-z A-Z < $work/latin10.txt"
        "latin_all=taskset -c $all $sulam latin < $work/latin10.txt")
+(( n > 8 )) && specs+=("latin_8=taskset -c $(list 8) $sulam latin < $work/latin10.txt")
 [[ -n ${BASELINE:-} ]] && specs+=("baseline_latin_all=taskset -c $all $BASELINE latin < $work/latin10.txt")
 record < <(times "$rounds" "${specs[@]}")
-show tr_all latin_all ${BASELINE:+baseline_latin_all}
+show tr_all latin_all $( (( n > 8 )) && echo latin_8) ${BASELINE:+baseline_latin_all}
 
 echo "== Scaling, 200 MB"
 counts=(1)
@@ -179,6 +180,9 @@ rows.append(("sulam latin, 1 core, against tr a-z A-Z", f"{m['latin'][0] / m['tr
              m['latin'][0] / m['tr'][0] <= 3))
 rows.append((f"sulam latin, {n} cores, against tr (1 core)", f"{m['latin_all'][0] / m['tr_all'][0]:.2f}x tr",
              "at most 1.5x where 8 or more cores", None if n < 8 else m['latin_all'][0] / m['tr_all'][0] <= 1.5))
+if 'latin_8' in m:
+    rows.append(("sulam latin, 8 cores, against tr (1 core)", f"{m['latin_8'][0] / m['tr_all'][0]:.2f}x tr",
+                 "at most 1.5x", m['latin_8'][0] / m['tr_all'][0] <= 1.5))
 one = m['latin200_1'][0]
 for k in sorted(int(name.split('_')[1]) for name in m if name.startswith('latin200_')):
     if k == 1: continue
