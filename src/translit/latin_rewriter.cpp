@@ -262,8 +262,8 @@ constexpr bool Stops(unsigned entry) { return entry - 1u >= latin_transducer::Fi
 // Lines copied through the transducer where they are canonical already, and rewritten step by
 // step where they are not. The machine walks a byte at a time through its table; when it dies, the
 // rewriting goes back to where the writer's state is known (the line's start, the last place the
-// machine took over, or a space after it: a sign leaves no key behind), rewrites from there past
-// the byte that killed it, and hands back to the machine after a space.
+// machine took over or wrote an edit, or a space after it: a sign leaves no key behind), rewrites
+// from there past the byte that killed it, and hands back to the machine between two steps.
 class CopyRun {
  public:
   CopyRun() = default;
