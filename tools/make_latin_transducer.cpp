@@ -9,13 +9,13 @@
 // pair the step makes (the decision table: what goes in front, a long vowel's end), and it stays
 // in a live state while every step it has finished is written exactly as typed. A step written
 // with one of three edits at its start (a separator put in front, an alif under a vowel left out
-// or replaced by a separator) it writes itself. Any other step (a character no rule reads, a further
-// mark, one written otherwise, one whose end is known only after re-reading what followed it)
-// takes it to the dead state, row 0, where the rewriting's own steps take over. A state is what a
-// byte-by-byte reader must remember: the writer's key of the pair before (keys with one row of
-// decisions are one), the bracket modes, and the characters of the step begun. The states reached
-// from the line's start and from every state between two steps are found one by one, then merged
-// where no line can tell them apart.
+// or replaced by a separator) it writes itself. Any other step (a character no rule reads, a
+// further mark, one written otherwise, one whose end is known only after re-reading what followed
+// it) takes it to the dead state, row 0, where the rewriting's own steps take over. A state is
+// what a byte-by-byte reader must remember: the writer's key of the pair before (keys with one row
+// of decisions are one), the bracket modes, and the characters of the step begun. The states
+// reached from the line's start and from every state between two steps are found one by one, then
+// merged where no line can tell them apart.
 #include <algorithm>
 #include <array>
 #include <cstdint>
