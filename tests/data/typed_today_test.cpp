@@ -2,12 +2,13 @@
 //
 // typed_today.txt holds random texts made of the spellings that already read (text, tab, the codes
 // in hex, tab, a hash of the picture, tab, what "sulam latin" wrote), recorded with the program as
-// it was: the picture drawn 400 by 100 with the font of synthetic_font.h, whose every glyph differs,
-// so that the hash changes when any glyph is drawn anywhere else. Digits and the full stop and
-// comma are left out: the number rule has a test of its own. Recorded again once, on purpose, when
-// stacked marks came to keep a blank row between them and pause marks typed after a word came to
-// sit above its end; the codes and the Latin did not change.
+// it was: the picture drawn 400 by 100 with the font of synthetic_font.h, whose every glyph
+// differs, so that the hash changes when any glyph is drawn anywhere else. Digits and the full stop
+// and comma are left out: the number rule has a test of its own. Recorded again once, on purpose,
+// when stacked marks came to keep a blank row between them and pause marks typed after a word came
+// to sit above its end; the codes and the Latin did not change.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -90,8 +91,8 @@ class TypedToday : public ::testing::Test {
   void LoadFont(const std::string& text) {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() /
-        ("sulam_typed_today_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         ".txt");
+        ("sulam_typed_today_" + std::to_string(::getpid()) + "_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
     std::ofstream(file, std::ios::binary) << text;
     LoadArabFontFrom(file);
     std::filesystem::remove(file);
