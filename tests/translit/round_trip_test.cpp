@@ -77,22 +77,13 @@ TEST_F(RoundTripTest, ShortcutReadsAsTheSteps) {
   }
 }
 
-// Many lines read at once give each line's codes as reading it alone does: nothing carried from
-// one line to the next (brackets, a number, a separator after it), an empty line, a CR before
-// the LF, a last line with no LF, lines long enough to be read on their own, and lines that end
-// near the end of the text.
-TEST_F(RoundTripTest, LinesReadAtOnceAsEachAlone) {
+// 2000 texts of 1 to 40 lines of random pieces (every hundredth of long lines), a seventh with
+// CR LF line ends, a third without the last LF, or with a CR alone at the end.
+void AddRandomLines(unsigned seed, std::vector<std::string>& texts) {
   const std::vector<std::string> pieces = Pieces();
-  std::mt19937 random(24);
+  std::mt19937 random(seed);
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
   std::uniform_int_distribution<int> line_length(0, 50), lines_in_text(1, 40);
-  std::vector<std::string> texts = {
-      "",        "\n",    "\n\n",   "b",
-      "b\n",     "\nb",   "[b\nb",  "[b]\nb]",
-      "12\n34",  "1.\n2", "1,\n,2", "b\r\nb\r",
-      "b\r\r\n", "_\n_",  "~\n~",   "b\n~",
-      "aa\naa",  "bb\nb", "#\n^",   std::string(3000, 'b') + "\n[" + std::string(1500, '1'),
-  };
   for (int n = 0; n < 2000; ++n) {
     std::string typed;
     for (int line = lines_in_text(random); line > 0; --line) {
@@ -103,6 +94,21 @@ TEST_F(RoundTripTest, LinesReadAtOnceAsEachAlone) {
     if (n % 3 == 0) typed.pop_back();  // no LF at the end, or a CR alone
     texts.push_back(typed);
   }
+}
+
+// Many lines read at once give each line's codes as reading it alone does: nothing carried from
+// one line to the next (brackets, a number, a separator after it), an empty line, a CR before
+// the LF, a last line with no LF, lines long enough to be read on their own, and lines that end
+// near the end of the text.
+TEST_F(RoundTripTest, LinesReadAtOnceAsEachAlone) {
+  std::vector<std::string> texts = {
+      "",        "\n",    "\n\n",   "b",
+      "b\n",     "\nb",   "[b\nb",  "[b]\nb]",
+      "12\n34",  "1.\n2", "1,\n,2", "b\r\nb\r",
+      "b\r\r\n", "_\n_",  "~\n~",   "b\n~",
+      "aa\naa",  "bb\nb", "#\n^",   std::string(3000, 'b') + "\n[" + std::string(1500, '1'),
+  };
+  AddRandomLines(24, texts);
   for (const std::string& text : texts) {
     CodeText alone;
     std::vector<std::size_t> alone_ends;
@@ -250,10 +256,6 @@ std::string LinesByTheRules(std::string_view text) {
 // one line to the next, CRs before LFs dropped, and lines that end near the end of the text or
 // run past the blocks that are rewritten at once.
 TEST_F(RoundTripTest, OnePassRewritesLinesAsEachAlone) {
-  const std::vector<std::string> pieces = Pieces();
-  std::mt19937 random(28);
-  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
-  std::uniform_int_distribution<int> line_length(0, 50), lines_in_text(1, 40);
   std::vector<std::string> texts = {
       "",
       "\n",
@@ -278,16 +280,7 @@ TEST_F(RoundTripTest, OnePassRewritesLinesAsEachAlone) {
         return run + "\n" + run + "\n^o^o";
       }(),
   };
-  for (int n = 0; n < 2000; ++n) {
-    std::string typed;
-    for (int line = lines_in_text(random); line > 0; --line) {
-      for (int k = n % 100 == 0 ? 700 : line_length(random); k > 0; --k)
-        typed += pieces[pick(random)];
-      typed += n % 7 == 0 ? "\r\n" : "\n";
-    }
-    if (n % 3 == 0) typed.pop_back();  // no LF at the end, or a CR alone
-    texts.push_back(typed);
-  }
+  AddRandomLines(28, texts);
   for (const std::string& text : texts) {
     std::string together = "x";
     AppendCanonicalLatinLines(text, together);
